@@ -1,0 +1,26 @@
+#pragma once
+// Feeds GLFW window events and the clipboard to the GUI's input state, and samples
+// the mouse once per frame. Escape closes the application.
+
+struct GLFWwindow;
+struct ImGuiIO;
+
+namespace Input {
+
+void SetUpInput(GLFWwindow* window, ImGuiIO& io);
+// Installs the GUI key map (GUI key -> GLFW key code).
+void SetKeyMap(ImGuiIO& io);
+
+void framebufferSizeCallback(GLFWwindow* window, int width, int height);
+void keyCallback(GLFWwindow* window, int key, int scancode, int action, int mods);
+void MouseButtonCallback(GLFWwindow* window, int button, int action, int mods);
+void CursorPosCallback(GLFWwindow* window, double x, double y);
+void MouseScrollCallback(GLFWwindow* window, double x_offset, double y_offset);
+void CharCallback(GLFWwindow* window, unsigned int codepoint);
+
+const char* GetClipboardText(void* user_data);
+void SetClipboardText(void* user_data, const char* text);
+
+void UpdateMouse(GLFWwindow* window);
+
+}  // namespace Input

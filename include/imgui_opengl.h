@@ -1,0 +1,82 @@
+#pragma once
+// The one application object: owns the model, the chamber renderer, the GUI drawing
+// backend and the display settings; produces one complete frame per UpdateAndRender().
+// Its methods are spread over imgui_opengl*.cpp, one file per concern.
+
+#include <string>
+#include <vector>
+
+#include "kel_renderer.h"
+#include "xlsx_interface.h"
+
+struct GLFWwindow;
+struct ImDrawData;
+struct ImFont;
+
+class ImGuiOpenGL {
+public:
+    ImGuiOpenGL(GLFWwindow* window, const char* path);
+    virtual ~ImGuiOpenGL();
+    ImGuiOpenGL(const ImGuiOpenGL&) = delete;
+    ImGuiOpenGL& operator=(const ImGuiOpenGL&) = delete;
+
+    void UpdateAndRender();
+    void UpdateAndRenderAnimationOnly();
+    void UpdateAndRenderImGuiOnly();
+
+    // GUI drawing backend.
+    unsigned int LoadShaders();
+    void LoadImGuiTexture();
+    void SetupOpenGL();
+    void RenderGUI(ImDrawData* draw_data);
+    void DestroyAssets();
+
+    // Views.
+    void UpdateImGUI();
+
+    unsigned int gui_vao = 0, gui_vbo = 0, gui_ebo = 0;
+    unsigned int font_texture = 0;
+    unsigned int gui_program = 0;
+    GLFWwindow* window = nullptr;
+    double last_frame_time = 0;
+    std::vector<std::string> workbook_files;
+    KelRenderer renderer;
+    XLSXReader reader;
+    bool block_mode = true;
+    bool model_tab_open = false;
+    bool simplified_tab_open = false;
+    bool render_grid = false;
+    bool show_labels_and_axes = true;
+    bool render_wallrock_outline = false;
+    bool phase_names_colored = false;
+    bool show_subsystem_labels = true;
+    bool show_subsystem_wt = false;
+    bool show_melt_wt = true, show_wallrock_wt = true, show_cumulate_wt = true, show_fluid_wt = true;
+    bool show_subsystem_temperatures = true;
+    bool show_melt_temperature = true, show_wallrock_temperature = true;
+    bool show_y_axis = true;
+    int y_axis_tick = 50;
+    bool show_x_axis_bottom = true;
+    bool show_x_axis_top = false;
+    bool show_cumulate_labels = false;
+    bool show_wallrock_labels = false;
+    int melt_oxide_index = 0;
+    const char* oxide_names[17] = {"None", "SiO2", "TiO2", "Al2O3", "Fe2O3", "Cr2O3", "FeO",  "MnO", "MgO",
+                                   "NiO",  "CoO",  "CaO",  "Na2O",  "K2O",   "P2O5",  "H2O", "CO2"};
+    ImFont* large_font = nullptr;
+    std::vector<float> plot_t_magma;
+    std::vector<std::vector<float>> plot_melt_composition, plot_phase_masses, plot_masses;
+    bool plot_data_dirty = false;
+    std::string image_base_name;
+    bool save_requested = false;
+
+private:
+    // Loads a workbook and, on success, builds both chamber geometries, marks the plot
+    // cache and logs the load time measured from `start`. The caller logs a failure.
+    bool LoadWorkbook(const std::string& path, double start);
+    void LoadTab();
+    void ModelTab();
+};
+
+// Severity colours of the log view (RGBA).
+void SeverityColor(int severity, float rgba[4]);

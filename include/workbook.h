@@ -1,0 +1,114 @@
+#pragma once
+// The .xlsx layer: opens an Office Open XML workbook (a zip of XML parts), finds a
+// worksheet by name through the workbook part and its relationships, and serves its
+// rows and cells with their kinds. It knows nothing about the model kept in them.
+//
+// Broken or hostile files never crash it: every problem is reported by throwing
+// OpenError (the file is not a readable zip) or SheetError (the workbook structure,
+// the sheet or its XML cannot be read), both carrying a plain description.
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace workbook {
+
+struct OpenError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+struct SheetError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+enum class CellKind : std::uint8_t { Empty, Text, Integer, Decimal, Boolean, Error };
+
+// One stored cell. A numeric cell is Decimal when its stored text holds a '.' or an
+// exponent, Integer otherwise; Integer cells carry their value read as a signed 64-bit
+// integer (widened to double).
+struct Cell {
+    std::uint32_t column = 0;
+    CellKind kind = CellKind::Empty;
+    union {
+        double number;          // Integer, Decimal, Boolean (0 or 1)
+        std::uint32_t text;     // Text, Error: index into the sheet's string pool
+    };
+    Cell() : number(0) {}
+};
+
+// Largest part the reader inflates; a larger one is refused while inflating.
+constexpr std::uint64_t kDefaultPartLimit = 1ull << 30;
+
+constexpr std::uint32_t kMaxRow = 1048576;   // Excel's limits; beyond them a reference is absurd
+constexpr std::uint32_t kMaxColumn = 16384;  // XFD
+
+class Sheet {
+public:
+    // Last row number present (0 for a sheet without rows).
+    std::uint32_t RowCount() const;
+    // Number of cells stored in a row (0 when the row is absent).
+    std::uint32_t CellCount(std::uint32_t row) const;
+    // The stored cell, or nullptr when it is absent.
+    const Cell* Find(std::uint32_t row, std::uint32_t column) const;
+    // Text of a Text or Error cell.
+    std::string_view Text(const Cell& cell) const;
+    // Any cell as text: numbers in their shortest exact form, booleans TRUE/FALSE.
+    std::string AsString(const Cell& cell) const;
+
+    // Parses worksheet XML. `shared` are the workbook's shared strings; they are moved
+    // into the sheet's string pool.
+    static std::shared_ptr<Sheet> Parse(std::string_view xml, std::vector<std::string> shared);
+
+private:
+    std::vector<std::uint32_t> row_numbers;  // ascending
+    std::vector<std::uint32_t> row_begin;    // index of a row's first cell; one extra end entry
+    std::vector<Cell> cells;                 // per row, columns ascending
+    std::vector<std::string> strings;
+    friend class SheetBuilder;
+};
+
+class Document {
+public:
+    explicit Document(std::uint64_t part_limit = kDefaultPartLimit);
+    ~Document();
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
+    // Throws OpenError when the file is not a readable zip archive.
+    void Open(const std::string& path);
+    void Close();
+    bool IsOpen() const;
+
+    // The worksheet with exactly this name. Throws SheetError when the workbook has no
+    // such sheet or any part needed to read it is missing, too large or malformed.
+    std::shared_ptr<Sheet> Worksheet(const std::string& name);
+
+    // Names of the worksheets in workbook order.
+    std::vector<std::string> SheetNames();
+
+    // A part's bytes, inflated; throws SheetError when absent or over the limit.
+    std::string ReadPart(const std::string& name);
+    bool HasPart(const std::string& name);
+
+private:
+    // Name of the workbook part, from the package relationships.
+    std::string WorkbookPart();
+
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+};
+
+// XML helpers shared by the parsers (exposed for tests).
+namespace xml {
+// Refuses a part that carries a DOCTYPE; strips a UTF-8 byte-order mark.
+std::string_view Prepare(std::string_view bytes);
+// Decodes the five predefined entities and character references; throws SheetError.
+void AppendDecoded(std::string& out, std::string_view text);
+}  // namespace xml
+
+// Parses a stored numeric text. Returns false when it is not a number.
+bool ParseNumber(std::string_view text, CellKind& kind, double& value);
+
+}  // namespace workbook

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the viewer and its tests need; only what is missing.
+# Usage: scripts/install-deps.sh [--test]   (--test adds Xvfb, xdotool and ImageMagick)
+set -euo pipefail
+
+pkgs=(build-essential cmake pkg-config python3 python3-glad
+      libglfw3-dev libimgui-dev libglm-dev libzip-dev libpugixml-dev libpng-dev zlib1g-dev
+      libgtest-dev fonts-liberation2 libgl1-mesa-dri)
+if [ "${1:-}" = "--test" ]; then
+  pkgs+=(xvfb xauth xdotool imagemagick)
+fi
+
+missing=()
+for p in "${pkgs[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "All packages present."
+  exit 0
+fi
+
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -q
+"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

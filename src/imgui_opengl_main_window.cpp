@@ -1,0 +1,63 @@
+// The GUI frame bracket, the full-window main window with its tab bar, and the frame
+// of the model tab.
+
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+
+#include "imgui_opengl.h"
+
+void ImGuiOpenGL::UpdateImGUI() {
+    ImGuiIO& io = ImGui::GetIO();
+    const double now = glfwGetTime();
+    io.DeltaTime = last_frame_time > 0.0 ? static_cast<float>(now - last_frame_time) : 1.0f / 60.0f;
+    // A clock that stands still (or a first frame) must not hand the GUI a zero step.
+    if (!(io.DeltaTime > 0.0f)) io.DeltaTime = 1.0f / 60.0f;
+    last_frame_time = now;
+
+    ImGui::NewFrame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0), ImGuiCond_Always, ImVec2(0, 0));
+    ImGui::SetNextWindowSize(io.DisplaySize, ImGuiCond_Always);
+    ImGui::Begin("Varnok Visualizer", nullptr,
+                 ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoBackground);
+
+    if (ImGui::BeginTabBar("TabBar")) {
+        if (ImGui::BeginTabItem("Load")) {
+            LoadTab();
+            ImGui::EndTabItem();
+        }
+        ModelTab();
+        if (ImGui::BeginTabItem("Simple")) {
+            simplified_tab_open = true;
+            ImGui::EndTabItem();
+        } else {
+            simplified_tab_open = false;
+        }
+        if (ImGui::BeginTabItem("Plot data")) ImGui::EndTabItem();
+        if (ImGui::BeginTabItem("Information")) ImGui::EndTabItem();
+        ImGui::EndTabBar();
+    }
+
+    ImGui::End();
+    ImGui::EndFrame();
+}
+
+void ImGuiOpenGL::ModelTab() {
+    if (!ImGui::BeginTabItem("Varnok Model")) {
+        model_tab_open = false;
+        return;
+    }
+    model_tab_open = true;
+    ImGui::BeginChild("Left", ImVec2(ImGui::GetContentRegionAvail().x * 0.51f, 0), false);
+    if (reader.Initialized()) {
+        ImGui::Spacing();
+        ImGui::Dummy(ImVec2(1, 0));
+        ImGui::SameLine();
+        const int steps = static_cast<int>(reader.steps.size());
+        ImGui::SliderInt("Step", &reader.current_step, 1, steps, "%d");
+        // A typed step outside the run would name no state.
+        if (reader.current_step < 1) reader.current_step = 1;
+        if (reader.current_step > steps) reader.current_step = steps;
+    }
+    ImGui::EndChild();
+    ImGui::EndTabItem();
+}

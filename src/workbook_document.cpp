@@ -1,0 +1,279 @@
+// Workbook container: the zip archive, the package relationships that lead from the
+// workbook part to a named worksheet, and the shared-string table.
+
+#include <zip.h>
+
+#include <algorithm>
+#include <pugixml.hpp>
+
+#include "workbook.h"
+
+namespace workbook {
+
+namespace {
+
+std::string_view LocalName(const char* qname) {
+    std::string_view s(qname);
+    auto colon = s.find(':');
+    return colon == std::string_view::npos ? s : s.substr(colon + 1);
+}
+
+bool EndsWith(std::string_view s, std::string_view suffix) {
+    return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
+}
+
+// Folder of a part name, with its trailing '/': "xl/workbook.xml" -> "xl/".
+std::string Folder(const std::string& part) {
+    auto slash = part.rfind('/');
+    return slash == std::string::npos ? std::string() : part.substr(0, slash + 1);
+}
+
+std::string FileName(const std::string& part) {
+    auto slash = part.rfind('/');
+    return slash == std::string::npos ? part : part.substr(slash + 1);
+}
+
+// Resolves a relationship target against the folder of its source part. Targets may
+// be absolute ("/xl/worksheets/sheet1.xml") or relative ("worksheets/../sheet1.xml").
+std::string ResolveTarget(const std::string& base_folder, std::string_view target) {
+    std::string joined = (!target.empty() && target[0] == '/') ? std::string(target.substr(1))
+                                                               : base_folder + std::string(target);
+    std::vector<std::string> segments;
+    std::size_t start = 0;
+    while (start <= joined.size()) {
+        auto slash = joined.find('/', start);
+        if (slash == std::string::npos) slash = joined.size();
+        std::string seg = joined.substr(start, slash - start);
+        if (seg == "..") {
+            if (!segments.empty()) segments.pop_back();
+        } else if (!seg.empty() && seg != ".") {
+            segments.push_back(seg);
+        }
+        start = slash + 1;
+    }
+    std::string out;
+    for (const auto& seg : segments) {
+        if (!out.empty()) out += '/';
+        out += seg;
+    }
+    return out;
+}
+
+pugi::xml_node FirstChild(pugi::xml_node node, std::string_view local) {
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
+        if (child.type() == pugi::node_element && LocalName(child.name()) == local) return child;
+    return {};
+}
+
+void ParseXml(pugi::xml_document& doc, std::string& bytes, const std::string& part) {
+    std::string_view body = xml::Prepare(bytes);
+    auto result = doc.load_buffer(body.data(), body.size(),
+                                  pugi::parse_default | pugi::parse_ws_pcdata_single,
+                                  pugi::encoding_utf8);
+    if (!result) throw SheetError("malformed XML in " + part + ": " + result.description());
+}
+
+struct Relationship {
+    std::string id, type, target;
+};
+
+// Text of a shared string: the runs of one item joined, phonetic runs left out.
+void CollectText(pugi::xml_node node, std::string& out) {
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element) continue;
+        std::string_view name = LocalName(child.name());
+        if (name == "t") {
+            for (pugi::xml_node text = child.first_child(); text; text = text.next_sibling())
+                if (text.type() == pugi::node_pcdata || text.type() == pugi::node_cdata) out += text.value();
+        } else if (name == "r") {
+            CollectText(child, out);
+        }
+    }
+}
+
+}  // namespace
+
+struct Document::Impl {
+    std::uint64_t part_limit;
+    zip_t* archive = nullptr;
+
+    std::vector<Relationship> ReadRelationships(const std::string& rels_part, Document& doc) {
+        std::vector<Relationship> rels;
+        if (!doc.HasPart(rels_part)) return rels;
+        std::string bytes = doc.ReadPart(rels_part);
+        pugi::xml_document xml;
+        ParseXml(xml, bytes, rels_part);
+        pugi::xml_node root = xml.document_element();
+        for (pugi::xml_node rel = root.first_child(); rel; rel = rel.next_sibling()) {
+            if (rel.type() != pugi::node_element || LocalName(rel.name()) != "Relationship") continue;
+            if (std::string_view(rel.attribute("TargetMode").value()) == "External") continue;
+            rels.push_back({rel.attribute("Id").value(), rel.attribute("Type").value(),
+                            rel.attribute("Target").value()});
+        }
+        return rels;
+    }
+};
+
+Document::Document(std::uint64_t part_limit) : impl(std::make_unique<Impl>()) {
+    impl->part_limit = part_limit;
+}
+
+Document::~Document() { Close(); }
+
+void Document::Open(const std::string& path) {
+    Close();
+    int error = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &error);
+    if (!archive) {
+        zip_error_t ze;
+        zip_error_init_with_code(&ze, error);
+        std::string what = zip_error_strerror(&ze);
+        zip_error_fini(&ze);
+        throw OpenError("cannot open " + path + ": " + what);
+    }
+    impl->archive = archive;
+}
+
+void Document::Close() {
+    if (impl && impl->archive) {
+        zip_discard(impl->archive);
+        impl->archive = nullptr;
+    }
+}
+
+bool Document::IsOpen() const { return impl->archive != nullptr; }
+
+namespace {
+zip_int64_t Locate(zip_t* archive, const std::string& name) {
+    zip_int64_t index = zip_name_locate(archive, name.c_str(), ZIP_FL_ENC_GUESS);
+    // Part names are case-insensitive in a package.
+    if (index < 0) index = zip_name_locate(archive, name.c_str(), ZIP_FL_NOCASE | ZIP_FL_ENC_GUESS);
+    return index;
+}
+}  // namespace
+
+bool Document::HasPart(const std::string& name) {
+    if (!impl->archive) return false;
+    return Locate(impl->archive, name) >= 0;
+}
+
+std::string Document::ReadPart(const std::string& name) {
+    if (!impl->archive) throw SheetError("workbook is not open");
+    zip_int64_t index = Locate(impl->archive, name);
+    if (index < 0) throw SheetError("workbook part " + name + " is missing");
+    zip_file_t* file = zip_fopen_index(impl->archive, static_cast<zip_uint64_t>(index), 0);
+    if (!file) throw SheetError("cannot read workbook part " + name + ": " + zip_strerror(impl->archive));
+
+    // The size in the zip header is only a hint for the first allocation: the limit is
+    // checked on the bytes actually inflated.
+    zip_stat_t st;
+    std::uint64_t hint = 1 << 16;
+    if (zip_stat_index(impl->archive, static_cast<zip_uint64_t>(index), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE))
+        hint = std::min<std::uint64_t>(std::max<std::uint64_t>(st.size + 1, 4096), impl->part_limit + 1);
+    hint = std::min<std::uint64_t>(hint, 256ull << 20);
+    std::string out;
+    out.resize(static_cast<std::size_t>(hint));
+    std::uint64_t total = 0;
+    for (;;) {
+        if (total == out.size()) {
+            std::uint64_t grown = std::min<std::uint64_t>(out.size() * 2, impl->part_limit + 1);
+            if (grown <= out.size()) {
+                zip_fclose(file);
+                throw SheetError("workbook part " + name + " is larger than " +
+                                 std::to_string(impl->part_limit >> 20) + " MiB");
+            }
+            out.resize(static_cast<std::size_t>(grown));
+        }
+        zip_int64_t n = zip_fread(file, &out[static_cast<std::size_t>(total)], out.size() - total);
+        if (n < 0) {
+            std::string what = zip_file_strerror(file);
+            zip_fclose(file);
+            throw SheetError("cannot inflate workbook part " + name + ": " + what);
+        }
+        if (n == 0) break;
+        total += static_cast<std::uint64_t>(n);
+        if (total > impl->part_limit) {
+            zip_fclose(file);
+            throw SheetError("workbook part " + name + " is larger than " +
+                             std::to_string(impl->part_limit >> 20) + " MiB");
+        }
+    }
+    zip_fclose(file);
+    out.resize(static_cast<std::size_t>(total));
+    return out;
+}
+
+std::string Document::WorkbookPart() {
+    for (const auto& rel : impl->ReadRelationships("_rels/.rels", *this))
+        if (EndsWith(rel.type, "/officeDocument")) return ResolveTarget("", rel.target);
+    return "xl/workbook.xml";
+}
+
+std::vector<std::string> Document::SheetNames() {
+    std::string part = WorkbookPart();
+    std::string bytes = ReadPart(part);
+    pugi::xml_document xml;
+    ParseXml(xml, bytes, part);
+    std::vector<std::string> names;
+    pugi::xml_node sheets = FirstChild(xml.document_element(), "sheets");
+    for (pugi::xml_node s = sheets.first_child(); s; s = s.next_sibling())
+        if (s.type() == pugi::node_element && LocalName(s.name()) == "sheet")
+            names.push_back(s.attribute("name").value());
+    return names;
+}
+
+std::shared_ptr<Sheet> Document::Worksheet(const std::string& name) {
+    if (!impl->archive) throw SheetError("workbook is not open");
+    std::string part = WorkbookPart();
+    std::string bytes = ReadPart(part);
+    pugi::xml_document xml;
+    ParseXml(xml, bytes, part);
+    pugi::xml_node root = xml.document_element();
+    if (LocalName(root.name()) != "workbook") throw SheetError(part + " is not a workbook part");
+
+    // The sheet's relationship id is the attribute "id" of the relationships namespace,
+    // whatever its prefix.
+    std::string rel_id;
+    bool found = false;
+    pugi::xml_node sheets = FirstChild(root, "sheets");
+    for (pugi::xml_node s = sheets.first_child(); s && !found; s = s.next_sibling()) {
+        if (s.type() != pugi::node_element || LocalName(s.name()) != "sheet") continue;
+        if (name != s.attribute("name").value()) continue;
+        for (pugi::xml_attribute a = s.first_attribute(); a; a = a.next_attribute()) {
+            std::string_view an(a.name());
+            if (an.find(':') != std::string_view::npos && LocalName(a.name()) == "id") rel_id = a.value();
+        }
+        found = true;
+    }
+    if (!found) throw SheetError("no worksheet called " + name);
+    if (rel_id.empty()) throw SheetError("worksheet " + name + " has no relationship id");
+
+    std::string folder = Folder(part);
+    auto rels = impl->ReadRelationships(folder + "_rels/" + FileName(part) + ".rels", *this);
+    std::string sheet_part, strings_part;
+    for (const auto& rel : rels) {
+        if (rel.id == rel_id) {
+            if (!EndsWith(rel.type, "/worksheet")) throw SheetError(name + " is not a worksheet");
+            sheet_part = ResolveTarget(folder, rel.target);
+        }
+        if (EndsWith(rel.type, "/sharedStrings")) strings_part = ResolveTarget(folder, rel.target);
+    }
+    if (sheet_part.empty()) throw SheetError("relationship " + rel_id + " of worksheet " + name + " is missing");
+
+    std::vector<std::string> shared;
+    if (!strings_part.empty() && HasPart(strings_part)) {
+        std::string sst_bytes = ReadPart(strings_part);
+        pugi::xml_document sst;
+        ParseXml(sst, sst_bytes, strings_part);
+        for (pugi::xml_node si = sst.document_element().first_child(); si; si = si.next_sibling()) {
+            if (si.type() != pugi::node_element || LocalName(si.name()) != "si") continue;
+            std::string text;
+            CollectText(si, text);
+            shared.push_back(std::move(text));
+        }
+    }
+    std::string sheet_bytes = ReadPart(sheet_part);
+    return Sheet::Parse(sheet_bytes, std::move(shared));
+}
+
+}  // namespace workbook

@@ -1,0 +1,432 @@
+// Loading a simulator workbook: file, sheet and header stages, then the row events
+// that build the steps, then the finishing of the model.
+
+#include "xlsx_interface.h"
+
+#include <cmath>
+#include <new>
+#include <stdexcept>
+
+#include "e_utility.h"
+#include "workbook.h"
+
+using workbook::Cell;
+using workbook::CellKind;
+using workbook::Sheet;
+
+namespace {
+
+// A row or finishing problem that the rules cannot read past; its text is logged.
+struct LoadFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+constexpr double kNaN = kVarnokNaN;
+
+// Cell rules. N: a number (integer cells through a signed 64-bit integer); N0 and NZ:
+// the same with an exact 0 as NaN; D: decimal cells only.
+double RuleN(const Sheet& sheet, unsigned row, std::int32_t column) {
+    const Cell* cell = sheet.Find(row, static_cast<std::uint32_t>(column));
+    if (!cell || (cell->kind != CellKind::Integer && cell->kind != CellKind::Decimal)) return kNaN;
+    return cell->number;
+}
+
+double RuleN0(const Sheet& sheet, unsigned row, std::int32_t column) {
+    double v = RuleN(sheet, row, column);
+    return v == 0 ? kNaN : v;
+}
+
+double RuleD(const Sheet& sheet, unsigned row, std::int32_t column) {
+    const Cell* cell = sheet.Find(row, static_cast<std::uint32_t>(column));
+    if (!cell || cell->kind != CellKind::Decimal) return kNaN;
+    return cell->number;
+}
+
+double ZeroAsNaN(double v) { return v == 0 ? kNaN : v; }
+
+double Raw(const VarnokState& state, std::int32_t column) {
+    auto it = state.raw_cells.find(column);
+    return it == state.raw_cells.end() ? kNaN : it->second;
+}
+
+const char* const kKeywords[] = {"FC", "AFC", "RFC", "WR THERMO", "M LIQUIDUS T"};
+
+int EventOf(const Sheet& sheet, unsigned row) {
+    const Cell* cell = sheet.Find(row, 3);
+    if (!cell || cell->kind != CellKind::Text) return -1;
+    std::string_view text = sheet.Text(*cell);
+    for (int e = 0; e < 5; ++e)
+        if (text == kKeywords[e]) return e;
+    return -1;
+}
+
+std::string RowText(unsigned row) { return "row " + std::to_string(row) + ": "; }
+
+// Copies the wallrock members that steps without their own wallrock reading inherit.
+void CarryWallrock(VarnokState& to, const VarnokState& from) {
+    to.m_wallrock = from.m_wallrock;
+    to.m_wallrock_melt = from.m_wallrock_melt;
+    to.m_wallrock_solid = from.m_wallrock_solid;
+    to.m_wallrock_fluid = from.m_wallrock_fluid;
+    to.m_added_step = from.m_added_step;
+    to.m_added_total = from.m_added_total;
+    to.f_h2o_wallrock = from.f_h2o_wallrock;
+    to.wallrock_phases = from.wallrock_phases;
+    to.wallrock_melt_composition = from.wallrock_melt_composition;
+}
+
+}  // namespace
+
+bool ParsePhaseName(const std::string& h, std::string& name) {
+    std::size_t p = h.find('}');
+    if (p == std::string::npos) return false;
+    int recorded = 0;
+    std::size_t s = 0;
+    for (std::size_t i = p;; --i) {
+        if (h[i] == ' ') {
+            ++recorded;
+            if (recorded == 2) s = i;
+        }
+        // The scan must not reach position 0 (a '}' at 0 or 1 fails at once).
+        if (i <= 1) return false;
+        if (recorded == 2) break;
+    }
+    name = h.substr(s + 1, p - s);
+    return true;
+}
+
+XLSXReader::~XLSXReader() = default;
+
+void XLSXReader::Clear() {
+    initial_wallrock.reset();
+    steps.clear();
+    column_names.clear();
+    phase_columns.clear();
+    phase_names.clear();
+    cumulate_columns.clear();
+    recharge_columns.clear();
+    wallrock_columns.clear();
+    recharge_steps.clear();
+    wallrock_steps.clear();
+    current_step = 1;
+    last_wallrock_step = 0;
+    last_recharge_step = 0;
+    initialized = false;
+    has_wallrock = false;
+    wallrock_mass_from_afc = false;
+    wallrock_hidden = false;
+    negative_phase_total = 0;
+}
+
+const std::string& XLSXReader::PhaseName(std::int32_t column, unsigned row) const {
+    auto it = phase_names.find(column);
+    if (it == phase_names.end())
+        throw LoadFailure(RowText(row) + "column " + std::to_string(column) +
+                          " should hold a phase but its header names none.\nPhase columns must start at "
+                          "column 26 in the order cumulate, recharge, wallrock.");
+    return it->second;
+}
+
+bool XLSXReader::ReadColumnNames(std::string path) {
+    Clear();
+    workbook::Document document;
+    try {
+        document.Open(path);
+    } catch (const std::exception&) {
+        Elog::Log()->AddLog("\nFile not found: " + path, CriticalError);
+        return false;
+    }
+
+    std::shared_ptr<Sheet> sheet;
+    try {
+        sheet = document.Worksheet("RunSummary");
+    } catch (const std::exception&) {
+        Elog::Log()->AddLog("File: " + path +
+                                "\ndoes not contain a Worksheet called RunSummary.\nDid you provide an Varnok output file?",
+                            CriticalError);
+        document.Close();
+        return false;
+    }
+
+    row_count = sheet->RowCount();
+    header_cell_count = sheet->CellCount(1);
+
+    try {
+        if (header_cell_count > 1) {
+            column_names[1] = "ID";
+            for (std::uint32_t c = 2; c < header_cell_count; ++c) {
+                const Cell* cell = sheet->Find(1, c);
+                if (!cell || cell->kind == CellKind::Empty) continue;
+                column_names[static_cast<std::int32_t>(c)] = sheet->AsString(*cell);
+            }
+        }
+        auto it = column_names.find(2);
+        if (it == column_names.end() || it->second != "Melts Run Mode")
+            throw std::runtime_error("Not an Varnok output file");
+    } catch (const std::exception&) {
+        Elog::Log()->AddLog("File: " + path +
+                                "\ndoes not contain a column called 'Melts Run Mode'.\nDid you provide an Varnok output file?",
+                            CriticalError);
+        document.Close();
+        return false;
+    }
+
+    for (const auto& [column, text] : column_names)
+        if (text.find('}') != std::string::npos) phase_columns[column] = text;
+    phase_column_count = static_cast<std::uint32_t>(phase_columns.size());
+    for (const auto& [column, text] : phase_columns) {
+        if (text.find("Temperature Step") != std::string::npos) cumulate_columns[column] = text;
+        else if (text.find("Recharge") != std::string::npos) recharge_columns[column] = text;
+        else if (text.find("Wallrock") != std::string::npos) wallrock_columns[column] = text;
+    }
+    cumulate_column_count = static_cast<std::uint32_t>(cumulate_columns.size());
+    recharge_column_count = static_cast<std::uint32_t>(recharge_columns.size());
+
+    try {
+        for (const auto& [column, text] : column_names) {
+            if (text.find('}') == std::string::npos) continue;
+            std::string name;
+            if (!ParsePhaseName(text, name)) throw std::runtime_error("ERROR! Faulty input file!");
+            phase_names[column] = name;
+        }
+    } catch (const std::exception&) {
+        Elog::Log()->AddLog("File: " + path +
+                                "\nis not an Varnok output file or mineral names\nare not standard type 'X Mineral X {1}'",
+                            CriticalError);
+        document.Close();
+        return false;
+    }
+    composition_column = phase_column_count + 26;
+
+    try {
+        ReadRows(sheet);
+    } catch (const LoadFailure& failure) {
+        document.Close();
+        Clear();
+        Elog::Log()->AddLog("File: " + path + "\nfailed to load: " + failure.what(), CriticalError);
+        return false;
+    } catch (const std::bad_alloc&) {
+        document.Close();
+        Clear();
+        Elog::Log()->AddLog("File: " + path + "\nfailed to load: the run is too large for the memory available.",
+                            CriticalError);
+        return false;
+    }
+    document.Close();
+    sheet.reset();
+
+    column_names.clear();
+    phase_columns.clear();
+    phase_names.clear();
+    cumulate_columns.clear();
+    recharge_columns.clear();
+    wallrock_columns.clear();
+
+    return Finish(path);
+}
+
+void XLSXReader::ReadRows(const std::shared_ptr<Sheet>& sheet_ptr) {
+    const Sheet& sheet = *sheet_ptr;
+    std::int32_t next_step = 1;
+    unsigned r = 4;
+    while (r <= row_count) {
+        int event = EventOf(sheet, r);
+        if (event < 0) {
+            ++r;
+            continue;
+        }
+        if (event == EventWRThermo || event == EventAFC) has_wallrock = true;
+
+        VarnokState state;
+        const Cell* mode = sheet.Find(r, 2);
+        if (!mode || mode->kind != CellKind::Text)
+            throw LoadFailure(RowText(r) + "column 2 (Melts Run Mode) is not a text cell.");
+        state.run_mode = std::string(sheet.Text(*mode));
+        if (state.run_mode == "WallrockEquilibrate") {
+            ++r;
+            continue;
+        }
+        const Cell* id = sheet.Find(r, 1);
+        if (!id || id->kind != CellKind::Integer)
+            throw LoadFailure(RowText(r) + "column 1 (ID) is not an integer cell.");
+        state.id = static_cast<std::int32_t>(static_cast<std::int64_t>(id->number));
+        state.event_type = event;
+        state.event_name = kKeywords[event];
+
+        switch (event) {
+        case EventFC:
+        case EventLiquidus:
+            InputMagmaState(sheet_ptr, state, r);
+            break;
+        case EventRFC:
+            ReadRecharge(sheet, state, r);
+            InputMagmaState(sheet_ptr, state, r);
+            break;
+        default:  // AFC, WR THERMO
+            ReadWallrock(sheet, state, r);
+            InputMagmaState(sheet_ptr, state, r);
+            state.m_wallrock = Raw(state, 19);
+            state.m_wallrock_melt = ZeroAsNaN(Raw(state, 20));
+            state.m_wallrock_solid = Raw(state, 21);
+            state.m_wallrock_fluid = ZeroAsNaN(Raw(state, 22));
+            state.m_added_step = Raw(state, 23);
+            state.m_added_total = Raw(state, 24);
+            state.f_h2o_wallrock = Raw(state, 25);
+            break;
+        }
+
+        if (has_wallrock) {
+            if (event == EventLiquidus) {
+                if (!initial_wallrock)
+                    throw LoadFailure(RowText(r) +
+                                      "an M LIQUIDUS T step follows AFC steps but the sheet has no WR THERMO "
+                                      "row to take the initial wallrock from.");
+                CarryWallrock(state, *initial_wallrock);
+            } else if (event == EventFC || event == EventRFC) {
+                auto previous = steps.find(next_step - 1);
+                if (previous == steps.end())
+                    throw LoadFailure(RowText(r) + "the first step is an " + state.event_name +
+                                      " step after the initial wallrock; there is no earlier step to take "
+                                      "the wallrock from.");
+                CarryWallrock(state, previous->second);
+            }
+        }
+
+        state.row = static_cast<std::int32_t>(r);
+        state.step = next_step;
+        state.raw_cells.clear();
+
+        if (event == EventWRThermo) {
+            initial_wallrock = std::make_unique<VarnokState>(state);
+        } else {
+            steps.emplace(next_step, std::move(state));
+            if (event == EventAFC || (event == EventLiquidus && has_wallrock)) wallrock_steps.push_back(next_step);
+            if (event == EventRFC) recharge_steps.push_back(next_step);
+            ++next_step;
+        }
+        r += (event == EventAFC || event == EventRFC) ? 2 : 1;
+    }
+}
+
+void XLSXReader::InputMagmaState(std::shared_ptr<Sheet> sheet_ptr, VarnokState& state, unsigned row) {
+    const Sheet& sheet = *sheet_ptr;
+    for (std::int32_t column = 4; column <= 13; ++column)
+        state.raw_cells.emplace(column, RuleN0(sheet, row, column));
+
+    double c = 0;
+    const std::int32_t cumulate_end = 26 + static_cast<std::int32_t>(cumulate_column_count);
+    for (std::int32_t i = 26; i < cumulate_end; i += 2) {
+        double d = RuleD(sheet, row, i);
+        double e = RuleD(sheet, row, i + 1);
+        std::pair<double, double> pair(d, e);
+        if (d < 0) {
+            // A negative amount is moved into the phase's total (and the running total).
+            c -= d;
+            pair = {kNaN, e + c};
+        }
+        state.cumulate_phases.emplace(PhaseName(i, row), pair);
+    }
+
+    const std::int32_t f = static_cast<std::int32_t>(composition_column);
+    state.melt_composition.resize(16);
+    for (std::int32_t k = 0; k < 16; ++k) state.melt_composition[static_cast<std::size_t>(k)] = RuleD(sheet, row, f + k);
+
+    state.t_magma = Raw(state, 4);
+    state.t_wallrock = Raw(state, 5);
+    state.m_magma = Raw(state, 7);
+    state.m_melt = Raw(state, 8);
+    state.m_cumulate_step = Raw(state, 9);
+    state.m_cumulate_total = Raw(state, 10);
+    state.m_fluid_step = Raw(state, 11);
+    state.m_fluid = Raw(state, 12);
+    state.f_h2o_fluid = Raw(state, 13);
+
+    negative_phase_total += c;
+    if (c > 0) {
+        state.m_cumulate_total = Raw(state, 10) + negative_phase_total;
+        double step_mass = Raw(state, 9) + c;
+        state.m_cumulate_step = step_mass < 1e-6 ? kNaN : step_mass;
+    }
+}
+
+void XLSXReader::ReadRecharge(const Sheet& sheet, VarnokState& state, unsigned row) {
+    state.raw_cells.emplace(6, RuleN(sheet, row, 6));
+    for (std::int32_t column = 14; column <= 18; ++column) state.raw_cells.emplace(column, RuleN(sheet, row, column));
+
+    const std::int32_t first = 26 + static_cast<std::int32_t>(cumulate_column_count);
+    const std::int32_t end = first + static_cast<std::int32_t>(recharge_column_count);
+    for (std::int32_t i = first; i < end; ++i) state.recharge_phases.emplace(PhaseName(i, row), RuleD(sheet, row, i));
+
+    const std::int32_t f = static_cast<std::int32_t>(composition_column);
+    state.recharge_melt_composition.resize(17);
+    for (std::int32_t k = 0; k < 17; ++k)
+        state.recharge_melt_composition[static_cast<std::size_t>(k)] = RuleD(sheet, row, f + 16 + k);
+
+    state.t_recharge = Raw(state, 6);
+    state.m_recharge_step = Raw(state, 14);
+    state.m_recharge_melt = Raw(state, 15);
+    state.m_recharge_crystals = Raw(state, 16);
+    state.m_recharge_fluid = Raw(state, 17);
+    state.f_h2o_recharge = Raw(state, 18);
+}
+
+void XLSXReader::ReadWallrock(const Sheet& sheet, VarnokState& state, unsigned row) {
+    for (std::int32_t column = 19; column <= 25; ++column) state.raw_cells.emplace(column, RuleN(sheet, row, column));
+
+    const std::int32_t first = 26 + static_cast<std::int32_t>(cumulate_column_count + recharge_column_count);
+    const std::int32_t end = 26 + static_cast<std::int32_t>(phase_column_count);
+    for (std::int32_t i = first; i < end; ++i) state.wallrock_phases.emplace(PhaseName(i, row), RuleD(sheet, row, i));
+
+    const std::int32_t f = static_cast<std::int32_t>(composition_column);
+    state.wallrock_melt_composition.resize(16);
+    for (std::int32_t k = 0; k < 16; ++k)
+        state.wallrock_melt_composition[static_cast<std::size_t>(k)] = RuleD(sheet, row, f + 33 + k);
+}
+
+bool XLSXReader::Finish(const std::string& path) {
+    if (steps.empty()) {
+        Clear();
+        Elog::Log()->AddLog("File: " + path +
+                                "\nfailed to load: RunSummary holds no model step\n(no FC, AFC, RFC or M LIQUIDUS T "
+                                "row from row 4 on).",
+                            CriticalError);
+        return false;
+    }
+    VarnokState& last = steps.rbegin()->second;
+    max_mass = static_cast<float>(last.m_magma);
+    if (std::isnan(max_mass)) {
+        Elog::Log()->AddLog("File: " + path +
+                                "\nfailed to load properly. Mass at final step is 0.\n 1. Did you provide a proper "
+                                "Varnok output file?\n 2. Did your Varnok crash during modeling?\n ->Your output file "
+                                "may be malformed!\n RunSummary in your Varnok output should never end with\n  -Two "
+                                "AFC lines or \n  -One RFC line.",
+                            CriticalError);
+        Clear();
+        return false;
+    }
+    if (initial_wallrock) {
+        if (!std::isnan(last.m_wallrock)) max_mass += static_cast<float>(last.m_wallrock);
+        if (initial_wallrock->m_wallrock == 0) {
+            if (wallrock_steps.size() < 2) {
+                Elog::Log()->AddLog("\nWallrock initial mass not found in RunSummary\nor WR mass set to 0. WR not drawn.",
+                                    Warning);
+                wallrock_hidden = true;
+            } else {
+                std::int32_t s = wallrock_steps[1];
+                double mass = steps.at(s).m_wallrock;
+                initial_wallrock->m_wallrock = mass;
+                for (std::int32_t k = s - 1; k >= 1; --k) steps.at(k).m_wallrock = mass;
+                wallrock_mass_from_afc = true;
+                Elog::Log()->AddLog(
+                    "\nWallrock initial mass not found in RunSummary (row 4).\nUsing mass of WR at first AFC step.",
+                    Caution);
+            }
+        }
+    }
+    for (const auto& phase : last.cumulate_phases)
+        if (colors.find(phase.first) == colors.end()) colors.emplace(phase.first, RandomColor());
+    for (const auto& phase : last.wallrock_phases)
+        if (colors.find(phase.first) == colors.end()) colors.emplace(phase.first, RandomColor());
+    initialized = true;
+    return true;
+}

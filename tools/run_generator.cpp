@@ -1,0 +1,231 @@
+#include "run_generator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace gen {
+
+namespace {
+
+const char* const kOxides[16] = {"SiO2", "TiO2", "Al2O3", "Fe2O3", "Cr2O3", "FeO", "MnO", "MgO",
+                                 "NiO",  "CoO",  "CaO",   "Na2O",  "K2O",   "P2O5", "H2O", "CO2"};
+
+std::string Fmt(double v) {
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, "%.6f", v);
+    return buffer;
+}
+
+// Deterministic pseudo-random numbers so that every generated run is the same.
+struct Lcg {
+    unsigned long long state = 0x2545F4914F6CDD1DULL;
+    double Next() {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<double>((state >> 11) & ((1ULL << 53) - 1)) / static_cast<double>(1ULL << 53);
+    }
+};
+
+struct Chamber {
+    double t = 1250, melt = 100, cumulate_total = 0, fluid = 0;
+    double wr_mass = 60, wr_melt = 0, wr_fluid = 0.6, wr_t = 400, added_total = 0;
+    std::vector<double> phase_total;
+};
+
+void SortCells(xlsxw::RowSpec& row) {
+    std::sort(row.cells.begin(), row.cells.end(),
+              [](const xlsxw::CellSpec& a, const xlsxw::CellSpec& b) { return a.column < b.column; });
+}
+
+}  // namespace
+
+const RunLayout& DefaultLayout() {
+    static const RunLayout layout = {
+        {"olivine {1}", "spinel {1}", "clinopyroxene {1}", "orthopyroxene {1}", "feldspar {1}", "feldspar {2}",
+         "apatite {1}", "biotite {1}", "quartz {1}", "rhm-oxide {1}", "rutile {1}"},
+        {"olivine {1}", "clinopyroxene {1}", "feldspar {1}", "spinel {1}", "orthopyroxene {1}", "apatite {1}"},
+        {"feldspar {1}", "quartz {1}", "biotite {1}", "garnet {1}", "sillimanite {1}", "muscovite {1}",
+         "orthopyroxene {1}", "spinel {1}", "rhm-oxide {1}", "apatite {1}"}};
+    return layout;
+}
+
+std::vector<xlsxw::RowSpec> GenerateRun(int steps) {
+    using xlsxw::Num;
+    using xlsxw::Str;
+    const RunLayout& L = DefaultLayout();
+    const int F = L.composition_column();
+    std::vector<xlsxw::RowSpec> rows;
+
+    // Header.
+    xlsxw::RowSpec header{1, {}};
+    const char* fixed[25] = {"ID", "Melts Run Mode", "Event", "Magma T (C)", "Wallrock T (C)", "Recharge T (C)",
+                             "Magma Mass (g)", "Melt Mass (g)", "Cumulate Step Mass (g)", "Cumulate Total Mass (g)",
+                             "Fluid Step Mass (g)", "Fluid Mass (g)", "Fluid H2O", "Recharge Mass (g)",
+                             "Recharge Melt Mass (g)", "Recharge Crystal Mass (g)", "Recharge Fluid Mass (g)",
+                             "Recharge Fluid H2O", "WR Mass (g)", "WR Melt Mass (g)", "WR Solid Mass (g)",
+                             "WR Fluid Mass (g)", "Added Mass Step (g)", "Added Mass Total (g)", "WR Fluid H2O"};
+    for (int c = 1; c <= 25; ++c) header.cells.push_back(Str(static_cast<std::uint32_t>(c), fixed[c - 1]));
+    int col = 26;
+    for (const auto& p : L.cumulate_phases) {
+        header.cells.push_back(Str(static_cast<std::uint32_t>(col++), "Temperature Step " + p));
+        header.cells.push_back(Str(static_cast<std::uint32_t>(col++), "Temperature Step Total " + p));
+    }
+    for (const auto& p : L.recharge_phases) header.cells.push_back(Str(static_cast<std::uint32_t>(col++), "Recharge " + p));
+    for (const auto& p : L.wallrock_phases) header.cells.push_back(Str(static_cast<std::uint32_t>(col++), "Wallrock " + p));
+    for (int k = 0; k < 16; ++k) header.cells.push_back(Str(static_cast<std::uint32_t>(F + k), std::string("Melt ") + kOxides[k]));
+    for (int k = 0; k < 16; ++k)
+        header.cells.push_back(Str(static_cast<std::uint32_t>(F + 16 + k), std::string("Recharge Melt ") + kOxides[k]));
+    header.cells.push_back(Str(static_cast<std::uint32_t>(F + 32), "Recharge Melt Total"));
+    for (int k = 0; k < 16; ++k)
+        header.cells.push_back(Str(static_cast<std::uint32_t>(F + 33 + k), std::string("WR Melt ") + kOxides[k]));
+    header.cells.push_back(Str(static_cast<std::uint32_t>(F + 49), "Comment"));
+    rows.push_back(std::move(header));
+    rows.push_back({2, {Str(1, "units"), Str(2, "-"), Str(4, "C"), Str(7, "g")}});
+
+    Lcg rng;
+    Chamber ch;
+    ch.phase_total.assign(L.cumulate_phases.size(), 0);
+    const double saturation[11] = {1250, 1220, 1180, 1150, 1120, 900, 1000, 850, 800, 950, 1050};
+    const double weight[11] = {3, 0.3, 3, 1.5, 4, 2, 0.2, 1, 2, 0.4, 0.05};
+    const double t_end = 700;
+    const double dt = (ch.t - t_end) / std::max(1, steps);
+    std::uint32_t r = 4;
+    int id = 1;
+
+    auto composition = [&](xlsxw::RowSpec& row, double progress) {
+        const double start[16] = {48, 1.2, 16, 2, 0.05, 8, 0.15, 9, 0.02, 0.01, 11, 2.5, 0.3, 0.1, 1.5, 0.05};
+        const double end[16] = {73, 0.3, 13.5, 0.8, 0.0, 1.2, 0.05, 0.4, 0.0, 0.0, 1.5, 3.8, 4.5, 0.03, 5.5, 0.02};
+        for (int k = 0; k < 16; ++k)
+            row.cells.push_back(Num(static_cast<std::uint32_t>(F + k), Fmt(start[k] + (end[k] - start[k]) * progress)));
+    };
+    auto wallrock_block = [&](xlsxw::RowSpec& row) {
+        double solid = ch.wr_mass - ch.wr_melt - ch.wr_fluid;
+        row.cells.push_back(Num(19, Fmt(ch.wr_mass)));
+        row.cells.push_back(Num(20, ch.wr_melt > 0 ? Fmt(ch.wr_melt) : "0"));
+        row.cells.push_back(Num(21, Fmt(solid)));
+        row.cells.push_back(Num(22, Fmt(ch.wr_fluid)));
+        row.cells.push_back(Num(23, Fmt(ch.added_total > 0 ? 0.5 : 0.0)));
+        row.cells.push_back(Num(24, Fmt(ch.added_total)));
+        row.cells.push_back(Num(25, Fmt(0.95)));
+        const double share[10] = {0.35, 0.25, 0.12, 0.08, 0.06, 0.05, 0.04, 0.02, 0.02, 0.01};
+        int c = 26 + 2 * static_cast<int>(L.cumulate_phases.size()) + static_cast<int>(L.recharge_phases.size());
+        for (int k = 0; k < 10; ++k) row.cells.push_back(Num(static_cast<std::uint32_t>(c + k), Fmt(solid * share[k])));
+        const double wr_melt[16] = {72, 0.2, 14.5, 0.5, 0, 1.0, 0.03, 0.3, 0, 0, 1.2, 3.2, 5.0, 0.1, 2.0, 0};
+        if (ch.wr_melt > 0)
+            for (int k = 0; k < 16; ++k)
+                row.cells.push_back(Num(static_cast<std::uint32_t>(F + 33 + k), Fmt(wr_melt[k])));
+    };
+    auto magma_block = [&](xlsxw::RowSpec& row, double cum_step, double fluid_step, const std::vector<double>& step_masses,
+                           double progress) {
+        row.cells.push_back(Num(4, Fmt(ch.t)));
+        row.cells.push_back(Num(5, Fmt(ch.wr_t)));
+        row.cells.push_back(Num(7, Fmt(ch.melt + ch.cumulate_total + ch.fluid)));
+        row.cells.push_back(Num(8, Fmt(ch.melt)));
+        if (cum_step > 0) row.cells.push_back(Num(9, Fmt(cum_step)));
+        if (ch.cumulate_total > 0) row.cells.push_back(Num(10, Fmt(ch.cumulate_total)));
+        if (fluid_step > 0) row.cells.push_back(Num(11, Fmt(fluid_step)));
+        if (ch.fluid > 0) {
+            row.cells.push_back(Num(12, Fmt(ch.fluid)));
+            row.cells.push_back(Num(13, Fmt(0.92)));
+        }
+        for (std::size_t k = 0; k < L.cumulate_phases.size(); ++k) {
+            std::uint32_t c = static_cast<std::uint32_t>(26 + 2 * k);
+            if (step_masses[k] != 0) row.cells.push_back(Num(c, Fmt(step_masses[k])));
+            if (ch.phase_total[k] > 0) row.cells.push_back(Num(c + 1, Fmt(ch.phase_total[k])));
+        }
+        composition(row, progress);
+    };
+
+    // Initial wallrock.
+    {
+        xlsxw::RowSpec row{r++, {Num(1, std::to_string(id++)), Str(2, "isobaric"), Str(3, "WR THERMO")}};
+        std::vector<double> none(L.cumulate_phases.size(), 0);
+        magma_block(row, 0, 0, none, 0);
+        wallrock_block(row);
+        SortCells(row);
+        rows.push_back(std::move(row));
+    }
+
+    for (int s = 1; s <= steps; ++s) {
+        double progress = steps > 1 ? static_cast<double>(s - 1) / (steps - 1) : 0;
+        bool liquidus = s == 1;
+        bool last = s == steps;
+        bool afc = !liquidus && !last && s % 7 == 3;
+        bool rfc = !liquidus && !last && !afc && s % 23 == 11;
+        std::vector<double> step_masses(L.cumulate_phases.size(), 0);
+        double cum_step = 0, fluid_step = 0;
+        if (!liquidus) {
+            ch.t -= dt;
+            double crystallise = ch.melt * (0.9 / std::max(1, steps)) * (0.8 + 0.4 * rng.Next());
+            double wsum = 0;
+            for (std::size_t k = 0; k < step_masses.size(); ++k)
+                if (ch.t < saturation[k]) wsum += weight[k];
+            for (std::size_t k = 0; k < step_masses.size() && wsum > 0; ++k)
+                if (ch.t < saturation[k]) step_masses[k] = crystallise * weight[k] / wsum;
+            // Now and then a phase is resorbed: a negative amount in its step column.
+            if (s % 97 == 50 && ch.phase_total[0] > 0.02) step_masses[0] = -0.01;
+            for (std::size_t k = 0; k < step_masses.size(); ++k) {
+                ch.phase_total[k] += step_masses[k];
+                cum_step += step_masses[k];
+            }
+            ch.cumulate_total += cum_step;
+            ch.melt -= cum_step;
+            if (ch.t < 1000) {
+                fluid_step = ch.melt * 0.0008;
+                ch.fluid += fluid_step;
+                ch.melt -= fluid_step;
+            }
+        }
+        std::string event = liquidus ? "M LIQUIDUS T" : afc ? "AFC" : rfc ? "RFC" : "FC";
+        xlsxw::RowSpec row{r++, {Num(1, std::to_string(id++)), Str(2, "isobaric"), Str(3, event)}};
+        if (afc) {
+            double added = std::min(0.5, ch.wr_mass * 0.05);
+            ch.wr_mass -= added;
+            ch.added_total += added;
+            ch.melt += added;
+            ch.wr_melt = std::min(ch.wr_mass * 0.3, ch.wr_melt + 0.2);
+            ch.wr_t = std::min(ch.t - 50, ch.wr_t + 15);
+            wallrock_block(row);
+        }
+        if (rfc) {
+            const double recharge = 5;
+            row.cells.push_back(Num(6, Fmt(1200)));
+            row.cells.push_back(Num(14, Fmt(recharge)));
+            row.cells.push_back(Num(15, Fmt(recharge * 0.9)));
+            row.cells.push_back(Num(16, Fmt(recharge * 0.1)));
+            row.cells.push_back(Num(17, "0"));
+            row.cells.push_back(Num(18, "0"));
+            const double share[6] = {0.4, 0.3, 0.2, 0.05, 0.04, 0.01};
+            std::uint32_t c = static_cast<std::uint32_t>(26 + 2 * L.cumulate_phases.size());
+            for (int k = 0; k < 6; ++k) row.cells.push_back(Num(c + static_cast<std::uint32_t>(k), Fmt(recharge * 0.1 * share[k])));
+            for (int k = 0; k < 16; ++k)
+                row.cells.push_back(Num(static_cast<std::uint32_t>(F + 16 + k), Fmt(k == 0 ? 49.0 : 3.2)));
+            row.cells.push_back(Num(static_cast<std::uint32_t>(F + 32), Fmt(100.0)));
+            ch.melt += recharge * 0.9;
+            ch.cumulate_total += recharge * 0.1;
+            ch.phase_total[0] += recharge * 0.1;
+        }
+        magma_block(row, cum_step, fluid_step, step_masses, progress);
+        SortCells(row);
+        rows.push_back(row);
+        if (afc || rfc) {
+            // The companion row repeats the event after equilibration; the viewer skips it.
+            xlsxw::RowSpec companion = row;
+            companion.number = r++;
+            companion.cells[0] = Num(1, std::to_string(id++));
+            rows.push_back(std::move(companion));
+        }
+        if (s % 40 == 20) {
+            rows.push_back({r++, {Num(1, std::to_string(id++)), Str(2, "WallrockEquilibrate"), Str(3, "AFC"),
+                                  Num(4, Fmt(ch.t)), Num(7, Fmt(1.0))}});
+            rows.push_back({r++, {Num(1, std::to_string(id++)), Str(2, "isobaric"), Str(3, "SUMMARY")}});
+        }
+    }
+    return rows;
+}
+
+bool WriteRun(const std::string& path, int steps) {
+    return xlsxw::WriteZip(path, xlsxw::BuildParts(GenerateRun(steps)));
+}
+
+}  // namespace gen
