@@ -1,0 +1,39 @@
+# Helpers for end-to-end tests: a fresh working directory, the viewer under the
+# current X display, screenshots and key presses through xdotool.
+set -u
+BUILD=$1
+WORK=$(mktemp -d /tmp/varnok-e2e-XXXXXX)
+VIEWER_PID=
+cleanup() {
+  if [ -n "$VIEWER_PID" ] && kill -0 "$VIEWER_PID" 2>/dev/null; then kill "$VIEWER_PID" 2>/dev/null; fi
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+# start_viewer [ARGS...]: starts the viewer in $WORK, waits for its window.
+start_viewer() {
+  (cd "$WORK" && exec "$BUILD/varnok-visualizer" "$@" >"$WORK/stdout.txt" 2>"$WORK/stderr.txt") &
+  VIEWER_PID=$!
+  for _ in $(seq 1 100); do
+    WINDOW=$(xdotool search --name "Varnok Visualizer" 2>/dev/null | head -n 1)
+    [ -n "$WINDOW" ] && break
+    sleep 0.1
+  done
+  [ -n "${WINDOW:-}" ] || fail "no window appeared"
+  sleep 1.5
+}
+
+# wait_exit SECONDS: waits for the viewer to end; sets EXIT_STATUS.
+wait_exit() {
+  for _ in $(seq 1 $(( $1 * 10 ))); do
+    kill -0 "$VIEWER_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$VIEWER_PID" 2>/dev/null && fail "viewer still running after $1 s"
+  wait "$VIEWER_PID"
+  EXIT_STATUS=$?
+  VIEWER_PID=
+}
+
+screenshot() { import -window root "$1"; }

@@ -1,0 +1,124 @@
+// Input binding against a real (hidden) GLFW window.
+
+#include <gtest/gtest.h>
+
+#include <glad/gl.h>
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+
+#include "imgui_input.h"
+
+namespace {
+
+class InputTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(glfwInit()) << "no display";
+        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+        glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+        window = glfwCreateWindow(640, 360, "input test", nullptr, nullptr);
+        ASSERT_NE(window, nullptr);
+        glfwMakeContextCurrent(window);
+        ASSERT_TRUE(gladLoadGL(glfwGetProcAddress));
+    }
+    static void TearDownTestSuite() {
+        if (window) glfwDestroyWindow(window);
+        glfwTerminate();
+    }
+    void SetUp() override {
+        ImGui::CreateContext();
+        Input::SetKeyMap(ImGui::GetIO());
+        Input::SetUpInput(window, ImGui::GetIO());
+        glfwSetWindowShouldClose(window, GLFW_FALSE);
+    }
+    void TearDown() override { ImGui::DestroyContext(); }
+
+    static GLFWwindow* window;
+};
+GLFWwindow* InputTest::window = nullptr;
+
+}  // namespace
+
+TEST_F(InputTest, ClickWithinOneFrameCountsAsOneFrameDown) {
+    ImGuiIO& io = ImGui::GetIO();
+    Input::MouseButtonCallback(window, 0, GLFW_PRESS, 0);
+    Input::MouseButtonCallback(window, 0, GLFW_RELEASE, 0);
+    Input::UpdateMouse(window);
+    EXPECT_TRUE(io.MouseDown[0]);
+    Input::UpdateMouse(window);
+    EXPECT_FALSE(io.MouseDown[0]);
+    Input::MouseButtonCallback(window, 7, GLFW_PRESS, 0);  // above 4: ignored
+    Input::UpdateMouse(window);
+    for (bool down : io.MouseDown) EXPECT_FALSE(down);
+}
+
+TEST_F(InputTest, UnfocusedWindowHasNoMouse) {
+    ImGuiIO& io = ImGui::GetIO();
+    Input::UpdateMouse(window);  // hidden, so never focused
+    EXPECT_FALSE(ImGui::IsMousePosValid(&io.MousePos));
+}
+
+TEST_F(InputTest, KeysAndModifiers) {
+    ImGuiIO& io = ImGui::GetIO();
+    EXPECT_EQ(io.KeyMap[ImGuiKey_Enter], GLFW_KEY_ENTER);
+    EXPECT_EQ(io.KeyMap[ImGuiKey_KeyPadEnter], -1);
+    Input::keyCallback(window, GLFW_KEY_LEFT_CONTROL, 0, GLFW_PRESS, 0);
+    EXPECT_TRUE(io.KeyCtrl);
+    Input::keyCallback(window, GLFW_KEY_A, 0, GLFW_PRESS, 0);
+    Input::keyCallback(window, GLFW_KEY_A, 0, GLFW_REPEAT, 0);
+    EXPECT_TRUE(io.KeysDown[GLFW_KEY_A]);
+    Input::keyCallback(window, GLFW_KEY_LEFT_CONTROL, 0, GLFW_RELEASE, 0);
+    EXPECT_FALSE(io.KeyCtrl);
+    // Unknown and out-of-range key codes are not stored; modifiers are still recomputed.
+    bool before[512];
+    std::copy(std::begin(io.KeysDown), std::end(io.KeysDown), before);
+    Input::keyCallback(window, GLFW_KEY_UNKNOWN, 0, GLFW_PRESS, 0);
+    Input::keyCallback(window, 600, 0, GLFW_PRESS, 0);
+    EXPECT_TRUE(std::equal(std::begin(io.KeysDown), std::end(io.KeysDown), before));
+    EXPECT_FALSE(glfwWindowShouldClose(window));
+    Input::keyCallback(window, GLFW_KEY_ESCAPE, 0, GLFW_PRESS, 0);
+    EXPECT_TRUE(glfwWindowShouldClose(window));
+    EXPECT_TRUE(io.KeysDown[GLFW_KEY_ESCAPE]);
+}
+
+TEST_F(InputTest, CharactersOutsideSixteenBitsAreDropped) {
+    ImGuiIO& io = ImGui::GetIO();
+    Input::CharCallback(window, 0);
+    Input::CharCallback(window, 0x1F600);
+    EXPECT_EQ(io.InputQueueCharacters.Size, 0);
+    Input::CharCallback(window, 'a');
+    Input::CharCallback(window, 0xB0);
+    ASSERT_EQ(io.InputQueueCharacters.Size, 2);
+    EXPECT_EQ(io.InputQueueCharacters[0], 'a');
+    EXPECT_EQ(io.InputQueueCharacters[1], 0xB0);
+}
+
+TEST_F(InputTest, WheelAndFramebufferSize) {
+    ImGuiIO& io = ImGui::GetIO();
+    Input::MouseScrollCallback(window, 0.5, -1.0);
+    Input::MouseScrollCallback(window, 0.5, -1.0);
+    EXPECT_EQ(io.MouseWheelH, 1.0f);
+    EXPECT_EQ(io.MouseWheel, -2.0f);
+    int w = 0, h = 0, fw = 0, fh = 0;
+    glfwGetWindowSize(window, &w, &h);
+    glfwGetFramebufferSize(window, &fw, &fh);
+    Input::framebufferSizeCallback(window, fw, fh);
+    EXPECT_EQ(io.DisplaySize.x, static_cast<float>(w));
+    EXPECT_EQ(io.DisplaySize.y, static_cast<float>(h));
+    EXPECT_EQ(io.DisplayFramebufferScale.x, static_cast<float>(fw) / w);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], fw);
+    EXPECT_EQ(viewport[3], fh);
+}
+
+TEST_F(InputTest, ClipboardGoesThroughTheWindow) {
+    ImGuiIO& io = ImGui::GetIO();
+    EXPECT_EQ(io.ClipboardUserData, window);
+    io.SetClipboardTextFn(io.ClipboardUserData, "olivine {1}");
+    const char* text = io.GetClipboardTextFn(io.ClipboardUserData);
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, "olivine {1}");
+}

@@ -1,0 +1,133 @@
+// Event log entries, the workbook folder scan and the phase colour table.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "e_utility.h"
+#include "fixture.h"
+#include "folder_scan.h"
+#include "xlsx_interface.h"
+
+TEST(EventLog, EntryTextPerSeverity) {
+    struct Case {
+        Severity severity;
+        const char* message;
+        const char* expected_tail;
+    };
+    const Case cases[] = {
+        {Info, "loaded", ": loaded"},
+        {Caution, "x", ": (CAUTION) x"},
+        {Warning, "\nline two", ": (WARNING) \nline two"},
+        {CriticalError, "", ": (CRITICAL ERROR) "},
+    };
+    auto& log = Elog::Log()->GetLog();
+    const std::size_t mark = log.size();
+    for (const Case& c : cases) Elog::Log()->AddLog(c.message, c.severity);
+    ASSERT_EQ(log.size(), mark + std::size(cases));
+    const std::regex stamp("^(Sun|Mon|Tue|Wed|Thu|Fri|Sat) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
+                           "[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9] [0-9]{4}$");
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& [text, severity] = log[mark + i];
+        EXPECT_EQ(severity, cases[i].severity);
+        ASSERT_GE(text.size(), 24u);
+        EXPECT_TRUE(std::regex_match(text.substr(0, 24), stamp)) << text;
+        EXPECT_EQ(text.substr(24), cases[i].expected_tail);
+    }
+    EXPECT_STREQ(Elog::Prefix(static_cast<Severity>(7)), "");
+}
+
+TEST(EventLog, TimeStampHasTheFixedCtimeForm) {
+    const char* old = std::getenv("TZ");
+    std::string saved = old ? old : "";
+    setenv("TZ", "UTC", 1);
+    tzset();
+    EXPECT_EQ(Elog::TimeStamp(0), "Thu Jan 01 00:00:00 1970");
+    EXPECT_EQ(Elog::TimeStamp(1797132120), "Sun Dec 13 03:22:00 2026");
+    if (old) setenv("TZ", saved.c_str(), 1);
+    else unsetenv("TZ");
+    tzset();
+}
+
+TEST(FolderScan, ListsWorkbooksWithoutLockFiles) {
+    fixture::TempDir dir;
+    for (const char* name : {"a.xlsx", "B.XLSX", ".~lock.a.xlsx#", "~$a.xlsx", "notes.txt", "run.xlsx.old", "run.Xlsx"})
+        std::ofstream(dir.File(name)) << "x";
+    std::filesystem::create_directory(dir.File("data.xlsx"));
+    auto sorted = [](std::vector<std::string> v) {
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    EXPECT_EQ(sorted(ScanWorkbookFolder(dir.path(), true)),
+              (std::vector<std::string>{"B.XLSX", "a.xlsx", "data.xlsx", "run.xlsx.old"}));
+    // The Load tab's rescan keeps owner files.
+    EXPECT_EQ(sorted(ScanWorkbookFolder(dir.path(), false)),
+              (std::vector<std::string>{"B.XLSX", "a.xlsx", "data.xlsx", "run.xlsx.old", "~$a.xlsx"}));
+    EXPECT_TRUE(ScanWorkbookFolder(dir.File("missing"), true).empty());
+}
+
+TEST(Colors, TableLookupsAndFallback) {
+    XLSXReader reader;
+    reader.PopulateColors();
+    EXPECT_EQ(reader.colors.size(), BuiltInColors().size());
+    EXPECT_EQ(reader.GetColor("olivine {1}"), glm::vec4(0, 131 / 255.0f, 0, 1));
+    EXPECT_EQ(reader.GetColor("melt {1}"), glm::vec4(224 / 255.0f, 138 / 255.0f, 56 / 255.0f, 1));
+    EXPECT_EQ(reader.GetColor("quartz {1}"), glm::vec4(0.95f, 0.95f, 0.95f, 1));
+    EXPECT_EQ(reader.GetColor("generic melt"), glm::vec4(190 / 255.0f, 155 / 255.0f, 105 / 255.0f, 1));
+    auto& log = Elog::Log()->GetLog();
+    for (int twice = 0; twice < 2; ++twice) {
+        std::size_t mark = log.size();
+        EXPECT_EQ(reader.GetColor("Olivine {1}"), glm::vec4(0.2f, 0.55f, 0.95f, 1.0f));
+        ASSERT_EQ(log.size(), mark + 1);
+        EXPECT_EQ(log.back().second, Caution);
+        EXPECT_NE(log.back().first.find(": (CAUTION) Mineral Olivine {1} not found."), std::string::npos);
+    }
+    // PopulateColors never replaces an entry.
+    reader.colors["olivine {1}"] = glm::vec4(1, 1, 1, 1);
+    reader.PopulateColors();
+    EXPECT_EQ(reader.GetColor("olivine {1}"), glm::vec4(1, 1, 1, 1));
+}
+
+TEST(Colors, RandomColorPacksFourDrawsPerComponent) {
+    std::srand(1);
+    unsigned draws[12];
+    for (unsigned& d : draws) d = static_cast<unsigned>(std::rand() % 255);
+    std::srand(1);
+    glm::vec4 c = XLSXReader::RandomColor();
+    auto component = [&](int first) {
+        std::uint32_t v = draws[first] | draws[first + 1] << 8 | draws[first + 2] << 16 | draws[first + 3] << 24;
+        return static_cast<float>(v * (1.0 / 4294967296.0));
+    };
+    EXPECT_EQ(c.b, component(0));
+    EXPECT_EQ(c.g, component(4));
+    EXPECT_EQ(c.r, component(8));
+    EXPECT_EQ(c.a, 1.0f);
+}
+
+TEST(Colors, NewPhasesKeepTheirRandomColourAcrossLoads) {
+    fixture::TempDir dir;
+    XLSXReader reader;
+    reader.PopulateColors();
+    xlsxw::RowSpec header = fixture::Header();
+    header.cells[25].text = "Temperature Step rutile {1}";
+    header.cells[26].text = "Temperature Step Total rutile {1}";
+    header.cells[29].text = "Recharge Mass zircon {1}";
+    fixture::Data rfc = fixture::Plain(4, "RFC");
+    fixture::Write(dir.File("a.xlsx"), {header, fixture::Row(rfc), fixture::Row(fixture::Plain(6, "FC"))});
+    ASSERT_TRUE(reader.ReadColumnNames(dir.File("a.xlsx")));
+    ASSERT_EQ(reader.colors.count("rutile {1}"), 1u);
+    EXPECT_EQ(reader.colors.count("zircon {1}"), 0u);  // recharge phases get no random colour
+    auto& log = Elog::Log()->GetLog();
+    std::size_t mark = log.size();
+    glm::vec4 first = reader.GetColor("rutile {1}");
+    EXPECT_EQ(log.size(), mark);
+    EXPECT_EQ(first.a, 1.0f);
+    fixture::Write(dir.File("b.xlsx"), {fixture::Header(), fixture::Row(fixture::Plain(4, "FC"))});
+    ASSERT_TRUE(reader.ReadColumnNames(dir.File("b.xlsx")));
+    ASSERT_FALSE(reader.ReadColumnNames(dir.File("missing.xlsx")));
+    EXPECT_EQ(reader.GetColor("rutile {1}"), first);
+}

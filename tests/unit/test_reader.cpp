@@ -1,0 +1,409 @@
+// Loading runs: cell rules, header checks, row events, carry-forward, finishing.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "e_utility.h"
+#include "fixture.h"
+#include "xlsx_interface.h"
+
+using fixture::Data;
+using fixture::kF;
+using fixture::Plain;
+using fixture::Row;
+
+namespace {
+
+struct Loaded {
+    bool ok = false;
+    std::vector<std::string> log;
+};
+
+Loaded Load(XLSXReader& reader, const std::string& path) {
+    std::size_t mark = Elog::Log()->GetLog().size();
+    Loaded result;
+    result.ok = reader.ReadColumnNames(path);
+    result.log = fixture::LogSince(mark);
+    return result;
+}
+
+class ReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override { reader.PopulateColors(); }
+
+    Loaded LoadRows(std::vector<xlsxw::RowSpec> rows, bool shared = true) {
+        rows.insert(rows.begin(), fixture::Header());
+        path = fixture::Write(dir.File("run.xlsx"), rows, shared);
+        return Load(reader, path);
+    }
+
+    fixture::TempDir dir;
+    XLSXReader reader;
+    std::string path;
+};
+
+bool IsNaN(double v) { return v != v; }
+
+}  // namespace
+
+TEST_F(ReaderTest, FreshReaderIsEmpty) {
+    XLSXReader fresh;
+    EXPECT_FALSE(fresh.Initialized());
+    EXPECT_EQ(fresh.current_step, 1);
+    fresh.Clear();
+    fresh.Clear();
+    EXPECT_FALSE(fresh.Initialized());
+    EXPECT_TRUE(fresh.steps.empty());
+}
+
+// One row per case: the stored text of one cell, the value each rule gives.
+TEST_F(ReaderTest, CellRules) {
+    struct Case {
+        const char* stored;  // "" = blank cell, leading ' = text cell, "#" = no cell
+        double n0, n, d;
+    };
+    const double nan = kVarnokNaN;
+    const Case cases[] = {
+        {"0", nan, 0, nan},           {"0.0", nan, 0, 0},          {"12", 12, 12, nan},
+        {"12.25", 12.25, 12.25, 12.25}, {"-5", -5, -5, nan},        {"1E-05", 1e-05, 1e-05, 1e-05},
+        {"2E+20", 2e20, 2e20, 2e20},  {"'text", nan, nan, nan},     {"", nan, nan, nan},
+        {"#", nan, nan, nan},
+    };
+    std::vector<xlsxw::RowSpec> rows;
+    std::uint32_t r = 4;
+    for (const Case& c : cases) {
+        Data d = Plain(r++, "RFC");
+        if (std::string(c.stored) != "#") {
+            d.cells.push_back({5, c.stored});    // N0: wallrock temperature
+            d.cells.push_back({6, c.stored});    // N: recharge temperature
+            d.cells.push_back({26, c.stored});   // D: olivine step mass
+        }
+        rows.push_back(Row(d));
+        ++r;  // companion row
+    }
+    rows.push_back(Row(Plain(r, "FC")));
+    ASSERT_TRUE(LoadRows(rows).ok);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].stored);
+        const VarnokState& s = reader.steps.at(static_cast<int>(i) + 1);
+        auto same = [](double a, double b) { return (IsNaN(a) && IsNaN(b)) || a == b; };
+        EXPECT_TRUE(same(s.t_wallrock, cases[i].n0)) << s.t_wallrock;
+        EXPECT_TRUE(same(s.t_recharge, cases[i].n)) << s.t_recharge;
+        EXPECT_TRUE(same(s.cumulate_phases.at("olivine {1}").first, cases[i].d))
+            << s.cumulate_phases.at("olivine {1}").first;
+    }
+}
+
+TEST_F(ReaderTest, ReadsInlineAndSharedStringsAlike) {
+    for (bool shared : {true, false}) {
+        SCOPED_TRACE(shared ? "shared strings" : "inline strings");
+        auto result = LoadRows({Row(Plain(4, "FC")), Row(Plain(5, "AFC")), Row(Plain(6, "FC")), Row(Plain(7, "FC"))},
+                               shared);
+        ASSERT_TRUE(result.ok);
+        ASSERT_EQ(reader.steps.size(), 3u);
+        EXPECT_EQ(reader.steps.at(1).run_mode, "isobaric");
+        EXPECT_EQ(reader.steps.at(2).event_name, "AFC");
+        EXPECT_EQ(reader.steps.at(3).row, 7);
+    }
+}
+
+TEST_F(ReaderTest, HeaderFailuresAndMessages) {
+    struct Case {
+        const char* name;
+        std::vector<xlsxw::RowSpec> rows;
+        xlsxw::BookOptions options;
+        std::string message;  // expected, with FILE for the path
+    };
+    xlsxw::RowSpec lower_case = fixture::Header();
+    lower_case.cells[1].text = "melts run mode";
+    xlsxw::RowSpec bare_phase = fixture::Header();
+    bare_phase.cells[25].text = "olivine {1}";
+    xlsxw::RowSpec one_letter = fixture::Header();
+    one_letter.cells[25].text = "x olivine {1}";
+    xlsxw::RowSpec one_cell{1, {xlsxw::Str(1, "ID")}};
+    xlsxw::RowSpec two_cells{1, {xlsxw::Str(1, "ID"), xlsxw::Str(2, "Melts Run Mode")}};
+    xlsxw::BookOptions other_sheet;
+    other_sheet.sheet_name = "Summary";
+    const std::string no_mode = "File: FILE\ndoes not contain a column called 'Melts Run Mode'.\nDid you provide an Varnok output file?";
+    const std::string names = "File: FILE\nis not an Varnok output file or mineral names\nare not standard type 'X Mineral X {1}'";
+    std::vector<Case> cases = {
+        {"no RunSummary", {fixture::Header()}, other_sheet,
+         "File: FILE\ndoes not contain a Worksheet called RunSummary.\nDid you provide an Varnok output file?"},
+        {"letter case", {lower_case}, {}, no_mode},
+        {"one header cell", {one_cell}, {}, no_mode},
+        // The last header cell is never read, so "Melts Run Mode" as last cell is missing.
+        {"mode in last cell", {two_cells}, {}, no_mode},
+        {"bare phase name", {bare_phase}, {}, names},
+        {"one-letter word", {one_letter}, {}, names},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string file = dir.File(std::string(c.name) + ".xlsx");
+        ASSERT_TRUE(xlsxw::WriteZip(file, xlsxw::BuildParts(c.rows, c.options)));
+        auto result = Load(reader, file);
+        EXPECT_FALSE(result.ok);
+        EXPECT_FALSE(reader.Initialized());
+        std::string expected = c.message;
+        expected.replace(expected.find("FILE"), 4, file);
+        ASSERT_EQ(result.log.size(), 1u);
+        EXPECT_EQ(result.log[0], expected);
+        EXPECT_EQ(Elog::Log()->GetLog().back().second, CriticalError);
+    }
+    auto missing = Load(reader, dir.File("absent.xlsx"));
+    EXPECT_FALSE(missing.ok);
+    ASSERT_EQ(missing.log.size(), 1u);
+    EXPECT_EQ(missing.log[0], "\nFile not found: " + dir.File("absent.xlsx"));
+}
+
+TEST(PhaseName, ParseTable) {
+    struct Case {
+        const char* header;
+        const char* name;  // nullptr: the parse fails
+    };
+    const Case cases[] = {
+        {"Temperature Step olivine {1}", "olivine {1}"},
+        {"Temperature Step Total olivine {1}", "olivine {1}"},
+        {"Recharge Mass clinopyroxene {2}", "clinopyroxene {2}"},
+        {"ab olivine {1}", "olivine {1}"},
+        {"olivine {1}", nullptr},
+        {"x olivine {1}", nullptr},
+        {"}olivine {1}", nullptr},
+        {"AB CD {1} then {2}", "CD {1}"}, {"A B {1}", nullptr},
+    };
+    for (const Case& c : cases) {
+        std::string name;
+        bool ok = ParsePhaseName(c.header, name);
+        EXPECT_EQ(ok, c.name != nullptr) << c.header;
+        if (c.name && ok) { EXPECT_EQ(name, c.name) << c.header; }
+    }
+}
+
+TEST_F(ReaderTest, BraceBeforeColumn26ShiftsCompositions) {
+    xlsxw::RowSpec header = fixture::Header();
+    header.cells[9].text = "Stray Mass x {1}";  // column 10
+    Data d = Plain(4, "FC");
+    d.cells.push_back({kF, "50.5"});
+    d.cells.push_back({kF + 1, "60.5"});
+    auto rows = std::vector<xlsxw::RowSpec>{header, Row(d)};
+    fixture::Write(dir.File("shift.xlsx"), rows);
+    ASSERT_TRUE(Load(reader, dir.File("shift.xlsx")).ok);
+    EXPECT_EQ(reader.steps.at(1).melt_composition[0], 60.5);
+    EXPECT_EQ(reader.composition_column, kF + 1);
+}
+
+TEST_F(ReaderTest, LastHeaderCellIsNeverNamed) {
+    xlsxw::RowSpec header = fixture::Header();
+    header.cells.back().text = "Temperature Step spinel {1}";
+    Data d = Plain(4, "FC");
+    d.cells.push_back({kF, "50.5"});
+    fixture::Write(dir.File("last.xlsx"), {header, Row(d)});
+    ASSERT_TRUE(Load(reader, dir.File("last.xlsx")).ok);
+    EXPECT_EQ(reader.phase_column_count, 6u);
+    EXPECT_EQ(reader.steps.at(1).melt_composition[0], 50.5);
+    EXPECT_EQ(reader.steps.at(1).cumulate_phases.count("spinel {1}"), 0u);
+}
+
+TEST_F(ReaderTest, EventSequenceCompanionsAndCarryForward) {
+    Data wr = Plain(4, "WR THERMO");
+    wr.cells.insert(wr.cells.end(), {{19, "50.0"}, {20, "0"}, {21, "49.5"}, {31, "40.0"}, {kF + 33, "71.5"}});
+    Data afc = Plain(7, "AFC");
+    afc.cells.insert(afc.cells.end(), {{19, "45.0"}, {20, "2.0"}, {22, "0.0"}, {23, "5.0"}, {31, "30.0"}});
+    Data companion = Plain(8, "FC", 999);
+    Data skipped_case = Plain(10, "fc");
+    Data skipped_number = Plain(11, "AFC");
+    skipped_number.cells.push_back({3, "3"});
+    Data equilibrate = Plain(12, "AFC");
+    equilibrate.mode = "WallrockEquilibrate";
+    auto result = LoadRows({Row(wr), Row(Plain(5, "M LIQUIDUS T")), Row(Plain(6, "FC")), Row(afc), Row(companion),
+                            Row(Plain(9, "FC")), Row(skipped_case), Row(equilibrate), Row(Plain(13, "FC", 80))});
+    ASSERT_TRUE(result.ok);
+    EXPECT_TRUE(result.log.empty());
+    ASSERT_EQ(reader.steps.size(), 5u);
+    const char* names[] = {"M LIQUIDUS T", "FC", "AFC", "FC", "FC"};
+    const int rows[] = {5, 6, 7, 9, 13};
+    for (int s = 1; s <= 5; ++s) {
+        EXPECT_EQ(reader.steps.at(s).event_name, names[s - 1]);
+        EXPECT_EQ(reader.steps.at(s).step, s);
+        EXPECT_EQ(reader.steps.at(s).row, rows[s - 1]);
+        EXPECT_TRUE(reader.steps.at(s).raw_cells.empty());
+    }
+    EXPECT_EQ(reader.wallrock_steps, (std::vector<int>{1, 3}));
+    EXPECT_TRUE(reader.recharge_steps.empty());
+    ASSERT_TRUE(reader.initial_wallrock);
+    EXPECT_EQ(reader.initial_wallrock->event_name, "WR THERMO");
+    EXPECT_EQ(reader.initial_wallrock->m_wallrock, 50.0);
+    EXPECT_TRUE(IsNaN(reader.initial_wallrock->m_wallrock_melt));  // NZ: 0 is absent
+    // Liquidus and the FC after it carry the initial wallrock; the FC after AFC carries AFC's.
+    EXPECT_EQ(reader.steps.at(1).m_wallrock, 50.0);
+    EXPECT_EQ(reader.steps.at(2).wallrock_phases.at("quartz {1}"), 40.0);
+    EXPECT_EQ(reader.steps.at(2).wallrock_melt_composition[0], 71.5);
+    EXPECT_EQ(reader.steps.at(3).m_wallrock, 45.0);
+    EXPECT_TRUE(IsNaN(reader.steps.at(3).m_wallrock_fluid));
+    EXPECT_EQ(reader.steps.at(4).m_wallrock, 45.0);
+    EXPECT_EQ(reader.steps.at(4).m_added_step, 5.0);
+    EXPECT_EQ(reader.steps.at(4).wallrock_phases.at("quartz {1}"), 30.0);
+    // t_wallrock is never carried; the companion's magma mass never appears.
+    EXPECT_TRUE(IsNaN(reader.steps.at(4).t_wallrock));
+    for (const auto& [n, s] : reader.steps) EXPECT_NE(s.m_magma, 999.0);
+    // max_mass: last magma plus last wallrock, as floats.
+    EXPECT_EQ(reader.max_mass, 80.0f + 45.0f);
+    // Every step holds every cumulate phase.
+    for (const auto& [n, s] : reader.steps) EXPECT_EQ(s.cumulate_phases.size(), 2u);
+}
+
+TEST_F(ReaderTest, RechargeStepsReadTheirOwnColumns) {
+    Data rfc = Plain(4, "RFC");
+    rfc.cells.insert(rfc.cells.end(), {{6, "0"}, {14, "5.5"}, {30, "0.25"}, {kF + 16, "49.5"}, {kF + 32, "100.0"}});
+    auto result = LoadRows({Row(rfc), Row(Plain(5, "RFC", 1)), Row(Plain(6, "FC"))});
+    ASSERT_TRUE(result.ok);
+    ASSERT_EQ(reader.steps.size(), 2u);
+    const VarnokState& s = reader.steps.at(1);
+    EXPECT_EQ(s.t_recharge, 0.0);
+    EXPECT_EQ(s.m_recharge_step, 5.5);
+    EXPECT_EQ(s.recharge_phases.at("clinopyroxene {1}"), 0.25);
+    ASSERT_EQ(s.recharge_melt_composition.size(), 17u);
+    EXPECT_EQ(s.recharge_melt_composition[0], 49.5);
+    EXPECT_EQ(s.recharge_melt_composition[16], 100.0);
+    EXPECT_EQ(reader.recharge_steps, (std::vector<int>{1}));
+    EXPECT_TRUE(reader.steps.at(2).recharge_melt_composition.empty());
+    EXPECT_TRUE(IsNaN(reader.steps.at(2).t_recharge));
+}
+
+TEST_F(ReaderTest, NegativeCumulateValuesMoveIntoTotals) {
+    Data first = Plain(4, "FC");
+    first.cells.insert(first.cells.end(), {{9, "1.0"}, {10, "20.0"}, {26, "-2.5"}, {27, "10.0"}, {28, "0.5"}, {29, "3.0"}});
+    Data second = Plain(5, "FC");
+    second.cells.insert(second.cells.end(), {{9, "1.5"}, {10, "21.5"}, {26, "0.5"}, {27, "10.5"}});
+    Data third = Plain(6, "FC");
+    third.cells.insert(third.cells.end(), {{9, "1.0"}, {10, "22.0"}, {26, "-1.0"}, {27, "11.0"}});
+    ASSERT_TRUE(LoadRows({Row(first), Row(second), Row(third)}).ok);
+    const VarnokState& s1 = reader.steps.at(1);
+    EXPECT_TRUE(IsNaN(s1.cumulate_phases.at("olivine {1}").first));
+    EXPECT_EQ(s1.cumulate_phases.at("olivine {1}").second, 12.5);
+    EXPECT_EQ(s1.cumulate_phases.at("feldspar {1}"), std::make_pair(0.5, 3.0));
+    EXPECT_EQ(s1.m_cumulate_step, 3.5);
+    EXPECT_EQ(s1.m_cumulate_total, 22.5);
+    // No negative pair: the column values stand, although the running total is 2.5.
+    EXPECT_EQ(reader.steps.at(2).m_cumulate_total, 21.5);
+    EXPECT_EQ(reader.steps.at(2).m_cumulate_step, 1.5);
+    const VarnokState& s3 = reader.steps.at(3);
+    EXPECT_EQ(s3.cumulate_phases.at("olivine {1}").second, 12.0);
+    EXPECT_EQ(s3.m_cumulate_total, 25.5);
+    EXPECT_EQ(reader.negative_phase_total, 3.5);
+}
+
+TEST_F(ReaderTest, MissingInitialWallrockMass) {
+    Data wr = Plain(4, "WR THERMO");
+    wr.cells.push_back({19, "0"});
+    Data afc1 = Plain(6, "AFC");
+    afc1.cells.push_back({19, "40.0"});
+    Data afc2 = Plain(9, "AFC");
+    afc2.cells.push_back({19, "35.0"});
+    {
+        auto result = LoadRows({Row(wr), Row(Plain(5, "M LIQUIDUS T")), Row(afc1), Row(Plain(8, "FC")), Row(afc2),
+                                Row(Plain(11, "FC"))});
+        ASSERT_TRUE(result.ok);
+        // Wallrock steps 1 (liquidus) and 3 (first AFC): the second one's mass is used.
+        EXPECT_EQ(reader.wallrock_steps, (std::vector<int>{1, 2, 4}));
+        EXPECT_EQ(reader.initial_wallrock->m_wallrock, 40.0);
+        EXPECT_EQ(reader.steps.at(1).m_wallrock, 40.0);
+        EXPECT_EQ(reader.steps.at(3).m_wallrock, 40.0);
+        EXPECT_EQ(reader.steps.at(4).m_wallrock, 35.0);
+        EXPECT_TRUE(reader.wallrock_mass_from_afc);
+        EXPECT_FALSE(reader.wallrock_hidden);
+        ASSERT_EQ(result.log.size(), 1u);
+        EXPECT_EQ(result.log[0], "\nWallrock initial mass not found in RunSummary (row 4).\nUsing mass of WR at first AFC step.");
+        EXPECT_EQ(Elog::Log()->GetLog().back().second, Caution);
+    }
+    {
+        auto result = LoadRows({Row(wr), Row(Plain(5, "FC")), Row(Plain(6, "FC"))});
+        // FC as first step after the wallrock row has nothing to carry from.
+        EXPECT_FALSE(result.ok);
+    }
+    {
+        auto result = LoadRows({Row(wr), Row(Plain(5, "M LIQUIDUS T")), Row(Plain(6, "FC"))});
+        ASSERT_TRUE(result.ok);
+        EXPECT_TRUE(reader.wallrock_hidden);
+        ASSERT_EQ(result.log.size(), 1u);
+        EXPECT_EQ(result.log[0], "\nWallrock initial mass not found in RunSummary\nor WR mass set to 0. WR not drawn.");
+        EXPECT_EQ(Elog::Log()->GetLog().back().second, Warning);
+    }
+}
+
+TEST_F(ReaderTest, FinalMassZeroRejectsTheRun) {
+    ASSERT_TRUE(LoadRows({Row(Plain(4, "FC")), Row(Plain(5, "FC"))}).ok);
+    auto result = LoadRows({Row(Plain(4, "FC")), Row(Plain(5, "FC", 0))});
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(reader.Initialized());
+    EXPECT_TRUE(reader.steps.empty());
+    EXPECT_TRUE(std::isnan(reader.max_mass));
+    ASSERT_EQ(result.log.size(), 1u);
+    EXPECT_EQ(result.log[0], "File: " + path +
+                                 "\nfailed to load properly. Mass at final step is 0.\n 1. Did you provide a proper "
+                                 "Varnok output file?\n 2. Did your Varnok crash during modeling?\n ->Your output file "
+                                 "may be malformed!\n RunSummary in your Varnok output should never end with\n  -Two "
+                                 "AFC lines or \n  -One RFC line.");
+}
+
+TEST_F(ReaderTest, UnreadableRunsFailCleanly) {
+    Data text_id = Plain(4, "FC");
+    text_id.id = "'one";
+    Data decimal_id = Plain(4, "FC");
+    decimal_id.id = "1.0";
+    Data number_mode = Plain(4, "FC");
+    number_mode.cells.push_back({2, "7"});
+    Data wr = Plain(4, "WR THERMO");
+    wr.cells.push_back({19, "30.0"});
+    struct Case {
+        const char* name;
+        std::vector<xlsxw::RowSpec> rows;
+        const char* says;
+    };
+    std::vector<Case> cases = {
+        {"no steps", {Row(wr)}, "no model step"},
+        {"only skipped rows", {Row(Plain(4, "fc")), Row(Plain(5, "TOTAL"))}, "no model step"},
+        {"text ID", {Row(text_id)}, "column 1 (ID)"},
+        {"decimal ID", {Row(decimal_id)}, "column 1 (ID)"},
+        {"numeric run mode", {Row(number_mode)}, "column 2 (Melts Run Mode)"},
+        {"FC first after wallrock", {Row(wr), Row(Plain(5, "FC"))}, "no earlier step"},
+        {"RFC first after wallrock", {Row(wr), Row(Plain(5, "RFC"))}, "no earlier step"},
+        {"liquidus after AFC only", {Row(Plain(4, "AFC")), Row(Plain(6, "M LIQUIDUS T"))}, "no WR THERMO"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(LoadRows({Row(Plain(4, "FC"))}).ok);
+        auto result = LoadRows(c.rows);
+        EXPECT_FALSE(result.ok);
+        EXPECT_FALSE(reader.Initialized());
+        EXPECT_TRUE(reader.steps.empty());
+        EXPECT_FALSE(reader.initial_wallrock);
+        ASSERT_EQ(result.log.size(), 1u);
+        EXPECT_NE(result.log[0].find(c.says), std::string::npos) << result.log[0];
+        EXPECT_EQ(result.log[0].rfind("File: " + path + "\n", 0), 0u) << result.log[0];
+        EXPECT_EQ(Elog::Log()->GetLog().back().second, CriticalError);
+    }
+}
+
+TEST_F(ReaderTest, PhaseColumnsOutOfPlaceFailCleanly) {
+    // The wallrock phase sits one column to the right: column 31 has no phase name.
+    xlsxw::RowSpec header = fixture::Header();
+    header.cells[30].text = "Wallrock Mass";
+    header.cells[31].text = "Wallrock Mass quartz {1}";
+    fixture::Write(dir.File("shifted.xlsx"), {header, Row(Plain(4, "AFC")), Row(Plain(6, "FC"))});
+    auto result = Load(reader, dir.File("shifted.xlsx"));
+    EXPECT_FALSE(result.ok);
+    ASSERT_EQ(result.log.size(), 1u);
+    EXPECT_NE(result.log[0].find("column 31"), std::string::npos) << result.log[0];
+}
+
+TEST(StateCopy, IsDeep) {
+    VarnokState a;
+    a.wallrock_phases["quartz {1}"] = 1.0;
+    a.melt_composition = {1, 2};
+    VarnokState b(a);
+    b.wallrock_phases["quartz {1}"] = 2.0;
+    b.melt_composition[0] = 5;
+    EXPECT_EQ(a.wallrock_phases.at("quartz {1}"), 1.0);
+    EXPECT_EQ(a.melt_composition[0], 1);
+}
