@@ -1,1 +1,127 @@
-int main(){return 0;}
+// bench-load: the cost of loading a run against the cost of merely inflating its sheet.
+// Writes generated workbooks (2000 and 20000 steps), then measures side by side in one
+// run: (i) inflating the sheet part with libzip alone, (ii) the whole load; and the peak
+// resident memory of a process that does nothing but the load.
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "run_generator.h"
+#include "xlsx_interface.h"
+
+namespace {
+
+double Now() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Inflates the sheet part alone; returns its size in bytes.
+std::size_t Inflate(const std::string& path) {
+    int error = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &error);
+    if (!archive) std::exit(1);
+    zip_stat_t st;
+    zip_stat(archive, "xl/worksheets/sheet1.xml", 0, &st);
+    std::string buffer(st.size, '\0');
+    zip_file_t* file = zip_fopen(archive, "xl/worksheets/sheet1.xml", 0);
+    zip_int64_t n = zip_fread(file, buffer.data(), buffer.size());
+    zip_fclose(file);
+    zip_discard(archive);
+    return n > 0 ? static_cast<std::size_t>(n) : 0;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Runs `work` in a child process and returns the child's peak resident memory in MiB.
+template <typename F>
+double PeakRssOfChild(F work) {
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        work();
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        long kib = usage.ru_maxrss;
+        if (write(fds[1], &kib, sizeof kib) != sizeof kib) _exit(1);
+        _exit(0);
+    }
+    close(fds[1]);
+    long kib = -1;
+    if (read(fds[0], &kib, sizeof kib) != sizeof kib) kib = -1;
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return kib / 1024.0;
+}
+
+struct Figures {
+    double sheet_mib, inflate_ms, load_ms, ratio, peak_mib;
+};
+
+Figures Measure(int steps, int repeats) {
+    std::string path = "/tmp/bench-load-" + std::to_string(getpid()) + "-" + std::to_string(steps) + ".xlsx";
+    // The generator runs in a child so that its memory does not count.
+    PeakRssOfChild([&] {
+        if (!gen::WriteRun(path, steps)) _exit(1);
+    });
+    std::vector<double> inflate, load;
+    std::size_t bytes = 0;
+    XLSXReader reader;
+    reader.PopulateColors();
+    for (int i = 0; i < repeats; ++i) {
+        double t0 = Now();
+        bytes = Inflate(path);
+        double t1 = Now();
+        if (!reader.ReadColumnNames(path)) {
+            std::fprintf(stderr, "load failed\n");
+            std::exit(1);
+        }
+        double t2 = Now();
+        inflate.push_back(t1 - t0);
+        load.push_back(t2 - t1);
+    }
+    Figures f{};
+    f.sheet_mib = bytes / 1048576.0;
+    f.inflate_ms = Median(inflate);
+    f.load_ms = Median(load);
+    f.ratio = f.load_ms / f.inflate_ms;
+    f.peak_mib = PeakRssOfChild([&] {
+        XLSXReader child;
+        child.PopulateColors();
+        child.ReadColumnNames(path);
+    });
+    std::printf("steps=%d sheet_xml=%.1f MiB inflate=%.1f ms load=%.1f ms ratio=%.2f peak_rss=%.1f MiB "
+                "(%.2f x sheet) steps_loaded=%zu\n",
+                steps, f.sheet_mib, f.inflate_ms, f.load_ms, f.ratio, f.peak_mib, f.peak_mib / f.sheet_mib,
+                reader.steps.size());
+    std::fflush(stdout);
+    std::remove(path.c_str());
+    return f;
+}
+
+}  // namespace
+
+int main() {
+    Figures small = Measure(2000, 7);
+    Figures large = Measure(20000, 3);
+    std::printf("growth 2000 -> 20000 steps: sheet x%.1f, load time x%.1f\n", large.sheet_mib / small.sheet_mib,
+                large.load_ms / small.load_ms);
+    std::printf("bench-load steps=2000 sheet_xml_mib=%.2f inflate_ms=%.2f load_ms=%.2f ratio=%.2f peak_rss_mib=%.1f "
+                "ratio_20000=%.2f\n",
+                small.sheet_mib, small.inflate_ms, small.load_ms, small.ratio, small.peak_mib, large.ratio);
+    return 0;
+}

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace workbook {
@@ -52,6 +53,8 @@ public:
     std::uint32_t CellCount(std::uint32_t row) const;
     // The stored cell, or nullptr when it is absent.
     const Cell* Find(std::uint32_t row, std::uint32_t column) const;
+    // The cells of a row, columns ascending (empty when the row is absent).
+    std::pair<const Cell*, const Cell*> RowCells(std::uint32_t row) const;
     // Text of a Text or Error cell.
     std::string_view Text(const Cell& cell) const;
     // Any cell as text: numbers in their shortest exact form, booleans TRUE/FALSE.

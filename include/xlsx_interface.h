@@ -51,7 +51,9 @@ struct VarnokState {
     double m_added_total = kVarnokNaN;
     double f_h2o_wallrock = kVarnokNaN;
 
-    std::map<std::int32_t, double> raw_cells;  // scratch while a row is read; empty when stored
+    // Scratch table of a row's raw cells by column. The reader takes the cells straight
+    // into the fields, so it stays empty.
+    std::map<std::int32_t, double> raw_cells;
     std::vector<double> melt_composition;
     std::vector<double> wallrock_melt_composition;
     std::vector<double> recharge_melt_composition;
@@ -66,7 +68,7 @@ enum VarnokEvent : std::int32_t { EventFC = 0, EventAFC = 1, EventRFC = 2, Event
 // The model container and its reader. Consumers test Initialized() before reading steps.
 class XLSXReader {
 public:
-    XLSXReader() = default;
+    XLSXReader();
     ~XLSXReader();
     XLSXReader(const XLSXReader&) = delete;
     XLSXReader& operator=(const XLSXReader&) = delete;
@@ -114,7 +116,14 @@ public:
     // A random colour as the load gives it to a new phase (C library rand, never seeded).
     static glm::vec4 RandomColor();
 
+    // Column index of one row of the sheet being read (internal to the load).
+    struct RowIndex;
+
 private:
+    // The cells of the row being read, by column: built once per row.
+    const RowIndex& Cells(const workbook::Sheet& sheet, unsigned row);
+    std::unique_ptr<RowIndex> row_index;
+
     void ReadRows(const std::shared_ptr<workbook::Sheet>& sheet);
     void ReadRecharge(const workbook::Sheet& sheet, VarnokState& state, unsigned row);
     void ReadWallrock(const workbook::Sheet& sheet, VarnokState& state, unsigned row);

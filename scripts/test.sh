@@ -15,6 +15,6 @@ run_suite() {
 }
 
 run_suite build
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+export ASAN_OPTIONS=abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 run_suite build-asan -DVARNOK_SANITIZE=ON

@@ -20,10 +20,6 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-std::string_view LocalName(std::string_view qname) {
-    auto colon = qname.find(':');
-    return colon == std::string_view::npos ? qname : qname.substr(colon + 1);
-}
 
 void AppendUtf8(std::string& out, std::uint32_t cp) {
     if (cp < 0x80) {
@@ -77,6 +73,17 @@ std::string_view Prepare(std::string_view bytes) {
 }
 
 void AppendDecoded(std::string& out, std::string_view text) {
+    // Most text has nothing to decode: append it whole.
+    bool plain = true;
+    for (char c : text)
+        if (c == '&' || c == '\r') {
+            plain = false;
+            break;
+        }
+    if (plain) {
+        out.append(text.data(), text.size());
+        return;
+    }
     std::size_t i = 0;
     while (i < text.size()) {
         std::size_t amp = text.find('&', i);
@@ -119,7 +126,54 @@ void AppendDecoded(std::string& out, std::string_view text) {
 
 }  // namespace xml
 
+namespace {
+// Powers of ten that a double holds exactly.
+constexpr double kExactPowers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Plain decimals such as "1234.5678": when the digits fit in 53 bits and the scale is
+// an exact power of ten, one division is correctly rounded (the classic fast path).
+bool FastDecimal(std::string_view text, CellKind& kind, double& value) {
+    std::size_t i = 0, n = text.size();
+    bool negative = false;
+    if (i < n && text[i] == '-') {
+        negative = true;
+        ++i;
+    }
+    std::uint64_t mantissa = 0;
+    int digits = 0, scale = 0;
+    bool point = false;
+    for (; i < n; ++i) {
+        char c = text[i];
+        if (c >= '0' && c <= '9') {
+            if (digits >= 15) return false;
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+            if (mantissa != 0) ++digits;
+            if (point) ++scale;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    const std::size_t first = negative ? 1 : 0;
+    if (n == first) return false;
+    if (!point) {
+        // Integers of up to 15 digits are exact as they stand.
+        value = negative ? -static_cast<double>(mantissa) : static_cast<double>(mantissa);
+        kind = CellKind::Integer;
+        return true;
+    }
+    if (scale > 22 || n == first + 1 || text[n - 1] == '.' || text[first] == '.') return false;
+    double v = static_cast<double>(mantissa) / kExactPowers[scale];
+    value = negative ? -v : v;
+    kind = CellKind::Decimal;
+    return true;
+}
+}  // namespace
+
 bool ParseNumber(std::string_view text, CellKind& kind, double& value) {
+    if (FastDecimal(text, kind, value)) return true;
     text = Trim(text);
     std::size_t i = 0;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
@@ -174,16 +228,19 @@ std::uint32_t Sheet::CellCount(std::uint32_t row) const {
     return row_begin[i + 1] - row_begin[i];
 }
 
-const Cell* Sheet::Find(std::uint32_t row, std::uint32_t column) const {
+std::pair<const Cell*, const Cell*> Sheet::RowCells(std::uint32_t row) const {
     auto it = std::lower_bound(row_numbers.begin(), row_numbers.end(), row);
-    if (it == row_numbers.end() || *it != row) return nullptr;
+    if (it == row_numbers.end() || *it != row) return {nullptr, nullptr};
     std::size_t i = static_cast<std::size_t>(it - row_numbers.begin());
-    auto first = cells.begin() + row_begin[i];
-    auto last = cells.begin() + row_begin[i + 1];
+    return {cells.data() + row_begin[i], cells.data() + row_begin[i + 1]};
+}
+
+const Cell* Sheet::Find(std::uint32_t row, std::uint32_t column) const {
+    auto [first, last] = RowCells(row);
     auto c = std::lower_bound(first, last, column,
                               [](const Cell& cell, std::uint32_t col) { return cell.column < col; });
     if (c == last || c->column != column) return nullptr;
-    return &*c;
+    return c;
 }
 
 std::string_view Sheet::Text(const Cell& cell) const {
@@ -217,9 +274,8 @@ public:
     void BeginRow(const std::string_view* r_attr) {
         std::uint32_t number = have_row ? current_row + 1 : 1;
         if (r_attr) number = ParseRowNumber(*r_attr);
-        if (number == 0 || number > kMaxRow) throw SheetError("row number out of range");
-        if (have_row && number <= current_row)
-            throw SheetError("rows out of order at row " + std::to_string(number));
+        if (number == 0 || number > kMaxRow) Fail("row number out of range");
+        if (have_row && number <= current_row) Fail("rows out of order at row " + std::to_string(number));
         have_row = true;
         current_row = number;
         last_column = 0;
@@ -233,55 +289,62 @@ public:
             std::uint32_t row = 0;
             column = ParseReference(*r_attr, row);
             if (row != current_row)
-                throw SheetError("cell " + std::string(*r_attr) + " stands in row " +
-                                 std::to_string(current_row));
+                Fail("cell " + std::string(*r_attr) + " stands in row " + std::to_string(current_row));
         }
-        if (column == 0 || column > kMaxColumn)
-            throw SheetError("cell column out of range in row " + std::to_string(current_row));
-        if (column <= last_column)
-            throw SheetError("duplicate or out-of-order cell in row " + std::to_string(current_row));
+        if (column > kMaxColumn) Fail("cell column out of range in row " + std::to_string(current_row));
+        if (column <= last_column) Fail("duplicate or out-of-order cell in row " + std::to_string(current_row));
         last_column = column;
         return column;
     }
 
     void Add(const Cell& cell) {
-        if (sheet.cells.size() >= 0xFFFFFFF0u) throw SheetError("too many cells");
+        if (sheet.cells.size() >= 0xFFFFFFF0u) Fail("too many cells");
         sheet.cells.push_back(cell);
     }
 
-    std::uint32_t AddString(std::string s) {
-        if (sheet.strings.size() >= 0xFFFFFFF0u) throw SheetError("too many strings");
-        sheet.strings.push_back(std::move(s));
+    std::uint32_t AddString(std::string_view s) {
+        if (sheet.strings.size() >= 0xFFFFFFF0u) Fail("too many strings");
+        sheet.strings.emplace_back(s);
         return static_cast<std::uint32_t>(sheet.strings.size() - 1);
     }
 
+    void Reserve(std::size_t cells) { sheet.cells.reserve(cells); }
     void Finish() { sheet.row_begin.push_back(static_cast<std::uint32_t>(sheet.cells.size())); }
+
+    [[noreturn]] static void Fail(const std::string& what) { throw SheetError(what); }
 
     static std::uint32_t ParseRowNumber(std::string_view s) {
         s = Trim(s);
-        if (s.empty() || s.size() > 8) throw SheetError("bad row number");
+        if (s.empty() || s.size() > 8) Fail("bad row number");
         std::uint32_t n = 0;
         for (char c : s) {
-            if (c < '0' || c > '9') throw SheetError("bad row number");
+            if (c < '0' || c > '9') Fail("bad row number");
             n = n * 10 + static_cast<std::uint32_t>(c - '0');
         }
         return n;
     }
 
+    // "AB12" -> column 28, row 12. Letters up to XFD, digits up to the last row.
     static std::uint32_t ParseReference(std::string_view s, std::uint32_t& row) {
-        s = Trim(s);
-        std::size_t i = 0;
+        const char* p = s.data();
+        const char* end = p + s.size();
         std::uint32_t column = 0;
-        while (i < s.size() && i < 4) {
-            char c = s[i];
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-            if (c < 'A' || c > 'Z') break;
-            column = column * 26 + static_cast<std::uint32_t>(c - 'A' + 1);
-            ++i;
+        int letters = 0;
+        for (; p < end && letters < 4; ++p, ++letters) {
+            unsigned c = static_cast<unsigned char>(*p) | 0x20u;  // fold to lower case
+            if (c < 'a' || c > 'z') break;
+            column = column * 26 + (c - 'a' + 1);
         }
-        if (i == 0 || column > kMaxColumn) throw SheetError("bad cell reference " + std::string(s));
-        row = ParseRowNumber(s.substr(i));
-        if (row == 0 || row > kMaxRow) throw SheetError("bad cell reference " + std::string(s));
+        std::uint32_t r = 0;
+        int digits = 0;
+        for (; p < end && digits < 8; ++p, ++digits) {
+            unsigned d = static_cast<unsigned>(*p) - '0';
+            if (d > 9) break;
+            r = r * 10 + d;
+        }
+        if (p != end || letters == 0 || digits == 0 || column > kMaxColumn || r == 0 || r > kMaxRow)
+            Fail("bad cell reference " + std::string(s));
+        row = r;
         return column;
     }
 
@@ -295,6 +358,18 @@ private:
 namespace {
 
 enum class Tag : std::uint8_t { Other, Worksheet, SheetData, Row, C, V, Is, T, R, RPh };
+enum class CellType : std::uint8_t { Number, Shared, Inline, FormulaString, Boolean, Error, Date, Unknown };
+
+CellType TypeOf(std::string_view t) {
+    if (t.empty() || t == "n") return CellType::Number;
+    if (t == "s") return CellType::Shared;
+    if (t == "inlineStr") return CellType::Inline;
+    if (t == "str") return CellType::FormulaString;
+    if (t == "b") return CellType::Boolean;
+    if (t == "e") return CellType::Error;
+    if (t == "d") return CellType::Date;
+    return CellType::Unknown;
+}
 
 Tag Classify(std::string_view local) {
     switch (local.size()) {
@@ -319,9 +394,57 @@ Tag Classify(std::string_view local) {
     return Tag::Other;
 }
 
+// Characters that end a name: white space, '>', '/', '=', '<'.
+struct NameStops {
+    bool stop[256] = {};
+    NameStops() {
+        for (unsigned char c : {' ', '\t', '\n', '\r', '>', '/', '=', '<'}) stop[c] = true;
+    }
+};
+const NameStops kNameStops;
+
 struct Frame {
     std::string_view qname;
     Tag tag;
+};
+
+// Text of a <v> or <t> element: a view into the XML while it is one plain run, a
+// decoded copy once entities, CDATA or several runs make that impossible.
+class Capture {
+public:
+    void Reset() {
+        view = {};
+        owned.clear();
+        is_owned = false;
+    }
+    void Append(std::string_view run, bool raw) {
+        if (run.empty()) return;
+        bool plain = raw;
+        if (!plain) {
+            plain = true;
+            for (char c : run)
+                if (c == '&' || c == '\r') {
+                    plain = false;
+                    break;
+                }
+        }
+        if (!is_owned && view.empty() && plain) {
+            view = run;
+            return;
+        }
+        if (!is_owned) {
+            owned.assign(view.data(), view.size());
+            is_owned = true;
+        }
+        if (raw) owned.append(run.data(), run.size());
+        else xml::AppendDecoded(owned, run);
+    }
+    std::string_view Get() const { return is_owned ? std::string_view(owned) : view; }
+
+private:
+    std::string_view view;
+    std::string owned;
+    bool is_owned = false;
 };
 
 class Scanner {
@@ -332,25 +455,13 @@ public:
     void Run() {
         bool seen_root = false;
         while (p < end) {
-            const char* lt = static_cast<const char*>(std::memchr(p, '<', static_cast<std::size_t>(end - p)));
-            const char* stop = lt ? lt : end;
-            if (capture) xml::AppendDecoded(*capture, std::string_view(p, static_cast<std::size_t>(stop - p)));
-            if (!lt) break;
-            p = lt + 1;
+            const char* stop = p;
+            while (stop < end && *stop != '<') ++stop;
+            if (capture) capture->Append(std::string_view(p, static_cast<std::size_t>(stop - p)), false);
+            if (stop == end) break;
+            p = stop + 1;
             if (p >= end) Fail("unexpected end of part");
-            if (*p == '?') {
-                Skip("?>");
-            } else if (*p == '!') {
-                if (StartsWith("!--")) {
-                    Skip("-->");
-                } else if (StartsWith("![CDATA[")) {
-                    const char* body = p + 8;
-                    Skip("]]>");
-                    if (capture) capture->append(body, static_cast<std::size_t>(p - 3 - body));
-                } else {
-                    Fail("DOCTYPE or unknown markup");
-                }
-            } else if (*p == '/') {
+            if (*p == '/') {
                 ++p;
                 std::string_view name = ReadName();
                 SkipSpace();
@@ -359,6 +470,18 @@ public:
                 Close();
                 stack.pop_back();
                 if (stack.empty()) break;
+            } else if (*p == '?') {
+                Skip("?>", 2);
+            } else if (*p == '!') {
+                if (StartsWith("!--", 3)) {
+                    Skip("-->", 3);
+                } else if (StartsWith("![CDATA[", 8)) {
+                    const char* body = p + 8;
+                    Skip("]]>", 3);
+                    if (capture) capture->Append(std::string_view(body, static_cast<std::size_t>(p - 3 - body)), true);
+                } else {
+                    Fail("DOCTYPE or unknown markup");
+                }
             } else {
                 if (seen_root && stack.empty()) Fail("content after the root element");
                 seen_root = true;
@@ -371,16 +494,15 @@ public:
 private:
     [[noreturn]] void Fail(const char* what) { throw SheetError(std::string("malformed sheet XML: ") + what); }
 
-    bool StartsWith(const char* s) const {
-        std::size_t n = std::strlen(s);
+    bool StartsWith(const char* s, std::size_t n) const {
         return static_cast<std::size_t>(end - p) >= n && std::memcmp(p, s, n) == 0;
     }
 
-    void Skip(const char* terminator) {
+    void Skip(const char* terminator, std::size_t n) {
         std::string_view rest(p, static_cast<std::size_t>(end - p));
-        auto e = rest.find(terminator);
+        auto e = rest.find(std::string_view(terminator, n));
         if (e == std::string_view::npos) Fail("unterminated markup");
-        p += e + std::strlen(terminator);
+        p += e + n;
     }
 
     void SkipSpace() {
@@ -394,7 +516,7 @@ private:
 
     std::string_view ReadName() {
         const char* b = p;
-        while (p < end && !IsSpace(*p) && *p != '>' && *p != '/' && *p != '=' && *p != '<') ++p;
+        while (p < end && !kNameStops.stop[static_cast<unsigned char>(*p)]) ++p;
         if (p == b || p >= end) Fail("bad name");
         return std::string_view(b, static_cast<std::size_t>(p - b));
     }
@@ -404,18 +526,25 @@ private:
 
     void OpenTag() {
         std::string_view qname = ReadName();
-        Tag tag = Classify(LocalName(qname));
+        std::string_view local = qname;
+        if (auto colon = qname.find(':'); colon != std::string_view::npos) local = qname.substr(colon + 1);
+        Tag tag = Classify(local);
         // Only elements in their expected place mean anything.
-        Tag parent = Parent();
+        const Tag parent = Parent();
         if (stack.empty() && tag != Tag::Worksheet) Fail("root element is not a worksheet");
-        if (tag == Tag::SheetData && parent != Tag::Worksheet) tag = Tag::Other;
-        if (tag == Tag::Row && parent != Tag::SheetData) tag = Tag::Other;
-        if (tag == Tag::C && parent != Tag::Row) tag = Tag::Other;
-        if ((tag == Tag::V || tag == Tag::Is) && parent != Tag::C) tag = Tag::Other;
-        if (tag == Tag::R && parent != Tag::Is) tag = Tag::Other;
-        if (tag == Tag::RPh && parent != Tag::Is) tag = Tag::Other;
-        if (tag == Tag::T && !(parent == Tag::Is || (parent == Tag::R && Grandparent() == Tag::Is)))
-            tag = Tag::Other;
+        switch (tag) {
+        case Tag::SheetData: if (parent != Tag::Worksheet) tag = Tag::Other; break;
+        case Tag::Row: if (parent != Tag::SheetData) tag = Tag::Other; break;
+        case Tag::C: if (parent != Tag::Row) tag = Tag::Other; break;
+        case Tag::V:
+        case Tag::Is: if (parent != Tag::C) tag = Tag::Other; break;
+        case Tag::R:
+        case Tag::RPh: if (parent != Tag::Is) tag = Tag::Other; break;
+        case Tag::T:
+            if (!(parent == Tag::Is || (parent == Tag::R && Grandparent() == Tag::Is))) tag = Tag::Other;
+            break;
+        default: break;
+        }
 
         std::string_view r_attr, t_attr;
         bool has_r = false;
@@ -423,14 +552,14 @@ private:
         for (;;) {
             SkipSpace();
             if (p >= end) Fail("unterminated tag");
+            if (*p == '>') {
+                ++p;
+                break;
+            }
             if (*p == '/') {
                 ++p;
                 Expect('>');
                 self_closing = true;
-                break;
-            }
-            if (*p == '>') {
-                ++p;
                 break;
             }
             std::string_view an = ReadName();
@@ -438,18 +567,19 @@ private:
             Expect('=');
             SkipSpace();
             if (p >= end || (*p != '"' && *p != '\'')) Fail("unquoted attribute");
-            char q = *p++;
+            const char q = *p++;
             const char* vb = p;
-            const char* ve = static_cast<const char*>(std::memchr(p, q, static_cast<std::size_t>(end - p)));
-            if (!ve) Fail("unterminated attribute");
-            p = ve + 1;
-            std::string_view value(vb, static_cast<std::size_t>(ve - vb));
-            if (value.find('<') != std::string_view::npos) Fail("'<' in attribute");
-            if (an == "r") {
-                r_attr = value;
-                has_r = true;
-            } else if (an == "t") {
-                t_attr = value;
+            while (p < end && *p != q && *p != '<') ++p;
+            if (p >= end || *p != q) Fail("unterminated attribute");
+            std::string_view value(vb, static_cast<std::size_t>(p - vb));
+            ++p;
+            if (an.size() == 1) {
+                if (an[0] == 'r') {
+                    r_attr = value;
+                    has_r = true;
+                } else if (an[0] == 't') {
+                    t_attr = value;
+                }
             }
         }
         if (stack.size() >= 256) Fail("elements nested too deeply");
@@ -469,8 +599,8 @@ private:
         case Tag::C:
             cell = Cell();
             cell.column = builder.NextColumn(r_attr);
-            type.assign(t_attr);
-            value.clear();
+            type = TypeOf(t_attr);
+            value.Reset();
             inline_text.clear();
             have_value = have_inline = false;
             break;
@@ -482,7 +612,8 @@ private:
             have_inline = true;
             break;
         case Tag::T:
-            capture = &inline_text;
+            text_run.Reset();
+            capture = &text_run;
             break;
         default:
             break;
@@ -492,9 +623,14 @@ private:
     void Close() {
         switch (stack.back().tag) {
         case Tag::V:
-        case Tag::T:
             capture = nullptr;
             break;
+        case Tag::T: {
+            capture = nullptr;
+            std::string_view run = text_run.Get();
+            inline_text.append(run.data(), run.size());
+            break;
+        }
         case Tag::C:
             FinishCell();
             break;
@@ -504,48 +640,56 @@ private:
     }
 
     void FinishCell() {
-        if (type == "inlineStr") {
+        const std::string_view v = value.Get();
+        if (type == CellType::Inline) {
             if (have_inline) {
                 cell.kind = CellKind::Text;
                 cell.text = builder.AddString(inline_text);
             }
-        } else if (have_value && !value.empty()) {
-            if (type == "s") {
-                std::string_view v = Trim(value);
-                std::uint32_t index = 0;
-                auto r = std::from_chars(v.data(), v.data() + v.size(), index);
-                if (v.empty() || r.ec != std::errc() || r.ptr != v.data() + v.size() || index >= shared_strings)
-                    throw SheetError("shared string index out of range: " + value);
-                cell.kind = CellKind::Text;
-                cell.text = index;
-            } else if (type == "str" || type == "d") {
-                cell.kind = CellKind::Text;
-                cell.text = builder.AddString(value);
-            } else if (type == "b") {
-                std::string_view v = Trim(value);
-                if (v == "1" || v == "true") {
-                    cell.kind = CellKind::Boolean;
-                    cell.number = 1;
-                } else if (v == "0" || v == "false") {
-                    cell.kind = CellKind::Boolean;
-                    cell.number = 0;
-                } else {
-                    cell.kind = CellKind::Error;
-                    cell.text = builder.AddString(value);
-                }
-            } else if (type.empty() || type == "n") {
+        } else if (have_value && !v.empty()) {
+            switch (type) {
+            case CellType::Number: {
                 double number = 0;
                 CellKind kind = CellKind::Empty;
-                if (ParseNumber(value, kind, number)) {
+                if (ParseNumber(v, kind, number)) {
                     cell.kind = kind;
                     cell.number = number;
                 } else {
                     cell.kind = CellKind::Error;
-                    cell.text = builder.AddString(value);
+                    cell.text = builder.AddString(v);
                 }
-            } else {
+                break;
+            }
+            case CellType::Shared: {
+                std::string_view t = Trim(v);
+                std::uint32_t index = 0;
+                auto r = std::from_chars(t.data(), t.data() + t.size(), index);
+                if (t.empty() || r.ec != std::errc() || r.ptr != t.data() + t.size() || index >= shared_strings)
+                    throw SheetError("shared string index out of range: " + std::string(v));
+                cell.kind = CellKind::Text;
+                cell.text = index;
+                break;
+            }
+            case CellType::FormulaString:
+            case CellType::Date:
+                cell.kind = CellKind::Text;
+                cell.text = builder.AddString(v);
+                break;
+            case CellType::Boolean: {
+                std::string_view t = Trim(v);
+                if (t == "1" || t == "true" || t == "0" || t == "false") {
+                    cell.kind = CellKind::Boolean;
+                    cell.number = (t == "1" || t == "true") ? 1 : 0;
+                } else {
+                    cell.kind = CellKind::Error;
+                    cell.text = builder.AddString(v);
+                }
+                break;
+            }
+            default:
                 cell.kind = CellKind::Error;
-                cell.text = builder.AddString(value);
+                cell.text = builder.AddString(v);
+                break;
             }
         }
         builder.Add(cell);
@@ -556,9 +700,11 @@ private:
     SheetBuilder& builder;
     std::uint32_t shared_strings;
     std::vector<Frame> stack;
-    std::string* capture = nullptr;
+    Capture* capture = nullptr;
     Cell cell;
-    std::string type, value, inline_text;
+    CellType type = CellType::Number;
+    Capture value, text_run;
+    std::string inline_text;
     bool have_value = false, have_inline = false;
 };
 
@@ -569,10 +715,13 @@ std::shared_ptr<Sheet> Sheet::Parse(std::string_view xml, std::vector<std::strin
     std::uint32_t shared_count = static_cast<std::uint32_t>(std::min<std::size_t>(shared.size(), 0xFFFFFFF0u));
     sheet->strings = std::move(shared);
     SheetBuilder builder(*sheet);
+    // A stored cell takes at least about 24 bytes of XML in practice; reserving for
+    // that avoids regrowing (and copying) the cell table while parsing. Pages never
+    // touched cost no memory.
+    builder.Reserve(xml.size() / 24);
     Scanner scanner(xml::Prepare(xml), builder, shared_count);
     scanner.Run();
     builder.Finish();
-    sheet->cells.shrink_to_fit();
     return sheet;
 }
 

@@ -23,36 +23,64 @@ struct LoadFailure : std::runtime_error {
 
 constexpr double kNaN = kVarnokNaN;
 
+// The cells of one row, addressed by column in constant time: the reader looks up
+// nearly every column of every data row.
+}  // namespace
+
+struct XLSXReader::RowIndex {
+    const Sheet* sheet = nullptr;
+    unsigned row = 0;
+    std::vector<const Cell*> index;
+
+    void Build(const Sheet& s, unsigned r) {
+        sheet = &s;
+        row = r;
+        index.clear();
+        auto [first, last] = s.RowCells(r);
+        if (first == last) return;
+        index.resize((last - 1)->column + 1, nullptr);
+        for (const Cell* c = first; c != last; ++c) index[c->column] = c;
+    }
+    const Cell* At(std::int32_t column) const {
+        return column >= 0 && static_cast<std::size_t>(column) < index.size() ? index[static_cast<std::size_t>(column)]
+                                                                              : nullptr;
+    }
+};
+
+const XLSXReader::RowIndex& XLSXReader::Cells(const Sheet& sheet, unsigned row) {
+    if (!row_index) row_index = std::make_unique<RowIndex>();
+    if (row_index->sheet != &sheet || row_index->row != row) row_index->Build(sheet, row);
+    return *row_index;
+}
+
+namespace {
+using RowCells = XLSXReader::RowIndex;
+
 // Cell rules. N: a number (integer cells through a signed 64-bit integer); N0 and NZ:
 // the same with an exact 0 as NaN; D: decimal cells only.
-double RuleN(const Sheet& sheet, unsigned row, std::int32_t column) {
-    const Cell* cell = sheet.Find(row, static_cast<std::uint32_t>(column));
+double RuleN(const RowCells& row, std::int32_t column) {
+    const Cell* cell = row.At(column);
     if (!cell || (cell->kind != CellKind::Integer && cell->kind != CellKind::Decimal)) return kNaN;
     return cell->number;
 }
 
-double RuleN0(const Sheet& sheet, unsigned row, std::int32_t column) {
-    double v = RuleN(sheet, row, column);
+double RuleN0(const RowCells& row, std::int32_t column) {
+    double v = RuleN(row, column);
     return v == 0 ? kNaN : v;
 }
 
-double RuleD(const Sheet& sheet, unsigned row, std::int32_t column) {
-    const Cell* cell = sheet.Find(row, static_cast<std::uint32_t>(column));
+double RuleD(const RowCells& row, std::int32_t column) {
+    const Cell* cell = row.At(column);
     if (!cell || cell->kind != CellKind::Decimal) return kNaN;
     return cell->number;
 }
 
 double ZeroAsNaN(double v) { return v == 0 ? kNaN : v; }
 
-double Raw(const VarnokState& state, std::int32_t column) {
-    auto it = state.raw_cells.find(column);
-    return it == state.raw_cells.end() ? kNaN : it->second;
-}
-
 const char* const kKeywords[] = {"FC", "AFC", "RFC", "WR THERMO", "M LIQUIDUS T"};
 
-int EventOf(const Sheet& sheet, unsigned row) {
-    const Cell* cell = sheet.Find(row, 3);
+int EventOf(const Sheet& sheet, const RowCells& row) {
+    const Cell* cell = row.At(3);
     if (!cell || cell->kind != CellKind::Text) return -1;
     std::string_view text = sheet.Text(*cell);
     for (int e = 0; e < 5; ++e)
@@ -95,6 +123,7 @@ bool ParsePhaseName(const std::string& h, std::string& name) {
     return true;
 }
 
+XLSXReader::XLSXReader() = default;
 XLSXReader::~XLSXReader() = default;
 
 void XLSXReader::Clear() {
@@ -129,6 +158,7 @@ const std::string& XLSXReader::PhaseName(std::int32_t column, unsigned row) cons
 
 bool XLSXReader::ReadColumnNames(std::string path) {
     Clear();
+    row_index.reset();
     workbook::Document document;
     try {
         document.Open(path);
@@ -201,11 +231,13 @@ bool XLSXReader::ReadColumnNames(std::string path) {
     try {
         ReadRows(sheet);
     } catch (const LoadFailure& failure) {
+        row_index.reset();
         document.Close();
         Clear();
         Elog::Log()->AddLog("File: " + path + "\nfailed to load: " + failure.what(), CriticalError);
         return false;
     } catch (const std::bad_alloc&) {
+        row_index.reset();
         document.Close();
         Clear();
         Elog::Log()->AddLog("File: " + path + "\nfailed to load: the run is too large for the memory available.",
@@ -214,6 +246,7 @@ bool XLSXReader::ReadColumnNames(std::string path) {
     }
     document.Close();
     sheet.reset();
+    row_index.reset();
 
     column_names.clear();
     phase_columns.clear();
@@ -230,7 +263,8 @@ void XLSXReader::ReadRows(const std::shared_ptr<Sheet>& sheet_ptr) {
     std::int32_t next_step = 1;
     unsigned r = 4;
     while (r <= row_count) {
-        int event = EventOf(sheet, r);
+        const RowCells& cells = Cells(sheet, r);
+        int event = EventOf(sheet, cells);
         if (event < 0) {
             ++r;
             continue;
@@ -238,7 +272,7 @@ void XLSXReader::ReadRows(const std::shared_ptr<Sheet>& sheet_ptr) {
         if (event == EventWRThermo || event == EventAFC) has_wallrock = true;
 
         VarnokState state;
-        const Cell* mode = sheet.Find(r, 2);
+        const Cell* mode = cells.At(2);
         if (!mode || mode->kind != CellKind::Text)
             throw LoadFailure(RowText(r) + "column 2 (Melts Run Mode) is not a text cell.");
         state.run_mode = std::string(sheet.Text(*mode));
@@ -246,7 +280,7 @@ void XLSXReader::ReadRows(const std::shared_ptr<Sheet>& sheet_ptr) {
             ++r;
             continue;
         }
-        const Cell* id = sheet.Find(r, 1);
+        const Cell* id = cells.At(1);
         if (!id || id->kind != CellKind::Integer)
             throw LoadFailure(RowText(r) + "column 1 (ID) is not an integer cell.");
         state.id = static_cast<std::int32_t>(static_cast<std::int64_t>(id->number));
@@ -265,13 +299,6 @@ void XLSXReader::ReadRows(const std::shared_ptr<Sheet>& sheet_ptr) {
         default:  // AFC, WR THERMO
             ReadWallrock(sheet, state, r);
             InputMagmaState(sheet_ptr, state, r);
-            state.m_wallrock = Raw(state, 19);
-            state.m_wallrock_melt = ZeroAsNaN(Raw(state, 20));
-            state.m_wallrock_solid = Raw(state, 21);
-            state.m_wallrock_fluid = ZeroAsNaN(Raw(state, 22));
-            state.m_added_step = Raw(state, 23);
-            state.m_added_total = Raw(state, 24);
-            state.f_h2o_wallrock = Raw(state, 25);
             break;
         }
 
@@ -309,15 +336,13 @@ void XLSXReader::ReadRows(const std::shared_ptr<Sheet>& sheet_ptr) {
 }
 
 void XLSXReader::InputMagmaState(std::shared_ptr<Sheet> sheet_ptr, VarnokState& state, unsigned row) {
-    const Sheet& sheet = *sheet_ptr;
-    for (std::int32_t column = 4; column <= 13; ++column)
-        state.raw_cells.emplace(column, RuleN0(sheet, row, column));
+    const RowCells& sheet = Cells(*sheet_ptr, row);
 
     double c = 0;
     const std::int32_t cumulate_end = 26 + static_cast<std::int32_t>(cumulate_column_count);
     for (std::int32_t i = 26; i < cumulate_end; i += 2) {
-        double d = RuleD(sheet, row, i);
-        double e = RuleD(sheet, row, i + 1);
+        double d = RuleD(sheet, i);
+        double e = RuleD(sheet, i + 1);
         std::pair<double, double> pair(d, e);
         if (d < 0) {
             // A negative amount is moved into the phase's total (and the running total).
@@ -329,58 +354,67 @@ void XLSXReader::InputMagmaState(std::shared_ptr<Sheet> sheet_ptr, VarnokState& 
 
     const std::int32_t f = static_cast<std::int32_t>(composition_column);
     state.melt_composition.resize(16);
-    for (std::int32_t k = 0; k < 16; ++k) state.melt_composition[static_cast<std::size_t>(k)] = RuleD(sheet, row, f + k);
+    for (std::int32_t k = 0; k < 16; ++k) state.melt_composition[static_cast<std::size_t>(k)] = RuleD(sheet, f + k);
 
-    state.t_magma = Raw(state, 4);
-    state.t_wallrock = Raw(state, 5);
-    state.m_magma = Raw(state, 7);
-    state.m_melt = Raw(state, 8);
-    state.m_cumulate_step = Raw(state, 9);
-    state.m_cumulate_total = Raw(state, 10);
-    state.m_fluid_step = Raw(state, 11);
-    state.m_fluid = Raw(state, 12);
-    state.f_h2o_fluid = Raw(state, 13);
+    // Columns 4 to 13 by rule N0 (column 6 is read but never taken here).
+    state.t_magma = RuleN0(sheet, 4);
+    state.t_wallrock = RuleN0(sheet, 5);
+    state.m_magma = RuleN0(sheet, 7);
+    state.m_melt = RuleN0(sheet, 8);
+    const double column9 = RuleN0(sheet, 9);
+    const double column10 = RuleN0(sheet, 10);
+    state.m_cumulate_step = column9;
+    state.m_cumulate_total = column10;
+    state.m_fluid_step = RuleN0(sheet, 11);
+    state.m_fluid = RuleN0(sheet, 12);
+    state.f_h2o_fluid = RuleN0(sheet, 13);
 
     negative_phase_total += c;
     if (c > 0) {
-        state.m_cumulate_total = Raw(state, 10) + negative_phase_total;
-        double step_mass = Raw(state, 9) + c;
+        state.m_cumulate_total = column10 + negative_phase_total;
+        double step_mass = column9 + c;
         state.m_cumulate_step = step_mass < 1e-6 ? kNaN : step_mass;
     }
 }
 
-void XLSXReader::ReadRecharge(const Sheet& sheet, VarnokState& state, unsigned row) {
-    state.raw_cells.emplace(6, RuleN(sheet, row, 6));
-    for (std::int32_t column = 14; column <= 18; ++column) state.raw_cells.emplace(column, RuleN(sheet, row, column));
+void XLSXReader::ReadRecharge(const Sheet& whole, VarnokState& state, unsigned row) {
+    const RowCells& sheet = Cells(whole, row);
 
     const std::int32_t first = 26 + static_cast<std::int32_t>(cumulate_column_count);
     const std::int32_t end = first + static_cast<std::int32_t>(recharge_column_count);
-    for (std::int32_t i = first; i < end; ++i) state.recharge_phases.emplace(PhaseName(i, row), RuleD(sheet, row, i));
+    for (std::int32_t i = first; i < end; ++i) state.recharge_phases.emplace(PhaseName(i, row), RuleD(sheet, i));
 
     const std::int32_t f = static_cast<std::int32_t>(composition_column);
     state.recharge_melt_composition.resize(17);
     for (std::int32_t k = 0; k < 17; ++k)
-        state.recharge_melt_composition[static_cast<std::size_t>(k)] = RuleD(sheet, row, f + 16 + k);
+        state.recharge_melt_composition[static_cast<std::size_t>(k)] = RuleD(sheet, f + 16 + k);
 
-    state.t_recharge = Raw(state, 6);
-    state.m_recharge_step = Raw(state, 14);
-    state.m_recharge_melt = Raw(state, 15);
-    state.m_recharge_crystals = Raw(state, 16);
-    state.m_recharge_fluid = Raw(state, 17);
-    state.f_h2o_recharge = Raw(state, 18);
+    state.t_recharge = RuleN(sheet, 6);
+    state.m_recharge_step = RuleN(sheet, 14);
+    state.m_recharge_melt = RuleN(sheet, 15);
+    state.m_recharge_crystals = RuleN(sheet, 16);
+    state.m_recharge_fluid = RuleN(sheet, 17);
+    state.f_h2o_recharge = RuleN(sheet, 18);
 }
 
-void XLSXReader::ReadWallrock(const Sheet& sheet, VarnokState& state, unsigned row) {
-    for (std::int32_t column = 19; column <= 25; ++column) state.raw_cells.emplace(column, RuleN(sheet, row, column));
+void XLSXReader::ReadWallrock(const Sheet& whole, VarnokState& state, unsigned row) {
+    const RowCells& sheet = Cells(whole, row);
+    state.m_wallrock = RuleN(sheet, 19);
+    state.m_wallrock_melt = ZeroAsNaN(RuleN(sheet, 20));
+    state.m_wallrock_solid = RuleN(sheet, 21);
+    state.m_wallrock_fluid = ZeroAsNaN(RuleN(sheet, 22));
+    state.m_added_step = RuleN(sheet, 23);
+    state.m_added_total = RuleN(sheet, 24);
+    state.f_h2o_wallrock = RuleN(sheet, 25);
 
     const std::int32_t first = 26 + static_cast<std::int32_t>(cumulate_column_count + recharge_column_count);
     const std::int32_t end = 26 + static_cast<std::int32_t>(phase_column_count);
-    for (std::int32_t i = first; i < end; ++i) state.wallrock_phases.emplace(PhaseName(i, row), RuleD(sheet, row, i));
+    for (std::int32_t i = first; i < end; ++i) state.wallrock_phases.emplace(PhaseName(i, row), RuleD(sheet, i));
 
     const std::int32_t f = static_cast<std::int32_t>(composition_column);
     state.wallrock_melt_composition.resize(16);
     for (std::int32_t k = 0; k < 16; ++k)
-        state.wallrock_melt_composition[static_cast<std::size_t>(k)] = RuleD(sheet, row, f + 33 + k);
+        state.wallrock_melt_composition[static_cast<std::size_t>(k)] = RuleD(sheet, f + 33 + k);
 }
 
 bool XLSXReader::Finish(const std::string& path) {

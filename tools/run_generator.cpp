@@ -26,16 +26,34 @@ struct Lcg {
     }
 };
 
+// A data row as the simulator writes it: every column present, "0" where a value is
+// absent (the reader's rules turn those into NaN).
+struct DenseRow {
+    std::uint32_t number;
+    std::vector<std::string> text;  // index = column
+    DenseRow(std::uint32_t n, int last_column, int id, const std::string& mode, const std::string& event)
+        : number(n), text(static_cast<std::size_t>(last_column), "0") {
+        text[1] = std::to_string(id);
+        text[2] = mode;
+        text[3] = event;
+    }
+    void Set(int column, std::string value) { text[static_cast<std::size_t>(column)] = std::move(value); }
+    xlsxw::RowSpec Spec() const {
+        xlsxw::RowSpec row{number, {}};
+        row.cells.reserve(text.size());
+        for (std::size_t c = 1; c < text.size(); ++c) {
+            auto column = static_cast<std::uint32_t>(c);
+            row.cells.push_back(c == 2 || c == 3 ? xlsxw::Str(column, text[c]) : xlsxw::Num(column, text[c]));
+        }
+        return row;
+    }
+};
+
 struct Chamber {
     double t = 1250, melt = 100, cumulate_total = 0, fluid = 0;
     double wr_mass = 60, wr_melt = 0, wr_fluid = 0.6, wr_t = 400, added_total = 0;
     std::vector<double> phase_total;
 };
-
-void SortCells(xlsxw::RowSpec& row) {
-    std::sort(row.cells.begin(), row.cells.end(),
-              [](const xlsxw::CellSpec& a, const xlsxw::CellSpec& b) { return a.column < b.column; });
-}
 
 }  // namespace
 
@@ -92,58 +110,57 @@ std::vector<xlsxw::RowSpec> GenerateRun(int steps) {
     std::uint32_t r = 4;
     int id = 1;
 
-    auto composition = [&](xlsxw::RowSpec& row, double progress) {
+    auto composition = [&](DenseRow& row, double progress) {
         const double start[16] = {48, 1.2, 16, 2, 0.05, 8, 0.15, 9, 0.02, 0.01, 11, 2.5, 0.3, 0.1, 1.5, 0.05};
         const double end[16] = {73, 0.3, 13.5, 0.8, 0.0, 1.2, 0.05, 0.4, 0.0, 0.0, 1.5, 3.8, 4.5, 0.03, 5.5, 0.02};
         for (int k = 0; k < 16; ++k)
-            row.cells.push_back(Num(static_cast<std::uint32_t>(F + k), Fmt(start[k] + (end[k] - start[k]) * progress)));
+            row.Set(F + k, Fmt(start[k] + (end[k] - start[k]) * progress));
     };
-    auto wallrock_block = [&](xlsxw::RowSpec& row) {
+    auto wallrock_block = [&](DenseRow& row) {
         double solid = ch.wr_mass - ch.wr_melt - ch.wr_fluid;
-        row.cells.push_back(Num(19, Fmt(ch.wr_mass)));
-        row.cells.push_back(Num(20, ch.wr_melt > 0 ? Fmt(ch.wr_melt) : "0"));
-        row.cells.push_back(Num(21, Fmt(solid)));
-        row.cells.push_back(Num(22, Fmt(ch.wr_fluid)));
-        row.cells.push_back(Num(23, Fmt(ch.added_total > 0 ? 0.5 : 0.0)));
-        row.cells.push_back(Num(24, Fmt(ch.added_total)));
-        row.cells.push_back(Num(25, Fmt(0.95)));
+        row.Set(19, Fmt(ch.wr_mass));
+        row.Set(20, ch.wr_melt > 0 ? Fmt(ch.wr_melt) : "0");
+        row.Set(21, Fmt(solid));
+        row.Set(22, Fmt(ch.wr_fluid));
+        row.Set(23, Fmt(ch.added_total > 0 ? 0.5 : 0.0));
+        row.Set(24, Fmt(ch.added_total));
+        row.Set(25, Fmt(0.95));
         const double share[10] = {0.35, 0.25, 0.12, 0.08, 0.06, 0.05, 0.04, 0.02, 0.02, 0.01};
         int c = 26 + 2 * static_cast<int>(L.cumulate_phases.size()) + static_cast<int>(L.recharge_phases.size());
-        for (int k = 0; k < 10; ++k) row.cells.push_back(Num(static_cast<std::uint32_t>(c + k), Fmt(solid * share[k])));
+        for (int k = 0; k < 10; ++k) row.Set(c + k, Fmt(solid * share[k]));
         const double wr_melt[16] = {72, 0.2, 14.5, 0.5, 0, 1.0, 0.03, 0.3, 0, 0, 1.2, 3.2, 5.0, 0.1, 2.0, 0};
         if (ch.wr_melt > 0)
             for (int k = 0; k < 16; ++k)
-                row.cells.push_back(Num(static_cast<std::uint32_t>(F + 33 + k), Fmt(wr_melt[k])));
+                row.Set(F + 33 + k, Fmt(wr_melt[k]));
     };
-    auto magma_block = [&](xlsxw::RowSpec& row, double cum_step, double fluid_step, const std::vector<double>& step_masses,
+    auto magma_block = [&](DenseRow& row, double cum_step, double fluid_step, const std::vector<double>& step_masses,
                            double progress) {
-        row.cells.push_back(Num(4, Fmt(ch.t)));
-        row.cells.push_back(Num(5, Fmt(ch.wr_t)));
-        row.cells.push_back(Num(7, Fmt(ch.melt + ch.cumulate_total + ch.fluid)));
-        row.cells.push_back(Num(8, Fmt(ch.melt)));
-        if (cum_step > 0) row.cells.push_back(Num(9, Fmt(cum_step)));
-        if (ch.cumulate_total > 0) row.cells.push_back(Num(10, Fmt(ch.cumulate_total)));
-        if (fluid_step > 0) row.cells.push_back(Num(11, Fmt(fluid_step)));
+        row.Set(4, Fmt(ch.t));
+        row.Set(5, Fmt(ch.wr_t));
+        row.Set(7, Fmt(ch.melt + ch.cumulate_total + ch.fluid));
+        row.Set(8, Fmt(ch.melt));
+        if (cum_step > 0) row.Set(9, Fmt(cum_step));
+        if (ch.cumulate_total > 0) row.Set(10, Fmt(ch.cumulate_total));
+        if (fluid_step > 0) row.Set(11, Fmt(fluid_step));
         if (ch.fluid > 0) {
-            row.cells.push_back(Num(12, Fmt(ch.fluid)));
-            row.cells.push_back(Num(13, Fmt(0.92)));
+            row.Set(12, Fmt(ch.fluid));
+            row.Set(13, Fmt(0.92));
         }
         for (std::size_t k = 0; k < L.cumulate_phases.size(); ++k) {
             std::uint32_t c = static_cast<std::uint32_t>(26 + 2 * k);
-            if (step_masses[k] != 0) row.cells.push_back(Num(c, Fmt(step_masses[k])));
-            if (ch.phase_total[k] > 0) row.cells.push_back(Num(c + 1, Fmt(ch.phase_total[k])));
+            if (step_masses[k] != 0) row.Set(static_cast<int>(c), Fmt(step_masses[k]));
+            if (ch.phase_total[k] > 0) row.Set(static_cast<int>(c + 1), Fmt(ch.phase_total[k]));
         }
         composition(row, progress);
     };
 
     // Initial wallrock.
     {
-        xlsxw::RowSpec row{r++, {Num(1, std::to_string(id++)), Str(2, "isobaric"), Str(3, "WR THERMO")}};
+        DenseRow row(r++, L.last_column(), id++, "isobaric", "WR THERMO");
         std::vector<double> none(L.cumulate_phases.size(), 0);
         magma_block(row, 0, 0, none, 0);
         wallrock_block(row);
-        SortCells(row);
-        rows.push_back(std::move(row));
+        rows.push_back(row.Spec());
     }
 
     for (int s = 1; s <= steps; ++s) {
@@ -177,7 +194,7 @@ std::vector<xlsxw::RowSpec> GenerateRun(int steps) {
             }
         }
         std::string event = liquidus ? "M LIQUIDUS T" : afc ? "AFC" : rfc ? "RFC" : "FC";
-        xlsxw::RowSpec row{r++, {Num(1, std::to_string(id++)), Str(2, "isobaric"), Str(3, event)}};
+        DenseRow row(r++, L.last_column(), id++, "isobaric", event);
         if (afc) {
             double added = std::min(0.5, ch.wr_mass * 0.05);
             ch.wr_mass -= added;
@@ -189,31 +206,30 @@ std::vector<xlsxw::RowSpec> GenerateRun(int steps) {
         }
         if (rfc) {
             const double recharge = 5;
-            row.cells.push_back(Num(6, Fmt(1200)));
-            row.cells.push_back(Num(14, Fmt(recharge)));
-            row.cells.push_back(Num(15, Fmt(recharge * 0.9)));
-            row.cells.push_back(Num(16, Fmt(recharge * 0.1)));
-            row.cells.push_back(Num(17, "0"));
-            row.cells.push_back(Num(18, "0"));
+            row.Set(6, Fmt(1200));
+            row.Set(14, Fmt(recharge));
+            row.Set(15, Fmt(recharge * 0.9));
+            row.Set(16, Fmt(recharge * 0.1));
+            row.Set(17, "0");
+            row.Set(18, "0");
             const double share[6] = {0.4, 0.3, 0.2, 0.05, 0.04, 0.01};
             std::uint32_t c = static_cast<std::uint32_t>(26 + 2 * L.cumulate_phases.size());
-            for (int k = 0; k < 6; ++k) row.cells.push_back(Num(c + static_cast<std::uint32_t>(k), Fmt(recharge * 0.1 * share[k])));
+            for (int k = 0; k < 6; ++k) row.Set(static_cast<int>(c) + k, Fmt(recharge * 0.1 * share[k]));
             for (int k = 0; k < 16; ++k)
-                row.cells.push_back(Num(static_cast<std::uint32_t>(F + 16 + k), Fmt(k == 0 ? 49.0 : 3.2)));
-            row.cells.push_back(Num(static_cast<std::uint32_t>(F + 32), Fmt(100.0)));
+                row.Set(F + 16 + k, Fmt(k == 0 ? 49.0 : 3.2));
+            row.Set(F + 32, Fmt(100.0));
             ch.melt += recharge * 0.9;
             ch.cumulate_total += recharge * 0.1;
             ch.phase_total[0] += recharge * 0.1;
         }
         magma_block(row, cum_step, fluid_step, step_masses, progress);
-        SortCells(row);
-        rows.push_back(row);
+        rows.push_back(row.Spec());
         if (afc || rfc) {
             // The companion row repeats the event after equilibration; the viewer skips it.
-            xlsxw::RowSpec companion = row;
+            DenseRow companion = row;
             companion.number = r++;
-            companion.cells[0] = Num(1, std::to_string(id++));
-            rows.push_back(std::move(companion));
+            companion.Set(1, std::to_string(id++));
+            rows.push_back(companion.Spec());
         }
         if (s % 40 == 20) {
             rows.push_back({r++, {Num(1, std::to_string(id++)), Str(2, "WallrockEquilibrate"), Str(3, "AFC"),

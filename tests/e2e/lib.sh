@@ -13,14 +13,16 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 # start_viewer [ARGS...]: starts the viewer in $WORK, waits for its window.
 start_viewer() {
-  (cd "$WORK" && exec "$BUILD/varnok-visualizer" "$@" >"$WORK/stdout.txt" 2>"$WORK/stderr.txt") &
+  # Under AddressSanitizer: the Mesa driver is unloaded at exit, so its few one-time
+  # allocations show as leaks without names to suppress; leak checks stay on elsewhere.
+  (cd "$WORK" && ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" exec "$BUILD/varnok-visualizer" "$@" >"$WORK/stdout.txt" 2>"$WORK/stderr.txt") &
   VIEWER_PID=$!
   for _ in $(seq 1 100); do
     WINDOW=$(xdotool search --name "Varnok Visualizer" 2>/dev/null | head -n 1)
     [ -n "$WINDOW" ] && break
     sleep 0.1
   done
-  [ -n "${WINDOW:-}" ] || fail "no window appeared"
+  [ -n "${WINDOW:-}" ] || fail "no window appeared; stdout: $(cat "$WORK/stdout.txt"); stderr: $(head -c 3000 "$WORK/stderr.txt")"
   sleep 1.5
 }
 
