@@ -9,6 +9,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <memory>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -31,9 +32,9 @@ std::size_t Inflate(const std::string& path) {
     if (!archive) std::exit(1);
     zip_stat_t st;
     zip_stat(archive, "xl/worksheets/sheet1.xml", 0, &st);
-    std::string buffer(st.size, '\0');
+    std::unique_ptr<char[]> buffer(new char[st.size]);
     zip_file_t* file = zip_fopen(archive, "xl/worksheets/sheet1.xml", 0);
-    zip_int64_t n = zip_fread(file, buffer.data(), buffer.size());
+    zip_int64_t n = zip_fread(file, buffer.get(), st.size);
     zip_fclose(file);
     zip_discard(archive);
     return n > 0 ? static_cast<std::size_t>(n) : 0;
@@ -68,6 +69,27 @@ double PeakRssOfChild(F work) {
     return kib / 1024.0;
 }
 
+// Peak resident memory of a fresh process that only loads `path` (this program run
+// with --peak), so that nothing of this process's own heap counts.
+double PeakRssOfFreshLoad(const std::string& path) {
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], 1);
+        close(fds[0]);
+        execl("/proc/self/exe", "bench-load", "--peak", path.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    char buffer[64] = {};
+    ssize_t n = read(fds[0], buffer, sizeof buffer - 1);
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return n > 0 ? std::atof(buffer) / 1024.0 : -1;
+}
+
 struct Figures {
     double sheet_mib, inflate_ms, load_ms, ratio, peak_mib;
 };
@@ -99,11 +121,7 @@ Figures Measure(int steps, int repeats) {
     f.inflate_ms = Median(inflate);
     f.load_ms = Median(load);
     f.ratio = f.load_ms / f.inflate_ms;
-    f.peak_mib = PeakRssOfChild([&] {
-        XLSXReader child;
-        child.PopulateColors();
-        child.ReadColumnNames(path);
-    });
+    f.peak_mib = PeakRssOfFreshLoad(path);
     std::printf("steps=%d sheet_xml=%.1f MiB inflate=%.1f ms load=%.1f ms ratio=%.2f peak_rss=%.1f MiB "
                 "(%.2f x sheet) steps_loaded=%zu\n",
                 steps, f.sheet_mib, f.inflate_ms, f.load_ms, f.ratio, f.peak_mib, f.peak_mib / f.sheet_mib,
@@ -115,8 +133,17 @@ Figures Measure(int steps, int repeats) {
 
 }  // namespace
 
-int main() {
-    Figures small = Measure(2000, 7);
+int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--peak") {
+        XLSXReader reader;
+        reader.PopulateColors();
+        if (!reader.ReadColumnNames(argv[2])) return 1;
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        std::printf("%ld\n", usage.ru_maxrss);
+        return 0;
+    }
+    Figures small = Measure(2000, 15);
     Figures large = Measure(20000, 3);
     std::printf("growth 2000 -> 20000 steps: sheet x%.1f, load time x%.1f\n", large.sheet_mib / small.sheet_mib,
                 large.load_ms / small.load_ms);

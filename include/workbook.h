@@ -96,6 +96,7 @@ public:
     bool HasPart(const std::string& name);
 
 private:
+    std::unique_ptr<char[]> ReadPartBytes(const std::string& name, std::size_t& size);
     // Name of the workbook part, from the package relationships.
     std::string WorkbookPart();
 

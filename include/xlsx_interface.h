@@ -123,6 +123,8 @@ private:
     // The cells of the row being read, by column: built once per row.
     const RowIndex& Cells(const workbook::Sheet& sheet, unsigned row);
     std::unique_ptr<RowIndex> row_index;
+    // phase_names by column, for the lookups of every row.
+    std::vector<const std::string*> phase_name_index;
 
     void ReadRows(const std::shared_ptr<workbook::Sheet>& sheet);
     void ReadRecharge(const workbook::Sheet& sheet, VarnokState& state, unsigned row);

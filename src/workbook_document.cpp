@@ -4,6 +4,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cstring>
 #include <pugixml.hpp>
 
 #include "workbook.h"
@@ -158,6 +159,12 @@ bool Document::HasPart(const std::string& name) {
 }
 
 std::string Document::ReadPart(const std::string& name) {
+    std::size_t size = 0;
+    std::unique_ptr<char[]> bytes = ReadPartBytes(name, size);
+    return std::string(bytes.get(), size);
+}
+
+std::unique_ptr<char[]> Document::ReadPartBytes(const std::string& name, std::size_t& size) {
     if (!impl->archive) throw SheetError("workbook is not open");
     zip_int64_t index = Locate(impl->archive, name);
     if (index < 0) throw SheetError("workbook part " + name + " is missing");
@@ -165,41 +172,38 @@ std::string Document::ReadPart(const std::string& name) {
     if (!file) throw SheetError("cannot read workbook part " + name + ": " + zip_strerror(impl->archive));
 
     // The size in the zip header is only a hint for the first allocation: the limit is
-    // checked on the bytes actually inflated.
+    // checked on the bytes actually inflated. The buffer is left uninitialised, since
+    // inflating fills it.
+    const std::uint64_t limit = impl->part_limit;
     zip_stat_t st;
-    std::uint64_t hint = 1 << 16;
+    std::uint64_t capacity = 1 << 16;
     if (zip_stat_index(impl->archive, static_cast<zip_uint64_t>(index), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE))
-        hint = std::min<std::uint64_t>(std::max<std::uint64_t>(st.size + 1, 4096), impl->part_limit + 1);
-    hint = std::min<std::uint64_t>(hint, 256ull << 20);
-    std::string out;
-    out.resize(static_cast<std::size_t>(hint));
+        capacity = std::min<std::uint64_t>(std::max<std::uint64_t>(st.size + 1, 4096), limit + 1);
+    capacity = std::min<std::uint64_t>(capacity, 256ull << 20);
+    std::unique_ptr<char[]> out(new char[capacity]);
     std::uint64_t total = 0;
+    auto fail = [&](const std::string& what) {
+        zip_fclose(file);
+        throw SheetError(what);
+    };
     for (;;) {
-        if (total == out.size()) {
-            std::uint64_t grown = std::min<std::uint64_t>(out.size() * 2, impl->part_limit + 1);
-            if (grown <= out.size()) {
-                zip_fclose(file);
-                throw SheetError("workbook part " + name + " is larger than " +
-                                 std::to_string(impl->part_limit >> 20) + " MiB");
-            }
-            out.resize(static_cast<std::size_t>(grown));
+        if (total == capacity) {
+            std::uint64_t grown = std::min<std::uint64_t>(capacity * 2, limit + 1);
+            if (grown <= capacity)
+                fail("workbook part " + name + " is larger than " + std::to_string(limit >> 20) + " MiB");
+            std::unique_ptr<char[]> bigger(new char[grown]);
+            std::memcpy(bigger.get(), out.get(), total);
+            out = std::move(bigger);
+            capacity = grown;
         }
-        zip_int64_t n = zip_fread(file, &out[static_cast<std::size_t>(total)], out.size() - total);
-        if (n < 0) {
-            std::string what = zip_file_strerror(file);
-            zip_fclose(file);
-            throw SheetError("cannot inflate workbook part " + name + ": " + what);
-        }
+        zip_int64_t n = zip_fread(file, out.get() + total, capacity - total);
+        if (n < 0) fail("cannot inflate workbook part " + name + ": " + zip_file_strerror(file));
         if (n == 0) break;
         total += static_cast<std::uint64_t>(n);
-        if (total > impl->part_limit) {
-            zip_fclose(file);
-            throw SheetError("workbook part " + name + " is larger than " +
-                             std::to_string(impl->part_limit >> 20) + " MiB");
-        }
+        if (total > limit) fail("workbook part " + name + " is larger than " + std::to_string(limit >> 20) + " MiB");
     }
     zip_fclose(file);
-    out.resize(static_cast<std::size_t>(total));
+    size = static_cast<std::size_t>(total);
     return out;
 }
 
@@ -272,8 +276,9 @@ std::shared_ptr<Sheet> Document::Worksheet(const std::string& name) {
             shared.push_back(std::move(text));
         }
     }
-    std::string sheet_bytes = ReadPart(sheet_part);
-    return Sheet::Parse(sheet_bytes, std::move(shared));
+    std::size_t size = 0;
+    std::unique_ptr<char[]> sheet_bytes = ReadPartBytes(sheet_part, size);
+    return Sheet::Parse(std::string_view(sheet_bytes.get(), size), std::move(shared));
 }
 
 }  // namespace workbook

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <initializer_list>
 
 #include "workbook.h"
 
@@ -131,43 +132,35 @@ namespace {
 constexpr double kExactPowers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// Plain decimals such as "1234.5678": when the digits fit in 53 bits and the scale is
-// an exact power of ten, one division is correctly rounded (the classic fast path).
+// Plain numbers such as "1234.5678" or "0": when the digits fit in 53 bits and the
+// scale is an exact power of ten, one division is correctly rounded (the classic fast
+// path). Anything else goes the general way.
 bool FastDecimal(std::string_view text, CellKind& kind, double& value) {
-    std::size_t i = 0, n = text.size();
-    bool negative = false;
-    if (i < n && text[i] == '-') {
-        negative = true;
-        ++i;
-    }
+    const char* p = text.data();
+    const char* end = p + text.size();
+    const bool negative = p < end && *p == '-';
+    if (negative) ++p;
+    const char* digits_begin = p;
     std::uint64_t mantissa = 0;
-    int digits = 0, scale = 0;
+    while (p < end && static_cast<unsigned>(*p - '0') <= 9) mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
+    const std::ptrdiff_t int_digits = p - digits_begin;
+    std::ptrdiff_t scale = 0;
     bool point = false;
-    for (; i < n; ++i) {
-        char c = text[i];
-        if (c >= '0' && c <= '9') {
-            if (digits >= 15) return false;
-            mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
-            if (mantissa != 0) ++digits;
-            if (point) ++scale;
-        } else if (c == '.' && !point) {
-            point = true;
-        } else {
-            return false;
-        }
+    if (p < end && *p == '.') {
+        point = true;
+        const char* frac = ++p;
+        while (p < end && static_cast<unsigned>(*p - '0') <= 9)
+            mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
+        scale = p - frac;
     }
-    const std::size_t first = negative ? 1 : 0;
-    if (n == first) return false;
-    if (!point) {
-        // Integers of up to 15 digits are exact as they stand.
-        value = negative ? -static_cast<double>(mantissa) : static_cast<double>(mantissa);
-        kind = CellKind::Integer;
-        return true;
-    }
-    if (scale > 22 || n == first + 1 || text[n - 1] == '.' || text[first] == '.') return false;
-    double v = static_cast<double>(mantissa) / kExactPowers[scale];
+    // 19 digits cannot overflow 64 bits; 2^53 keeps the mantissa exact.
+    if (p != end || int_digits == 0 || (point && scale == 0) || int_digits + scale > 19 || scale > 22 ||
+        mantissa > (1ull << 53))
+        return false;
+    double v = static_cast<double>(mantissa);
+    if (point) v /= kExactPowers[scale];
     value = negative ? -v : v;
-    kind = CellKind::Decimal;
+    kind = point ? CellKind::Decimal : CellKind::Integer;
     return true;
 }
 }  // namespace
@@ -279,13 +272,15 @@ public:
         have_row = true;
         current_row = number;
         last_column = 0;
+        auto r = std::to_chars(row_digits, row_digits + sizeof row_digits, number);
+        row_digits_size = static_cast<std::size_t>(r.ptr - row_digits);
         sheet.row_numbers.push_back(number);
         sheet.row_begin.push_back(static_cast<std::uint32_t>(sheet.cells.size()));
     }
 
     std::uint32_t NextColumn(const std::string_view* r_attr) {
         std::uint32_t column = last_column + 1;
-        if (r_attr) {
+        if (r_attr && !QuickReference(*r_attr, column)) {
             std::uint32_t row = 0;
             column = ParseReference(*r_attr, row);
             if (row != current_row)
@@ -312,6 +307,21 @@ public:
     void Finish() { sheet.row_begin.push_back(static_cast<std::uint32_t>(sheet.cells.size())); }
 
     [[noreturn]] static void Fail(const std::string& what) { throw SheetError(what); }
+
+    // Nearly every reference names the current row: then only its letters need reading.
+    bool QuickReference(std::string_view s, std::uint32_t& column) const {
+        std::size_t letters = 0;
+        std::uint32_t c = 0;
+        while (letters < s.size() && letters < 3 && s[letters] >= 'A' && s[letters] <= 'Z') {
+            c = c * 26 + static_cast<std::uint32_t>(s[letters] - 'A' + 1);
+            ++letters;
+        }
+        if (letters == 0 || s.size() - letters != row_digits_size ||
+            std::memcmp(s.data() + letters, row_digits, row_digits_size) != 0)
+            return false;
+        column = c;
+        return true;
+    }
 
     static std::uint32_t ParseRowNumber(std::string_view s) {
         s = Trim(s);
@@ -353,6 +363,8 @@ private:
     bool have_row = false;
     std::uint32_t current_row = 0;
     std::uint32_t last_column = 0;
+    char row_digits[16] = {};
+    std::size_t row_digits_size = 0;
 };
 
 namespace {
@@ -402,6 +414,19 @@ struct NameStops {
     }
 };
 const NameStops kNameStops;
+
+// Characters that end a plain run of cell text ('<', '&', CR), a plain attribute value
+// ('"', '<', '&') and an attribute name ('=', ' ', '>', '/').
+struct Stops {
+    bool stop[256] = {};
+    Stops(std::initializer_list<unsigned char> chars) {
+        for (unsigned char c : chars) stop[c] = true;
+    }
+    bool operator()(char c) const { return stop[static_cast<unsigned char>(c)]; }
+};
+const Stops kTextStops{'<', '&', '\r'};
+const Stops kValueStops{'"', '<', '&'};
+const Stops kAttrNameStops{'=', ' ', '>', '/'};
 
 struct Frame {
     std::string_view qname;
@@ -524,8 +549,67 @@ private:
     Tag Parent() const { return stack.empty() ? Tag::Other : stack.back().tag; }
     Tag Grandparent() const { return stack.size() < 2 ? Tag::Other : stack[stack.size() - 2].tag; }
 
+    // The common shape <c r="B7" t="s"><v>text</v></c>, without prefixes, entities or
+    // white space: read in one go. Returns false, with nothing consumed, for any other.
+    bool FastCell(std::string_view qname) {
+        if (qname.size() != 1 || qname[0] != 'c' || stack.empty() || stack.back().tag != Tag::Row) return false;
+        const char* q = p;
+        std::string_view r_attr, t_attr;
+        bool has_r = false;
+        for (;;) {
+            while (q < end && *q == ' ') ++q;
+            if (q >= end) return false;
+            if (*q == '>') {
+                ++q;
+                break;
+            }
+            if (*q == '/') {
+                if (q + 1 >= end || q[1] != '>') return false;
+                p = q + 2;
+                EmitCell(has_r ? &r_attr : nullptr, t_attr, false, {});
+                return true;
+            }
+            const char* name = q;
+            while (q < end && !kAttrNameStops(*q)) ++q;
+            if (q + 1 >= end || *q != '=' || q[1] != '"') return false;
+            std::string_view an(name, static_cast<std::size_t>(q - name));
+            const char* vb = q + 2;
+            q = vb;
+            while (q < end && !kValueStops(*q)) ++q;
+            if (q >= end || *q != '"') return false;
+            std::string_view value(vb, static_cast<std::size_t>(q - vb));
+            ++q;
+            if (an == "r") {
+                r_attr = value;
+                has_r = true;
+            } else if (an == "t") {
+                t_attr = value;
+            }
+        }
+        if (end - q < 3 || q[0] != '<' || q[1] != 'v' || q[2] != '>') return false;
+        const char* vb = q + 3;
+        q = vb;
+        while (q < end && !kTextStops(*q)) ++q;
+        if (end - q < 8 || q[0] != '<' || q[1] != '/' || q[2] != 'v' || q[3] != '>' || q[4] != '<' || q[5] != '/' ||
+            q[6] != 'c' || q[7] != '>')
+            return false;
+        p = q + 8;
+        EmitCell(has_r ? &r_attr : nullptr, t_attr, true, std::string_view(vb, static_cast<std::size_t>(q - vb)));
+        return true;
+    }
+
+    void EmitCell(const std::string_view* r_attr, std::string_view t_attr, bool has_value, std::string_view v) {
+        cell = Cell();
+        cell.column = builder.NextColumn(r_attr);
+        type = TypeOf(t_attr);
+        have_value = has_value;
+        have_inline = false;
+        FinishCell(v);
+    }
+
     void OpenTag() {
         std::string_view qname = ReadName();
+        if (FastCell(qname)) return;
         std::string_view local = qname;
         if (auto colon = qname.find(':'); colon != std::string_view::npos) local = qname.substr(colon + 1);
         Tag tag = Classify(local);
@@ -632,15 +716,14 @@ private:
             break;
         }
         case Tag::C:
-            FinishCell();
+            FinishCell(value.Get());
             break;
         default:
             break;
         }
     }
 
-    void FinishCell() {
-        const std::string_view v = value.Get();
+    void FinishCell(std::string_view v) {
         if (type == CellType::Inline) {
             if (have_inline) {
                 cell.kind = CellKind::Text;
@@ -651,7 +734,7 @@ private:
             case CellType::Number: {
                 double number = 0;
                 CellKind kind = CellKind::Empty;
-                if (ParseNumber(v, kind, number)) {
+                if (FastDecimal(v, kind, number) || ParseNumber(v, kind, number)) {
                     cell.kind = kind;
                     cell.number = number;
                 } else {

@@ -130,6 +130,7 @@ void XLSXReader::Clear() {
     initial_wallrock.reset();
     steps.clear();
     column_names.clear();
+    phase_name_index.clear();
     phase_columns.clear();
     phase_names.clear();
     cumulate_columns.clear();
@@ -148,12 +149,12 @@ void XLSXReader::Clear() {
 }
 
 const std::string& XLSXReader::PhaseName(std::int32_t column, unsigned row) const {
-    auto it = phase_names.find(column);
-    if (it == phase_names.end())
-        throw LoadFailure(RowText(row) + "column " + std::to_string(column) +
-                          " should hold a phase but its header names none.\nPhase columns must start at "
-                          "column 26 in the order cumulate, recharge, wallrock.");
-    return it->second;
+    if (column >= 0 && static_cast<std::size_t>(column) < phase_name_index.size() &&
+        phase_name_index[static_cast<std::size_t>(column)])
+        return *phase_name_index[static_cast<std::size_t>(column)];
+    throw LoadFailure(RowText(row) + "column " + std::to_string(column) +
+                      " should hold a phase but its header names none.\nPhase columns must start at "
+                      "column 26 in the order cumulate, recharge, wallrock.");
 }
 
 bool XLSXReader::ReadColumnNames(std::string path) {
@@ -227,6 +228,8 @@ bool XLSXReader::ReadColumnNames(std::string path) {
         return false;
     }
     composition_column = phase_column_count + 26;
+    phase_name_index.assign(phase_names.empty() ? 0 : static_cast<std::size_t>(phase_names.rbegin()->first) + 1, nullptr);
+    for (const auto& [column, name] : phase_names) phase_name_index[static_cast<std::size_t>(column)] = &name;
 
     try {
         ReadRows(sheet);
@@ -247,6 +250,7 @@ bool XLSXReader::ReadColumnNames(std::string path) {
     document.Close();
     sheet.reset();
     row_index.reset();
+    phase_name_index.clear();
 
     column_names.clear();
     phase_columns.clear();
@@ -339,6 +343,7 @@ void XLSXReader::InputMagmaState(std::shared_ptr<Sheet> sheet_ptr, VarnokState& 
     const RowCells& sheet = Cells(*sheet_ptr, row);
 
     double c = 0;
+    state.cumulate_phases.reserve(cumulate_column_count / 2 + 1);
     const std::int32_t cumulate_end = 26 + static_cast<std::int32_t>(cumulate_column_count);
     for (std::int32_t i = 26; i < cumulate_end; i += 2) {
         double d = RuleD(sheet, i);
