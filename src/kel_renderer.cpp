@@ -1,16 +1,222 @@
+// The chamber renderer: shaders, projection onto the left half of the window, upload of
+// the prebuilt geometry and the two draw operations.
+
 #include "kel_renderer.h"
+
+#include <glad/gl.h>
+#include <GLFW/glfw3.h>
+
+#include <cmath>
+#include <cstdio>
 
 #include "xlsx_interface.h"
 
-// The chamber drawing arrives with the geometry builders; until then nothing is drawn.
-KelRenderer::~KelRenderer() = default;
+const char* common_shader_vert =
+    "#version 330 core\nlayout(location = 4) in vec3 position_xyz;layout(location = 5) in vec4 color_in;layout(location "
+    "= 6) in vec2 t_coordinate;out vec4 vColor;out vec2 tCoord;uniform mat4 model_matrix;uniform mat4 proj_matrix;void "
+    "main() {gl_Position = proj_matrix * model_matrix * vec4(position_xyz, 1.0);tCoord = t_coordinate;vColor = "
+    "color_in;}";
+const char* common_shader_frag =
+    "#version 330 core\nout vec4 color;in vec4 vColor;in vec2 tCoord;uniform sampler2D tex;uniform vec4 u_color;void "
+    "main(){color = texture(tex, tCoord)*vColor;color.rgb += u_color.rgb;}";
 
-void KelRenderer::Initialize(GLFWwindow* w) { window = w; }
+namespace {
+void PrintLog(GLuint object, bool program) {
+    GLint length = 0;
+    if (program) glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
+    else glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
+    if (length <= 0) return;
+    std::vector<char> log(static_cast<std::size_t>(length) + 1, 0);
+    if (program) glGetProgramInfoLog(object, length, nullptr, log.data());
+    else glGetShaderInfoLog(object, length, nullptr, log.data());
+    std::printf("%s\n", log.data());
+    std::fflush(stdout);
+}
 
-void KelRenderer::FillBuffersVertical(const XLSXReader&) {}
+// Moves a built mesh into a GL object: geometry, upload, and per-vertex colours when it has them.
+void Upload(VertexArrayObject& vao, Mesh&& mesh) {
+    vao = VertexArrayObject();
+    std::vector<glm::vec4> colors = std::move(mesh.colors);
+    vao.AddVertices(std::move(mesh.vertices), std::move(mesh.indices));
+    vao.CreateBuffers();
+    if (!colors.empty()) vao.CreateColorBuffer(colors, false);
+}
+}  // namespace
 
-void KelRenderer::FillBuffers(const XLSXReader&) {}
+KelRenderer::~KelRenderer() {
+    if (dummy_texture) glDeleteTextures(1, &dummy_texture);
+}
 
-void KelRenderer::RenderBlock(const XLSXReader&, bool, bool, bool) {}
+void KelRenderer::Initialize(GLFWwindow* w) {
+    window = w;
+    shader_program = LoadShaders(common_shader_vert, common_shader_frag);
+    glUseProgram(shader_program);
+    proj_matrix_location = glGetUniformLocation(shader_program, "proj_matrix");
+    model_matrix_location = glGetUniformLocation(shader_program, "model_matrix");
+    u_color_location = glGetUniformLocation(shader_program, "u_color");
+    LoadDummyTexture();
+    glUniform1i(glGetUniformLocation(shader_program, "tex"), 0);
+}
 
-void KelRenderer::Render(const XLSXReader&, bool, bool, bool) {}
+unsigned int KelRenderer::LoadShaders(const char* vertex_source, const char* fragment_source) {
+    GLuint vertex = glCreateShader(GL_VERTEX_SHADER);
+    glShaderSource(vertex, 1, &vertex_source, nullptr);
+    glCompileShader(vertex);
+    PrintLog(vertex, false);
+    GLuint fragment = glCreateShader(GL_FRAGMENT_SHADER);
+    glShaderSource(fragment, 1, &fragment_source, nullptr);
+    glCompileShader(fragment);
+    PrintLog(fragment, false);
+    GLuint program = glCreateProgram();
+    glBindAttribLocation(program, 4, "position_xyz");
+    glBindAttribLocation(program, 5, "color_in");
+    glBindAttribLocation(program, 6, "t_coordinate");
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glLinkProgram(program);
+    glValidateProgram(program);
+    PrintLog(program, true);
+    glDetachShader(program, vertex);
+    glDetachShader(program, fragment);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    return program;
+}
+
+void KelRenderer::LoadDummyTexture() {
+    glGenTextures(1, &dummy_texture);
+    glBindTexture(GL_TEXTURE_2D, dummy_texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    const unsigned char white[4] = {255, 255, 255, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void KelRenderer::SetProjection() {
+    int w = 0, h = 0;
+    glfwGetWindowSize(window, &w, &h);
+    const float width = static_cast<float>(w), height = static_cast<float>(h);
+    const float m[16] = {2.0f / width, 0, 0, 0, 0, -2.0f / height, 0, 0, 0, 0, -1, 0, -1, 1, 0, 1};
+    glUniformMatrix4fv(proj_matrix_location, 1, GL_FALSE, m);
+}
+
+void KelRenderer::SetModel(bool /*simplified*/) {
+    int wi = 0, hi = 0;
+    glfwGetWindowSize(window, &wi, &hi);
+    const float w = static_cast<float>(wi), h = static_cast<float>(hi);
+    const float m[16] = {(w / 2 - 10) / 1000, 0, 0, 0, 0, (h - 150) / 1000, 0, 0, 0, 0, 1, 0, w / 4 + 5, h - 10, 0.5f, 1};
+    glUniformMatrix4fv(model_matrix_location, 1, GL_FALSE, m);
+}
+
+void KelRenderer::FillBuffersVertical(const XLSXReader& reader) {
+    PixelGeometry g = BuildPixelGeometry(reader);
+    unit_mass = g.unit_mass;
+    vertical_buffers = VerticalBuffers();
+    vertical_buffers.columns = std::move(g.columns);
+    auto make = [](PixelBuffer&& p) {
+        MineralBuffer b;
+        b.vertex_count = p.mesh.VertexCount();
+        b.vertex_colors.assign(1, p.color);
+        b.index_count_by_step = std::move(p.index_count_by_step);
+        b.index_start_by_step = std::move(p.index_start_by_step);
+        b.vao.AddVertices(std::move(p.mesh.vertices), std::move(p.mesh.indices));
+        b.vao.CreateBuffers();
+        // One colour per instance: a plain draw is one instance, so every pixel takes it.
+        b.vao.CreateColorBuffer(b.vertex_colors, true);
+        return b;
+    };
+    // Inserted in step 1's phase order, so the map iterates as the model's phases do.
+    for (PixelBuffer& p : g.cumulate) {
+        std::string name = p.name;
+        vertical_buffers.cumulate_pixels.emplace(std::move(name), make(std::move(p)));
+    }
+    vertical_buffers.magma_pixels.emplace("generic melt", make(std::move(g.melt)));
+    Upload(grid_vao, std::move(g.grid));
+    buffers_ready = true;
+}
+
+void KelRenderer::FillBuffers(const XLSXReader& reader) {
+    BlockGeometry g = BuildBlockGeometry(reader);
+    fluid_as_circle = g.fluid_as_circle;
+    block_steps = std::move(g.steps);
+    Upload(block_vao, std::move(g.blocks));
+    Upload(fluid_vao, std::move(g.fluid));
+    // The fluid is one colour; the mesh carries none, so give every vertex "fluid".
+    fluid_vao.CreateColorBuffer(reader.GetColor("fluid"), static_cast<int>(fluid_vao.vertices.size() / 5));
+    outline_vao = VertexArrayObject();
+    if (reader.initial_wallrock) Upload(outline_vao, std::move(g.outline));
+    buffers_ready = true;
+}
+
+bool KelRenderer::Prologue(const XLSXReader& reader, bool simplified, int& step) {
+    step = reader.current_step;
+    if (step < 1 || static_cast<std::size_t>(step) > block_steps.size()) return false;
+    glUseProgram(shader_program);
+    glBindTexture(GL_TEXTURE_2D, dummy_texture);
+    glActiveTexture(GL_TEXTURE0);
+    SetProjection();
+    SetModel(simplified);
+    return true;
+}
+
+void KelRenderer::DrawFluid(const BlockStep& step) {
+    if (fluid_as_circle) fluid_vao.RenderTriangleFan(step.fluid_count, step.fluid_first);
+    else fluid_vao.Render(step.fluid_count, step.fluid_first);
+}
+
+void KelRenderer::DrawWallrockOutline(const XLSXReader& reader, bool enabled, int step) {
+    if (!enabled || !reader.initial_wallrock || reader.wallrock_hidden) return;
+    glLineWidth(2);
+    outline_vao.RenderLineLoop(6, 6 * static_cast<std::uint32_t>(step - 1));
+}
+
+void KelRenderer::DrawGrid(bool enabled) {
+    if (!enabled) return;
+    glLineWidth(1);
+    grid_vao.RenderLines();
+}
+
+void KelRenderer::RenderBlock(const XLSXReader& reader, bool simplified, bool grid, bool wallrock_outline) {
+    int s = 0;
+    if (!buffers_ready || !Prologue(reader, simplified, s)) return;
+    const BlockStep& v = block_steps[static_cast<std::size_t>(s - 1)];
+    block_vao.Render(6, 6 * v.magma_quad);
+    DrawFluid(v);
+    if (v.wallrock_quads) block_vao.Render(6 * v.wallrock_quads, 6 * v.wallrock_first);
+    DrawWallrockOutline(reader, wallrock_outline, s);
+    // The cumulate layers of steps 1..s lie first in the object, in step order: one range.
+    const std::uint32_t layers = v.cumulate_first + v.cumulate_quads;
+    if (layers) block_vao.Render(6 * layers, 0);
+    DrawGrid(grid);
+}
+
+void KelRenderer::Render(const XLSXReader& reader, bool simplified, bool grid, bool wallrock_outline) {
+    int s = 0;
+    if (!buffers_ready || !Prologue(reader, simplified, s)) return;
+    const std::size_t at = static_cast<std::size_t>(s - 1);
+    MineralBuffer& melt = vertical_buffers.magma_pixels.at("generic melt");
+    if (at < melt.index_count_by_step.size()) melt.vao.Render(melt.index_count_by_step[at], melt.index_start_by_step[at]);
+    DrawFluid(block_steps[at]);
+    for (auto& [name, b] : vertical_buffers.cumulate_pixels)
+        if (at < b.index_count_by_step.size() && b.index_count_by_step[at]) b.vao.Render(b.index_count_by_step[at], 0);
+
+    // The pixels added in this step pulse, brightened by up to 0.1.
+    const float k = static_cast<float>(std::fabs(std::sin(2.0 * glfwGetTime())) * 0.1);
+    glUniform4f(u_color_location, k, k, k, 1);
+    if (s >= 2) {
+        for (auto& [name, b] : vertical_buffers.cumulate_pixels) {
+            if (at >= b.index_count_by_step.size()) continue;
+            const std::uint32_t added = b.index_count_by_step[at] - b.index_count_by_step[at - 1];
+            if (added) b.vao.Render(added, b.index_start_by_step[at - 1]);
+        }
+    }
+    glUniform4f(u_color_location, 0, 0, 0, 0);
+
+    const BlockStep& v = block_steps[at];
+    if (v.wallrock_quads) block_vao.Render(6 * v.wallrock_quads, 6 * v.wallrock_first);
+    DrawWallrockOutline(reader, wallrock_outline, s);
+    DrawGrid(grid);
+}
