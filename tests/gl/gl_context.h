@@ -1,0 +1,32 @@
+#pragma once
+// A hidden 1366 x 768 window with an OpenGL 3.3 core context and an offscreen colour
+// buffer of the same size, for reading drawn pixels back.
+
+#include <glad/gl.h>
+#include <GLFW/glfw3.h>
+
+#include <glm/vec4.hpp>
+
+class GLContext {
+public:
+    GLContext(int width = 1366, int height = 768);
+    ~GLContext();
+    bool ok() const { return window != nullptr; }
+    // Clears the offscreen buffer and sets the drawing state the viewer uses.
+    void Begin(float r = 0, float g = 0, float b = 0);
+    // Colour at window pixel (x, y), origin top-left as on screen.
+    glm::vec4 Pixel(int x, int y) const;
+    // Window pixel of a model-space point of the chamber drawing.
+    static int ModelX(float x, int width = 1366);
+    static int ModelY(float y, int height = 768);
+    glm::vec4 ModelPixel(float x, float y) const { return Pixel(ModelX(x, width), ModelY(y, height)); }
+
+    GLFWwindow* window = nullptr;
+    int width, height;
+
+private:
+    GLuint fbo = 0, color = 0;
+};
+
+// True when two colours differ by at most `tolerance` in every component (alpha ignored).
+bool Near(const glm::vec4& a, const glm::vec4& b, float tolerance = 2.5f / 255.0f);

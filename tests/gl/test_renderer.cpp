@@ -1,0 +1,246 @@
+// The chamber drawn into a real OpenGL context, read back at known positions.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include <glm/common.hpp>
+
+#include "chamber_geometry.h"
+#include "fixture.h"
+#include "gl_context.h"
+#include "kel_renderer.h"
+#include "xlsx_interface.h"
+
+using fixture::Data;
+using fixture::Row;
+
+namespace {
+
+// Four steps: liquidus, FC with olivine 6 + feldspar 4, AFC (the second wallrock step,
+// so its composition shows) and FC with fluid. Drawing total 110 + 40 = 150 g.
+std::vector<xlsxw::RowSpec> SmallRun(bool with_wallrock_row, const char* last_fluid = "2.0",
+                                     const char* last_melt = "88.0") {
+    std::vector<xlsxw::RowSpec> rows = {fixture::Header()};
+    if (with_wallrock_row)
+        rows.push_back(Row({4, "WR THERMO", {{5, "400.0"}, {7, "100.0"}, {19, "50.0"}, {21, "50.0"}, {31, "50.0"}}}));
+    rows.push_back(Row({5, "M LIQUIDUS T", {{5, "400.0"}, {7, "100.0"}, {8, "100.0"}}}));
+    rows.push_back(Row({6, "FC", {{5, "450.0"}, {7, "100.0"}, {8, "90.0"}, {10, "10.0"},
+                                  {26, "6.0"}, {27, "6.0"}, {28, "4.0"}, {29, "4.0"}}}));
+    rows.push_back(Row({7, "AFC", {{5, "600.0"}, {7, "110.0"}, {8, "95.0"}, {10, "15.0"}, {19, "40.0"}, {21, "40.0"},
+                                   {23, "10.0"}, {26, "3.0"}, {27, "9.0"}, {28, "2.0"}, {29, "6.0"}, {31, "40.0"}}}));
+    rows.push_back(Row({9, "FC", {{5, "650.0"}, {7, "110.0"}, {8, last_melt}, {10, "20.0"}, {12, last_fluid},
+                                  {26, "5.0"}, {27, "14.0"}, {28, "0.0"}, {29, "6.0"}}}));
+    return rows;
+}
+
+class RendererTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { gl = std::make_unique<GLContext>(); }
+    static void TearDownTestSuite() { gl.reset(); }
+
+    void SetUp() override {
+        ASSERT_TRUE(gl && gl->ok()) << "no OpenGL 3.3 context";
+        reader.PopulateColors();
+    }
+
+    void Load(const std::vector<xlsxw::RowSpec>& rows) {
+        ASSERT_TRUE(reader.ReadColumnNames(fixture::Write(dir.File("run.xlsx"), rows)));
+        renderer = std::make_unique<KelRenderer>();
+        renderer->Initialize(gl->window);
+        renderer->FillBuffersVertical(reader);
+        renderer->FillBuffers(reader);
+    }
+
+    void Draw(int step, bool block, bool grid = false, bool outline = false) {
+        reader.current_step = step;
+        gl->Begin();
+        if (block) renderer->RenderBlock(reader, false, grid, outline);
+        else renderer->Render(reader, false, grid, outline);
+    }
+
+    glm::vec4 Colour(const char* name) { return reader.GetColor(name); }
+    // Heights in model units for the total of 150 g.
+    static float H(double mass) { return static_cast<float>(mass * 1000.0 / 150.0); }
+
+    static std::unique_ptr<GLContext> gl;
+    fixture::TempDir dir;
+    XLSXReader reader;
+    std::unique_ptr<KelRenderer> renderer;
+};
+std::unique_ptr<GLContext> RendererTest::gl;
+
+}  // namespace
+
+TEST_F(RendererTest, BlockModeBandsAndSlices) {
+    Load(SmallRun(true));
+    Draw(2, true);
+    const glm::vec4 magma = Colour("generic melt");
+    // Magma between the cumulate top (10 g) and the magma top (100 g).
+    EXPECT_TRUE(Near(gl->ModelPixel(0, -H(50)), magma));
+    // Cumulate slices in the phases' iteration order, widths by step mass (6 : 4).
+    const auto& phases = reader.steps.at(2).cumulate_phases;
+    float x = -500;
+    for (const auto& [name, masses] : phases) {
+        const float width = static_cast<float>(masses.first / 10.0 * 1000.0);
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(Near(gl->ModelPixel(x + width / 2, -H(5)), reader.GetColor(name)));
+        x += width;
+    }
+    // Before the second wallrock step the wallrock is coloured by its temperature (450 C).
+    glm::vec4 hot = WallrockTemperatureColor(450);
+    hot = glm::clamp(hot, 0.0f, 1.0f);
+    EXPECT_TRUE(Near(gl->ModelPixel(0, -H(125)), hot));
+    // From the second wallrock step on, its phases: all quartz.
+    Draw(3, true);
+    EXPECT_TRUE(Near(gl->ModelPixel(0, -H(115 + 20)), Colour("quartz {1}")));
+    // Earlier layers stay: at step 4 the step-2 layer is still under the step-3 and step-4 ones.
+    Draw(4, true);
+    EXPECT_TRUE(Near(gl->ModelPixel(0, -H(17.5)), Colour("olivine {1}")));  // step 4 layer, olivine only
+}
+
+TEST_F(RendererTest, FluidDiscOrLayerAsTheLastStepDecides) {
+    Load(SmallRun(true));
+    EXPECT_TRUE(renderer->fluid_as_circle);
+    Draw(4, true);
+    // Disc of radius r centred at x 250, touching the magma top (110 g).
+    const float h_top = H(110), h_cum = H(20);
+    const float r = std::sqrt((h_top - h_cum) * 1000.0f * 2.0f / 90.0f / 3.14159265f);
+    EXPECT_TRUE(Near(gl->ModelPixel(250, r - h_top), Colour("fluid")));
+    EXPECT_TRUE(Near(gl->ModelPixel(-250, r - h_top), Colour("generic melt")));
+
+    // Much fluid at the end: a full-width layer at the top of the magma in every step.
+    Load(SmallRun(true, "40.0", "10.0"));
+    EXPECT_FALSE(renderer->fluid_as_circle);
+    Draw(4, true);
+    const float top = MassHeight(20 + 10 + 40, 150), h_f = MassHeight(40, 150);
+    EXPECT_TRUE(Near(gl->ModelPixel(-400, -(top - h_f / 2)), Colour("fluid")));
+    EXPECT_TRUE(Near(gl->ModelPixel(400, -(top - h_f / 2)), Colour("fluid")));
+}
+
+TEST_F(RendererTest, OutlineOnlyWhenEnabledWithInitialWallrock) {
+    Load(SmallRun(true));
+    const float h_wr = H(150);
+    // The outline's left edge runs at x -499 from its top down.
+    const float y = -h_wr + 20;
+    const int px = GLContext::ModelX(-499);
+    auto left_edge_black = [&] {
+        for (int dx = 0; dx <= 2; ++dx)
+            if (Near(gl->Pixel(px + dx, GLContext::ModelY(y)), glm::vec4(0, 0, 0, 1))) return true;
+        return false;
+    };
+    Draw(4, true, false, false);
+    EXPECT_FALSE(left_edge_black());
+    Draw(4, true, false, true);
+    EXPECT_TRUE(left_edge_black());
+    // Without a wallrock row there is nothing to outline.
+    std::vector<xlsxw::RowSpec> rows = SmallRun(false);
+    Load(rows);
+    ASSERT_FALSE(reader.initial_wallrock);
+    reader.current_step = 4;
+    gl->Begin(1, 1, 1);
+    renderer->RenderBlock(reader, false, false, true);
+    EXPECT_FALSE(Near(gl->ModelPixel(-499, -H(110) + 5), glm::vec4(0, 0, 0, 1)));
+}
+
+TEST_F(RendererTest, GridIsHalfTransparentGrey) {
+    Load(SmallRun(true));
+    Draw(1, true, true);
+    const glm::vec4 magma = Colour("generic melt");
+    const glm::vec4 expected = magma * 0.5f + glm::vec4(0.25f);
+    const int y = GLContext::ModelY(-H(50));
+    bool found = false;
+    for (int x = GLContext::ModelX(-300) - 1; x <= GLContext::ModelX(-300) + 1; ++x)
+        found = found || Near(gl->Pixel(x, y), expected, 4.0f / 255.0f);
+    EXPECT_TRUE(found);
+    // Between the lines the magma shows unchanged.
+    EXPECT_TRUE(Near(gl->ModelPixel(-290, -H(50)), magma));
+}
+
+TEST_F(RendererTest, PixelModeSettlesCrystalsAndPulsesTheNewOnes) {
+    Load(SmallRun(true));
+    EXPECT_FLOAT_EQ(renderer->unit_mass, 150.0f / 2000.0f);
+    // The first phase of step 2 fills column 0 from the floor.
+    const std::string first = reader.steps.at(2).cumulate_phases.begin()->first;
+    glfwSetTime(3.14159265 / 4);  // the pulse at its brightest: +0.1
+    Draw(2, false);
+    glm::vec4 lit = reader.GetColor(first) + glm::vec4(0.1f, 0.1f, 0.1f, 0);
+    EXPECT_TRUE(Near(gl->ModelPixel(-490, -12), glm::clamp(lit, 0.0f, 1.0f), 4.0f / 255.0f));
+    // At step 3 the same pixels are old: no pulse.
+    glfwSetTime(3.14159265 / 4);
+    Draw(3, false);
+    EXPECT_TRUE(Near(gl->ModelPixel(-490, -12), reader.GetColor(first)));
+    // Block mode never pulses.
+    glfwSetTime(3.14159265 / 4);
+    Draw(2, true);
+    glm::vec4 block = gl->ModelPixel(-495, -H(5));
+    bool plain = false;
+    for (const auto& phase : reader.steps.at(2).cumulate_phases) plain = plain || Near(block, reader.GetColor(phase.first));
+    EXPECT_TRUE(plain);
+}
+
+// Geometry arithmetic on the CPU-side arrays.
+TEST_F(RendererTest, PixelPlacementWrapsAndMeltRisesWithAssimilation) {
+    Load(SmallRun(true));
+    PixelGeometry g = BuildPixelGeometry(reader);
+    // Step 2 places 10 g = 133.3 cells: a full first row (50), a full second row, and 33 more.
+    std::uint32_t pixels = 0;
+    for (const PixelBuffer& b : g.cumulate) pixels += b.index_count_by_step[1] / 6;
+    EXPECT_GE(pixels, 134u);
+    // Column 0 holds cells of the second and third rows: the placement wrapped from 49 to 0.
+    bool second_row_in_column_0 = false;
+    for (const PixelBuffer& b : g.cumulate)
+        for (std::size_t v = 0; v + 5 <= b.mesh.vertices.size(); v += 20)
+            if (b.mesh.vertices[v] == -500 && b.mesh.vertices[v + 6] <= -25) second_row_in_column_0 = true;
+    EXPECT_TRUE(second_row_in_column_0);
+
+    // Melt top of column c at step s: the top vertex of its quad.
+    auto melt_top = [&](int step, int c) { return g.melt.mesh.vertices[(static_cast<std::size_t>(step - 1) * 50 + c) * 20 + 1]; };
+    auto pile_top = [&](int step, int c) { return g.melt.mesh.vertices[(static_cast<std::size_t>(step - 1) * 50 + c) * 20 + 6]; };
+    const float rise = 10.0f / g.unit_mass / 50 * 25;
+    for (int c : {0, 17, 49}) {
+        SCOPED_TRACE(c);
+        // Melt thickness grows by the assimilated mass at step 3, less what crystals took.
+        const float before = pile_top(2, c) - melt_top(2, c);
+        const float after = pile_top(3, c) - melt_top(3, c);
+        const float crystals = pile_top(2, c) - pile_top(3, c);
+        EXPECT_NEAR(after, before + rise - crystals, 0.05f);
+    }
+    EXPECT_EQ(g.melt.index_start_by_step[2], 600u);
+}
+
+TEST(PixelGeometry, PlacementEndsWhenTheMeltIsUsedUp) {
+    fixture::TempDir dir;
+    XLSXReader reader;
+    reader.PopulateColors();
+    // 100 g of magma, then a step that crystallises far more than all the melt there is.
+    fixture::Write(dir.File("a.xlsx"), {fixture::Header(),
+                                        Row({4, "FC", {{7, "100.0"}, {8, "100.0"}}}),
+                                        Row({5, "FC", {{7, "100.0"}, {8, "1.0"}, {26, "5000.0"}, {27, "5000.0"}}})});
+    ASSERT_TRUE(reader.ReadColumnNames(dir.File("a.xlsx")));
+    PixelGeometry g = BuildPixelGeometry(reader);
+    // All melt became cumulate, no column holds more than its melt had.
+    for (const Column& c : g.columns) {
+        EXPECT_NEAR(c.magma_height, 0, 1e-3);
+        EXPECT_NEAR(c.cumulate_height, 100.0f / g.unit_mass / 50 * 25, 0.01);
+    }
+}
+
+TEST(BlockGeometry, NonNumberHeightsStayOutOfRanges) {
+    fixture::TempDir dir;
+    XLSXReader reader;
+    reader.PopulateColors();
+    // A step with no melt mass: heights are not numbers, but counts and ranges are.
+    fixture::Write(dir.File("a.xlsx"), {fixture::Header(),
+                                        Row({4, "FC", {{7, "100.0"}, {26, "-1.0"}, {28, "0.0"}}}),
+                                        Row({5, "FC", {{7, "100.0"}, {8, "50.0"}}})});
+    ASSERT_TRUE(reader.ReadColumnNames(dir.File("a.xlsx")));
+    BlockGeometry b = BuildBlockGeometry(reader);
+    ASSERT_EQ(b.steps.size(), 2u);
+    EXPECT_EQ(b.steps[0].cumulate_quads, 1u);  // the zero-mass slice counts, the negative one does not
+    EXPECT_EQ(b.steps[1].cumulate_first, 1u);
+    EXPECT_EQ(b.blocks.indices.size(), b.blocks.VertexCount() / 4 * 6);
+    PixelGeometry p = BuildPixelGeometry(reader);
+    EXPECT_EQ(p.melt.index_start_by_step[1], 300u);
+}
