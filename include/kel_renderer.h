@@ -68,7 +68,31 @@ public:
     GLFWwindow* window = nullptr;
     bool buffers_ready = false;
 
+    // The cumulate pile (block layers or pixel cells of steps 1..s) is opaque and only
+    // grows from step to step, so on a single-sampled framebuffer it is kept drawn in an
+    // offscreen texture and extended by the new steps only: a frame then costs the same
+    // at every step, also on software renderers. Off: every frame draws the pile whole.
+    bool use_pile_cache = true;
+
 private:
+    struct PileCache {
+        unsigned int framebuffer = 0, texture = 0;
+        int width = 0, height = 0;
+        int step = 0;  // steps 1..step are drawn in it; 0: empty
+        bool block = true;
+        // Model-space y extent of each mode's pile (block, pixel): only that band of the
+        // texture holds anything, so only that band is laid over the frame.
+        float y_min[2] = {0, 0}, y_max[2] = {0, 0};
+        VertexArrayObject quad;
+        float quad_key[5] = {0, 0, 0, 0, 0};  // window size, mode and extent the quad was built for
+        // Copies texels with something on them, pixel for pixel; leaves the others alone.
+        unsigned int program = 0;
+    };
+    PileCache pile;
+    void DrawPile(bool block, int step);
+    void DrawPileSteps(bool block, int after, int upto);  // steps after+1 .. upto
+    void ReleasePile();
+
     bool Prologue(const XLSXReader& reader, bool simplified, int& step);
     void DrawFluid(const BlockStep& step);
     void DrawWallrockOutline(const XLSXReader& reader, bool enabled, int step);

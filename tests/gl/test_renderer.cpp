@@ -244,3 +244,26 @@ TEST(BlockGeometry, NonNumberHeightsStayOutOfRanges) {
     PixelGeometry p = BuildPixelGeometry(reader);
     EXPECT_EQ(p.melt.index_start_by_step[1], 300u);
 }
+
+// The cached pile must give exactly the frame that drawing every layer gives, whether
+// the steps are reached one by one, by a jump forward or by a jump back.
+TEST_F(RendererTest, CachedPileDrawsTheSameFrame) {
+    Load(SmallRun(true));
+    auto frame = [&](int step, bool block, bool cache) {
+        renderer->use_pile_cache = cache;
+        glfwSetTime(0);  // no pulse
+        Draw(step, block, true, true);
+        std::vector<unsigned char> pixels(static_cast<std::size_t>(gl->width) * gl->height * 4);
+        glFinish();
+        glReadPixels(0, 0, gl->width, gl->height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    };
+    for (bool block : {true, false}) {
+        for (int step : {1, 2, 3, 4, 2, 4, 1, 3}) {
+            SCOPED_TRACE(std::string(block ? "block" : "pixel") + " step " + std::to_string(step));
+            auto cached = frame(step, block, true);
+            auto direct = frame(step, block, false);
+            EXPECT_TRUE(cached == direct);
+        }
+    }
+}

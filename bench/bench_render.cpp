@@ -1,0 +1,111 @@
+// bench-render: building the chamber geometry of a 2000-step run and drawing one step,
+// in block and pixel mode, at the first, middle and last step. A frame's cost must not
+// grow with the step shown.
+
+#include <glad/gl.h>
+#include <GLFW/glfw3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "kel_renderer.h"
+#include "run_generator.h"
+#include "xlsx_interface.h"
+
+namespace {
+
+double Now() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+struct DrawFigure {
+    double ms;
+    std::uint64_t calls;
+};
+
+DrawFigure TimeDraw(KelRenderer& renderer, XLSXReader& reader, int step, bool block) {
+    reader.current_step = step;
+    std::vector<double> times;
+    std::uint64_t calls = 0;
+    for (int i = 0; i < 25; ++i) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        glFinish();
+        const std::uint64_t before = VertexArrayObject::draw_calls;
+        const double t0 = Now();
+        if (block) renderer.RenderBlock(reader, false, false, false);
+        else renderer.Render(reader, false, false, false);
+        glFinish();
+        times.push_back(Now() - t0);
+        calls = VertexArrayObject::draw_calls - before;
+    }
+    std::sort(times.begin(), times.end());
+    return {times[times.size() / 2], calls};
+}
+
+}  // namespace
+
+int main() {
+    const int steps = 2000;
+    if (!glfwInit()) {
+        std::fprintf(stderr, "no display\n");
+        return 1;
+    }
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    GLFWwindow* window = glfwCreateWindow(1366, 768, "bench-render", nullptr, nullptr);
+    if (!window) return 1;
+    glfwMakeContextCurrent(window);
+    glfwSwapInterval(0);
+    if (!gladLoadGL(glfwGetProcAddress)) return 1;
+    glViewport(0, 0, 1366, 768);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+
+    const std::string path = "/tmp/bench-render-" + std::to_string(getpid()) + ".xlsx";
+    if (!gen::WriteRun(path, steps)) return 1;
+    XLSXReader reader;
+    reader.PopulateColors();
+    const double l0 = Now();
+    if (!reader.ReadColumnNames(path)) return 1;
+    const double load_ms = Now() - l0;
+    std::remove(path.c_str());
+
+    double build_ms = 0;
+    {
+        KelRenderer renderer;
+        renderer.Initialize(window);
+        // Warm-up build, then the measured one (the first pays for driver start-up).
+        renderer.FillBuffersVertical(reader);
+        renderer.FillBuffers(reader);
+        glFinish();
+        const double b0 = Now();
+        renderer.FillBuffersVertical(reader);
+        renderer.FillBuffers(reader);
+        glFinish();
+        build_ms = Now() - b0;
+
+        const int at[3] = {1, steps / 2, steps};
+        DrawFigure block[3], pixel[3];
+        for (int i = 0; i < 3; ++i) {
+            block[i] = TimeDraw(renderer, reader, at[i], true);
+            pixel[i] = TimeDraw(renderer, reader, at[i], false);
+            std::printf("step %4d: block %.3f ms (%llu draw calls), pixel %.3f ms (%llu draw calls)\n", at[i], block[i].ms,
+                        static_cast<unsigned long long>(block[i].calls), pixel[i].ms,
+                        static_cast<unsigned long long>(pixel[i].calls));
+        }
+        std::printf("load %.1f ms, geometry build (both modes) %.1f ms\n", load_ms, build_ms);
+        std::printf("bench-render steps=%d build_ms=%.2f load_ms=%.2f block_step1_ms=%.3f block_stepN_ms=%.3f "
+                    "block_ratio=%.2f pixel_step1_ms=%.3f pixel_stepN_ms=%.3f pixel_ratio=%.2f block_calls_stepN=%llu\n",
+                    steps, build_ms, load_ms, block[0].ms, block[2].ms, block[2].ms / block[0].ms, pixel[0].ms,
+                    pixel[2].ms, pixel[2].ms / pixel[0].ms, static_cast<unsigned long long>(block[2].calls));
+    }
+    glfwDestroyWindow(window);
+    glfwTerminate();
+    return 0;
+}
