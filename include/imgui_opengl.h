@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kel_renderer.h"
+#include "texture.h"
 #include "xlsx_interface.h"
 
 struct GLFWwindow;
@@ -30,6 +31,10 @@ public:
     void SetupOpenGL();
     void RenderGUI(ImDrawData* draw_data);
     void DestroyAssets();
+
+    // Controls, animation and export.
+    void LeftControls();
+    void SaveModelToImages(std::string name);
 
     // Views.
     void UpdateImGUI();
@@ -67,6 +72,7 @@ public:
     std::vector<float> plot_t_magma;
     std::vector<std::vector<float>> plot_melt_composition, plot_phase_masses, plot_masses;
     bool plot_data_dirty = false;
+    TextureUtil texture_util;
     std::string image_base_name;
     bool save_requested = false;
 

@@ -67,10 +67,7 @@ bool ImGuiOpenGL::LoadWorkbook(const std::string& path, double start) {
 void ImGuiOpenGL::UpdateAndRender() {
     UpdateAndRenderAnimationOnly();
     UpdateAndRenderImGuiOnly();
-    if (save_requested) {
-        // The image export arrives with the export controls.
-        save_requested = false;
-    }
+    if (save_requested) SaveModelToImages(image_base_name);
 }
 
 void ImGuiOpenGL::UpdateAndRenderAnimationOnly() {

@@ -50,6 +50,7 @@ void ImGuiOpenGL::ModelTab() {
     ImGui::BeginChild("Left", ImVec2(ImGui::GetContentRegionAvail().x * 0.51f, 0), false);
     if (reader.Initialized()) {
         ImGui::Spacing();
+        LeftControls();
         ImGui::Dummy(ImVec2(1, 0));
         ImGui::SameLine();
         const int steps = static_cast<int>(reader.steps.size());
