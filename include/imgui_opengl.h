@@ -75,6 +75,8 @@ public:
     TextureUtil texture_util;
     std::string image_base_name;
     bool save_requested = false;
+    // Brings the model tab to the front in the next GUI pass (for tools driving the viewer).
+    bool select_model_tab = false;
 
 private:
     // Loads a workbook and, on success, builds both chamber geometries, marks the plot

@@ -42,7 +42,9 @@ void ImGuiOpenGL::UpdateImGUI() {
 }
 
 void ImGuiOpenGL::ModelTab() {
-    if (!ImGui::BeginTabItem("Varnok Model")) {
+    const ImGuiTabItemFlags flags = select_model_tab ? ImGuiTabItemFlags_SetSelected : 0;
+    select_model_tab = false;
+    if (!ImGui::BeginTabItem("Varnok Model", nullptr, flags)) {
         model_tab_open = false;
         return;
     }

@@ -1,0 +1,110 @@
+// bench-export: exporting every step of a 200-step run as PNG images against drawing
+// the same number of ordinary frames, in one run, in a hidden 1366 x 768 window.
+
+#include <glad/gl.h>
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "imgui_opengl.h"
+#include "run_generator.h"
+#include "texture.h"
+
+namespace {
+double Now() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+int main() {
+    const int steps = 200;
+    if (!glfwInit()) return 1;
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    GLFWwindow* window = glfwCreateWindow(1366, 768, "bench-export", nullptr, nullptr);
+    if (!window) return 1;
+    glfwMakeContextCurrent(window);
+    glfwSwapInterval(0);
+    if (!gladLoadGL(glfwGetProcAddress)) return 1;
+    glViewport(0, 0, 1366, 768);
+    glEnable(GL_BLEND);
+    glClearColor(32.0f / 255.0f, 85.0f / 255.0f, 125.0f / 255.0f, 1.0f);
+
+    const std::string dir = "/tmp/bench-export-" + std::to_string(getpid());
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path old_cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    if (!gen::WriteRun("run.xlsx", steps)) return 1;
+    int width = 0, height = 0;
+    double frames_ms = 0, export_ms = 0, draw_ms = 0, read_ms = 0, encode_ms = 0;
+    {
+        ImGuiOpenGL app(window, "run.xlsx");
+        app.select_model_tab = true;
+        for (int i = 0; i < 3; ++i) {  // settle the GUI layout
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            app.UpdateAndRender();
+            glfwSwapBuffers(window);
+        }
+        glfwGetFramebufferSize(window, &width, &height);
+
+        // Ordinary frames over every step.
+        glFinish();
+        double t0 = Now();
+        for (int i = 1; i <= steps; ++i) {
+            app.reader.current_step = i;
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            app.UpdateAndRender();
+            glfwSwapBuffers(window);
+        }
+        glFinish();
+        frames_ms = Now() - t0;
+
+        // The export as the viewer runs it.
+        t0 = Now();
+        app.SaveModelToImages("bench");
+        glFinish();
+        export_ms = Now() - t0;
+
+        // Its parts, one after another, for the per-image figures.
+        const int sample = 20;
+        for (int i = 1; i <= sample; ++i) {
+            app.reader.current_step = i;
+            double a = Now();
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            app.UpdateAndRenderAnimationOnly();
+            app.UpdateAndRenderImGuiOnly();
+            glFinish();
+            double b = Now();
+            Screenshot shot = TextureUtil::ReadBackBuffer(width, height);
+            double c = Now();
+            TextureUtil::WritePng("sample.png", shot);
+            double d = Now();
+            draw_ms += b - a;
+            read_ms += c - b;
+            encode_ms += d - c;
+        }
+        draw_ms /= sample;
+        read_ms /= sample;
+        encode_ms /= sample;
+        app.DestroyAssets();
+    }
+    std::filesystem::current_path(old_cwd);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    glfwDestroyWindow(window);
+    glfwTerminate();
+
+    std::printf("per image: draw %.2f ms, read back %.2f ms, encode and write %.2f ms (sequential)\n", draw_ms, read_ms,
+                encode_ms);
+    std::printf("%d steps: export %.1f ms, ordinary frames %.1f ms\n", steps, export_ms, frames_ms);
+    std::printf("bench-export steps=%d export_ms=%.1f frames_ms=%.1f ratio=%.2f encode_ms_per_image=%.2f\n", steps,
+                export_ms, frames_ms, export_ms / frames_ms, encode_ms);
+    return 0;
+}
