@@ -38,6 +38,7 @@ public:
 
     // Views.
     void UpdateImGUI();
+    void SimplifiedVisualizationTab();
 
     unsigned int gui_vao = 0, gui_vbo = 0, gui_ebo = 0;
     unsigned int font_texture = 0;
@@ -79,6 +80,21 @@ public:
     bool select_model_tab = false;
 
 private:
+    void StepSlider();
+    void StatePanel(const VarnokState& state);
+    void DrawOverlay();
+    // Brings last_wallrock_step and last_recharge_step to the latest event at or before
+    // the current step (left unchanged when there is none).
+    void UpdateEventSteps();
+    // The state of a step, or nullptr when the model has none.
+    const VarnokState* StepState(int step) const;
+    // A small square of a colour that cannot be edited; the next item follows on its line.
+    void Swatch(const glm::vec4& color);
+    // A phase name, in its colour when "Show phase names in color" is on.
+    void PhaseLabel(const std::string& text, const glm::vec4& color);
+    void OxideList(const std::vector<double>& composition);
+    void PhaseMassList(const std::unordered_map<std::string, double>& phases);
+
     // Loads a workbook and, on success, builds both chamber geometries, marks the plot
     // cache and logs the load time measured from `start`. The caller logs a failure.
     bool LoadWorkbook(const std::string& path, double start);

@@ -26,16 +26,12 @@ void ImGuiOpenGL::UpdateImGUI() {
             ImGui::EndTabItem();
         }
         ModelTab();
-        if (ImGui::BeginTabItem("Simple")) {
-            simplified_tab_open = true;
-            ImGui::EndTabItem();
-        } else {
-            simplified_tab_open = false;
-        }
+        SimplifiedVisualizationTab();
         if (ImGui::BeginTabItem("Plot data")) ImGui::EndTabItem();
         if (ImGui::BeginTabItem("Information")) ImGui::EndTabItem();
         ImGui::EndTabBar();
     }
+    if (show_labels_and_axes && reader.Initialized() && (model_tab_open || simplified_tab_open)) DrawOverlay();
 
     ImGui::End();
     ImGui::EndFrame();
@@ -50,17 +46,28 @@ void ImGuiOpenGL::ModelTab() {
     }
     model_tab_open = true;
     ImGui::BeginChild("Left", ImVec2(ImGui::GetContentRegionAvail().x * 0.51f, 0), false);
-    if (reader.Initialized()) {
-        ImGui::Spacing();
-        LeftControls();
-        ImGui::Dummy(ImVec2(1, 0));
-        ImGui::SameLine();
-        const int steps = static_cast<int>(reader.steps.size());
-        ImGui::SliderInt("Step", &reader.current_step, 1, steps, "%d");
-        // A typed step outside the run would name no state.
-        if (reader.current_step < 1) reader.current_step = 1;
-        if (reader.current_step > steps) reader.current_step = steps;
+    if (!reader.Initialized()) {
+        ImGui::EndChild();
+        ImGui::EndTabItem();
+        return;
     }
+    ImGui::Spacing();
+    LeftControls();
+    StepSlider();
     ImGui::EndChild();
+    if (const VarnokState* S = StepState(reader.current_step)) {
+        ImGui::SameLine();
+        StatePanel(*S);
+    }
     ImGui::EndTabItem();
+}
+
+void ImGuiOpenGL::StepSlider() {
+    ImGui::Dummy(ImVec2(1, 0));
+    ImGui::SameLine();
+    const int steps = static_cast<int>(reader.steps.size());
+    ImGui::SliderInt("Step", &reader.current_step, 1, steps, "%d");
+    // A typed step outside the run would name no state.
+    if (reader.current_step < 1) reader.current_step = 1;
+    if (reader.current_step > steps) reader.current_step = steps;
 }

@@ -6,7 +6,6 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 
 #include "e_utility.h"
 #include "fixture.h"
@@ -29,13 +28,24 @@ TEST(EventLog, EntryTextPerSeverity) {
     const std::size_t mark = log.size();
     for (const Case& c : cases) Elog::Log()->AddLog(c.message, c.severity);
     ASSERT_EQ(log.size(), mark + std::size(cases));
-    const std::regex stamp("^(Sun|Mon|Tue|Wed|Thu|Fri|Sat) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
-                           "[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9] [0-9]{4}$");
+    // "Www Mmm dd hh:mm:ss yyyy"
+    auto is_stamp = [](const std::string& t) {
+        const std::string days = "SunMonTueWedThuFriSat", months = "JanFebMarAprMayJunJulAugSepOctNovDec";
+        auto digits = [&](std::size_t at, std::size_t n) {
+            for (std::size_t i = at; i < at + n; ++i)
+                if (t[i] < '0' || t[i] > '9') return false;
+            return true;
+        };
+        return t.size() == 24 && days.find(t.substr(0, 3)) % 3 == 0 && days.find(t.substr(0, 3)) != std::string::npos &&
+               months.find(t.substr(4, 3)) % 3 == 0 && months.find(t.substr(4, 3)) != std::string::npos &&
+               t[3] == ' ' && t[7] == ' ' && digits(8, 2) && t[10] == ' ' && digits(11, 2) && t[13] == ':' &&
+               digits(14, 2) && t[16] == ':' && digits(17, 2) && t[19] == ' ' && digits(20, 4);
+    };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const auto& [text, severity] = log[mark + i];
         EXPECT_EQ(severity, cases[i].severity);
         ASSERT_GE(text.size(), 24u);
-        EXPECT_TRUE(std::regex_match(text.substr(0, 24), stamp)) << text;
+        EXPECT_TRUE(is_stamp(text.substr(0, 24))) << text;
         EXPECT_EQ(text.substr(24), cases[i].expected_tail);
     }
     EXPECT_STREQ(Elog::Prefix(static_cast<Severity>(7)), "");

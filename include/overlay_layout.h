@@ -1,0 +1,49 @@
+#pragma once
+// Layout of the labels and axes drawn over the chamber: the mass axis's ticks and tick
+// labels, the number texts, and non-overlapping phase name tags. Plain functions of
+// their inputs, in window pixels (y grows downwards).
+
+#include <string>
+#include <vector>
+
+// Fixed notation with two decimals ("52.30"); "nan" for a value that is not set.
+std::string FloatAsString2(float x);
+
+struct AxisLine {
+    float x0, y0, x1, y1;
+};
+struct AxisText {
+    float x, y;
+    std::string text;
+};
+
+// The vertical mass axis at x = cx: the axis line, major and minor ticks, the tick
+// labels (multiples of `tick` grams) and, when there is room, the label of the full
+// scale `max_mass` at the top. A scale that is not a positive number, or so fine that
+// its ticks would merge, gives the line, the "mass" title and the top tick only.
+struct MassAxis {
+    std::vector<AxisLine> lines;
+    std::vector<AxisText> texts;
+    float last = 0;  // y of the last tick label
+};
+MassAxis LayoutMassAxis(float max_mass, int tick, float window_height, float cx);
+
+// Eleven ticks of a mass-fraction axis along y: downward from 140 at the top, upward
+// from the baseline at the bottom.
+std::vector<AxisLine> LayoutFractionAxis(float window_width, float window_height, bool top);
+
+struct RectangleL {
+    float left, right, top, bottom;
+};
+
+struct TagInput {
+    float width, height;  // the name's text size
+    double mass;          // the phase's mass; NaN entries are left out by the caller
+};
+
+// Places name tags above a layer: from the left, each over its phase's share of the
+// layer, flush right once one would pass cx, and moved up while it overlaps an earlier
+// tag. Cumulate tags start 0.001 below the base line and move up by their height plus
+// 0.001; wallrock tags start on it and move up by 22 pixels.
+std::vector<RectangleL> PlaceTags(const std::vector<TagInput>& tags, float cx, float xw, float base_line,
+                                  double reference_mass, bool cumulate);

@@ -1,0 +1,297 @@
+// The numeric state of the chamber beside the model tab's drawing: the magma chamber
+// column and, for models with wallrock or recharge, the column of event tabs.
+
+#include <imgui.h>
+
+#include <algorithm>
+
+#include "imgui_opengl.h"
+
+namespace {
+
+const char* const kOxideFormats[16] = {"SiO2: %.3f", "TiO2: %.3f",  "Al2O3: %.3f", "Fe2O3: %.3f",
+                                       "Cr2O3: %.3f", "FeO: %.3f",  "MnO: %.3f",   "MgO: %.3f",
+                                       "NiO: %.3f",  "CoO: %.3f",   "CaO: %.3f",   "Na2O: %.3f",
+                                       "K2O: %.3f",  "P2O5: %.3f",  "H2O: %.3f",   "CO2: %.3f"};
+
+// The latest event step at or before `current`, or `previous` when none is.
+int LatestAtOrBefore(const std::vector<std::int32_t>& events, int current, int previous) {
+    auto it = std::upper_bound(events.begin(), events.end(), current);
+    return it == events.begin() ? previous : *(it - 1);
+}
+
+}  // namespace
+
+void ImGuiOpenGL::UpdateEventSteps() {
+    reader.last_wallrock_step = LatestAtOrBefore(reader.wallrock_steps, reader.current_step, reader.last_wallrock_step);
+    reader.last_recharge_step = LatestAtOrBefore(reader.recharge_steps, reader.current_step, reader.last_recharge_step);
+}
+
+const VarnokState* ImGuiOpenGL::StepState(int step) const {
+    auto it = reader.steps.find(step);
+    return it == reader.steps.end() ? nullptr : &it->second;
+}
+
+void ImGuiOpenGL::Swatch(const glm::vec4& color) {
+    ImVec4 c(color.r, color.g, color.b, color.a);
+    ImGui::ColorEdit4("Color", &c.x,
+                      ImGuiColorEditFlags_NoPicker | ImGuiColorEditFlags_NoInputs | ImGuiColorEditFlags_NoTooltip |
+                          ImGuiColorEditFlags_NoLabel | ImGuiColorEditFlags_NoDragDrop);
+    ImGui::SameLine();
+}
+
+void ImGuiOpenGL::PhaseLabel(const std::string& text, const glm::vec4& color) {
+    if (phase_names_colored)
+        ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(color.r, color.g, color.b, color.a));
+    ImGui::TextUnformatted(text.c_str());
+    if (phase_names_colored) ImGui::PopStyleColor();
+}
+
+void ImGuiOpenGL::OxideList(const std::vector<double>& composition) {
+    for (std::size_t k = 0; k < 16 && k < composition.size(); ++k) ImGui::Text(kOxideFormats[k], composition[k]);
+}
+
+void ImGuiOpenGL::StatePanel(const VarnokState& S) {
+    static bool first_cum_tree_usage = true;
+    static bool first_wallrock_tree_usage = true;
+    static bool first_recharge_tree_usage = true;
+    static int show_absolute = 1;
+    static int show_absolute_wr = 1;
+
+    const bool second_column = reader.initial_wallrock || !reader.recharge_steps.empty();
+    // Fractions of the whole tab's width, not of what the left column leaves.
+    const float width = ImGui::GetWindowContentRegionWidth();
+    ImGui::BeginChild("Right", ImVec2(width * (second_column ? 0.245f : 0.49f), 0), true);
+    UpdateEventSteps();
+
+    ImGui::Text("Magma chamber state");
+    ImGui::Separator();
+    ImGui::Text("Process: %s", S.event_name.c_str());
+    ImGui::Text("T magma: %.2f\xC2\xB0" "C", S.t_magma);
+    ImGui::Text("T wallrock: %.2f\xC2\xB0" "C", S.t_wallrock);
+    ImGui::Text("m magma: %.2f g", S.m_magma);
+    auto mass_line = [&](const char* name, const char* label, const char* full, double value) {
+        const glm::vec4 color = reader.GetColor(name);
+        ImGui::PushID(name);
+        Swatch(color);
+        ImGui::PopID();
+        if (phase_names_colored) {
+            PhaseLabel(label, color);
+            ImGui::SameLine();
+            ImGui::Text("%.2f g", value);
+        } else {
+            ImGui::Text(full, value);
+        }
+    };
+    mass_line("generic melt", "m melt:", "m melt: %.2f g", S.m_melt);
+    mass_line("fluid", "m fluid:", "m fluid: %.2f g", S.m_fluid);
+    ImGui::Text(" step: %.2f g (f H2O: %.2f)", S.m_fluid_step, S.f_h2o_fluid);
+    ImGui::Text("m cumulate:");
+    ImGui::Text(" step: %.2f g; tot: %.2f g", S.m_cumulate_step, S.m_cumulate_total);
+    ImGui::Text(" ");
+
+    if (first_cum_tree_usage) {
+        ImGui::SetNextItemOpen(true);
+        first_cum_tree_usage = false;
+    }
+    if (ImGui::TreeNode("Incremental & total cumulate")) {
+        ImGui::RadioButton("Mass", &show_absolute, 1);
+        ImGui::SameLine();
+        ImGui::RadioButton("Wt%", &show_absolute, 0);
+        ImGui::Separator();
+        for (const auto& [name, masses] : S.cumulate_phases) {
+            if (masses.second != masses.second) continue;
+            ImGui::Unindent();
+            const glm::vec4 color = reader.GetColor(name);
+            ImGui::PushID(name.c_str());
+            Swatch(color);
+            PhaseLabel(name, color);
+            if (show_absolute == 1)
+                ImGui::Text(" step: %.2f g; tot: %.2f g", masses.first, masses.second);
+            else
+                ImGui::Text(" step: %.1f %%; tot: %.1f %%", masses.first / S.m_cumulate_step * 100,
+                            masses.second / S.m_cumulate_total * 100);
+            ImGui::PopID();
+            ImGui::Indent();
+        }
+        ImGui::TreePop();
+    }
+    ImGui::Separator();
+    if (ImGui::TreeNode("Melt composition (wt%)")) {
+        OxideList(S.melt_composition);
+        ImGui::TreePop();
+    }
+    ImGui::EndChild();
+
+    if (!second_column) return;
+    ImGui::SameLine();
+    ImGui::BeginChild("Rightmost", ImVec2(width * 0.244f, 0), true);
+    if (ImGui::BeginTabBar("afcrfc")) {
+        const VarnokState* I = reader.initial_wallrock.get();
+        if (ImGui::BeginTabItem("AFC/RFC")) {
+            if (I) {
+                if (first_wallrock_tree_usage) {
+                    ImGui::SetNextItemOpen(true);
+                    first_wallrock_tree_usage = false;
+                }
+                if (ImGui::TreeNode("Wallrock state")) {
+                    ImGui::Unindent();
+                    // Before any wallrock step there is no state to show: the heading alone.
+                    if (const VarnokState* W = StepState(reader.last_wallrock_step)) {
+                        ImGui::Text("T wallrock: %.2f\xC2\xB0" "C", S.t_wallrock);
+                        ImGui::Text("m wallrock: %.2f g/%.2f g", W->m_wallrock, I->m_wallrock);
+                        ImGui::Text("Mass added to magma chamber");
+                        ImGui::Text(" step: %.2f g; tot: %.2f g", W->m_added_step, W->m_added_total);
+                        if (reader.last_wallrock_step > 1) {
+                            ImGui::Text("m residual phases ");
+                            const glm::vec4 melt = reader.GetColor("melt"), fluid = reader.GetColor("fluid");
+                            ImGui::PushID("wallrock melt");
+                            Swatch(melt);
+                            ImGui::PopID();
+                            PhaseLabel("melt:", melt);
+                            ImGui::SameLine();
+                            ImGui::Text("%.2f g", W->m_wallrock_melt);
+                            ImGui::PushID("wallrock fluid");
+                            Swatch(fluid);
+                            ImGui::PopID();
+                            PhaseLabel("fluid:", fluid);
+                            ImGui::SameLine();
+                            ImGui::Text("%.2f g", W->m_wallrock_fluid);
+                            ImGui::Spacing();
+                            ImGui::Text("Residual solids: %.2f g", W->m_wallrock_solid);
+                            ImGui::Indent();
+                            ImGui::RadioButton("Mass", &show_absolute_wr, 1);
+                            ImGui::SameLine();
+                            ImGui::RadioButton("Wt% of solids", &show_absolute_wr, 0);
+                            ImGui::Unindent();
+                            for (const auto& [name, mass] : W->wallrock_phases) {
+                                const glm::vec4 color = reader.GetColor(name);
+                                ImGui::PushID(name.c_str());
+                                Swatch(color);
+                                PhaseLabel(name, color);
+                                ImGui::SameLine();
+                                if (show_absolute_wr == 1) ImGui::Text(": %.2f g", mass);
+                                else ImGui::Text(": %.2f %%", mass / W->m_wallrock_solid * 100);
+                                ImGui::PopID();
+                            }
+                            if (ImGui::TreeNode("WR residual melt (wt%)")) {
+                                OxideList(S.wallrock_melt_composition);
+                                ImGui::TreePop();
+                            }
+                        }
+                    }
+                    ImGui::Indent();
+                    ImGui::TreePop();
+                }
+            }
+            if (!reader.recharge_steps.empty()) {
+                ImGui::Separator();
+                if (first_recharge_tree_usage) {
+                    ImGui::SetNextItemOpen(true);
+                    first_recharge_tree_usage = false;
+                }
+                if (ImGui::TreeNode("Last recharge")) {
+                    ImGui::Unindent();
+                    const VarnokState* R = StepState(reader.last_recharge_step);
+                    if (R && reader.last_recharge_step > 0 && reader.current_step >= reader.last_recharge_step) {
+                        ImGui::Text("Last recharge event (step %i)", R->step);
+                        ImGui::Text("T recharge: %.2f\xC2\xB0" "C", R->t_recharge);
+                        ImGui::Text("m recharge (step): %.2f g", R->m_recharge_step);
+                        ImGui::Text("m melt: %.2f g", R->m_recharge_melt);
+                        ImGui::Text("m crystals: %.2f g", R->m_recharge_crystals);
+                        ImGui::Text("m fluid: %.2f g", R->m_recharge_fluid);
+                        ImGui::SameLine();
+                        ImGui::Text("(f H2O: %.2f)", R->f_h2o_recharge);
+                        if (ImGui::TreeNode("Recharge minerals")) {
+                            for (const auto& [name, mass] : R->recharge_phases) {
+                                if (mass != mass) continue;
+                                ImGui::TextUnformatted(name.c_str());
+                                ImGui::SameLine();
+                                ImGui::Text(": %.2f g", mass);
+                            }
+                            ImGui::TreePop();
+                        }
+                        if (ImGui::TreeNode("Recharge melt (wt%)")) {
+                            OxideList(R->recharge_melt_composition);
+                            ImGui::TreePop();
+                        }
+                    }
+                    ImGui::Indent();
+                    ImGui::TreePop();
+                }
+            }
+            ImGui::EndTabItem();
+        }
+        if (I && reader.wallrock_steps.size() >= 2 && ImGui::BeginTabItem("Last AFC")) {
+            const VarnokState* A = StepState(reader.last_wallrock_step);
+            if (A && reader.last_wallrock_step > 1 && reader.current_step >= reader.last_wallrock_step) {
+                ImGui::Text("Last AFC event at step %i", A->step);
+                ImGui::Text("T wallrock: %.2f\xC2\xB0" "C", A->t_wallrock);
+                ImGui::Text("m wallrock: %.2f g/%.2f g", A->m_wallrock, I->m_wallrock);
+                ImGui::Text("m melt: %.2f g", A->m_wallrock_melt);
+                ImGui::Text("m fluid: %.2f g", A->m_wallrock_fluid);
+                ImGui::SameLine();
+                ImGui::Text("(f H2O: %.2f)", A->f_h2o_wallrock);
+                ImGui::Text("m solid: %.2f g", A->m_wallrock_solid);
+                ImGui::Text("Mass added to magma chamber");
+                ImGui::Text(" step: %.2f g; tot: %.2f g", A->m_added_step, A->m_added_total);
+                ImGui::Separator();
+                ImGui::Text("WR residual minerals");
+                PhaseMassList(A->wallrock_phases);
+                ImGui::Separator();
+                ImGui::TextUnformatted("WR residual melt (wt%)");
+                ImGui::Separator();
+                OxideList(A->wallrock_melt_composition);
+            }
+            ImGui::EndTabItem();
+        }
+        if (!reader.recharge_steps.empty() && ImGui::BeginTabItem("Last RFC")) {
+            const VarnokState* R = StepState(reader.last_recharge_step);
+            if (R && reader.last_recharge_step > 0 && reader.current_step >= reader.last_recharge_step) {
+                ImGui::Text("Last recharge event (step %i)", reader.last_recharge_step);
+                ImGui::Text("T magma chamber: %.2f\xC2\xB0" "C", R->t_magma);
+                ImGui::Text("T recharge: %.2f\xC2\xB0" "C", R->t_recharge);
+                ImGui::Text("m recharge (step): %.2f g", R->m_recharge_step);
+                ImGui::Text("m melt: %.2f g", R->m_recharge_melt);
+                ImGui::Text("m crystals: %.2f g", R->m_recharge_crystals);
+                ImGui::Text("m fluid: %.2f g", R->m_recharge_fluid);
+                ImGui::SameLine();
+                ImGui::Text("(f H2O: %.2f)", R->f_h2o_recharge);
+                ImGui::Separator();
+                ImGui::Text("Recharge minerals");
+                for (const auto& [name, mass] : R->recharge_phases) ImGui::Text("%s: %.2f g", name.c_str(), mass);
+                ImGui::Separator();
+                ImGui::TextUnformatted("Recharge melt (wt%)");
+                ImGui::Separator();
+                OxideList(R->recharge_melt_composition);
+            }
+            ImGui::EndTabItem();
+        }
+        if (I && !reader.wallrock_mass_from_afc && !reader.wallrock_hidden && ImGui::BeginTabItem("WR at FmZero")) {
+            ImGui::TextWrapped("WR state at percolation threshold");
+            ImGui::Text("T wallrock: %.2f\xC2\xB0" "C", I->t_wallrock);
+            ImGui::Text("m wallrock: %.2f g", I->m_wallrock);
+            ImGui::Text("m melt: %.2f g", I->m_wallrock_melt);
+            ImGui::Text("m solid: %.2f g", I->m_wallrock_solid);
+            ImGui::Text("m fluid: %.2f g (f H2O: %.2f)", I->m_wallrock_fluid, I->f_h2o_wallrock);
+            ImGui::Separator();
+            ImGui::Text("WR residual minerals");
+            PhaseMassList(I->wallrock_phases);
+            ImGui::Separator();
+            ImGui::TextUnformatted("WR residual melt (wt%)");
+            ImGui::Separator();
+            OxideList(I->wallrock_melt_composition);
+            ImGui::EndTabItem();
+        }
+        ImGui::EndTabBar();
+    }
+    ImGui::EndChild();
+}
+
+void ImGuiOpenGL::PhaseMassList(const std::unordered_map<std::string, double>& phases) {
+    for (const auto& [name, mass] : phases) {
+        PhaseLabel(name, reader.GetColor(name));
+        ImGui::SameLine();
+        ImGui::Text(": %.2f g", mass);
+    }
+}

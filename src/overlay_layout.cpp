@@ -1,0 +1,95 @@
+#include "overlay_layout.h"
+
+#include <cmath>
+#include <sstream>
+
+std::string FloatAsString2(float x) {
+    if (std::isnan(x)) return "nan";
+    std::ostringstream out;
+    out.setf(std::ios::fixed);
+    out.precision(2);
+    out << static_cast<double>(x);
+    return out.str();
+}
+
+MassAxis LayoutMassAxis(float M, int t, float H, float cx) {
+    MassAxis axis;
+    const float y0 = H - 10;
+    const float Hb = H - 150;
+    axis.lines.push_back({cx, y0, cx, 140});
+    axis.texts.push_back({cx - 40, 112, "mass"});
+    auto label = [&](const std::string& text, float y) {
+        axis.texts.push_back({cx - (static_cast<float>(text.size()) * 10 + 10), y, text});
+    };
+    const float tf = static_cast<float>(t);
+    const float ratio = M / tf;
+    // More ticks than pixels would only paint the axis solid; a scale that is not a
+    // positive number has no ticks at all.
+    const bool usable = std::isfinite(M) && M > 0 && t > 0 && ratio <= Hb;
+    if (usable) {
+        const int n = static_cast<int>(std::floor(ratio));
+        const float step = Hb * tf / M;
+        const float half = (tf / M) * 0.5f * Hb;
+        int v = t;
+        for (int i = 0; i <= n; ++i) {
+            const float y = y0 - static_cast<float>(i) * step;
+            axis.lines.push_back({cx, y, cx - (i % 2 == 0 ? 7.0f : 5.0f), y});
+            if (i < n) axis.lines.push_back({cx, y - half, cx - 4, y - half});
+            if (i > 0) {
+                label(std::to_string(v), y - 10);
+                v += t;
+            }
+            if (i == n) axis.last = y - 10;
+        }
+    }
+    axis.lines.push_back({cx, 140, cx - 7, 140});
+    if (usable && axis.last - 130 >= 15) label(std::to_string(static_cast<long long>(M)), 130);
+    return axis;
+}
+
+std::vector<AxisLine> LayoutFractionAxis(float W, float H, bool top) {
+    const float cx = 0.5f * W, xw = 0.5f * W - 10, y0 = top ? 140.0f : H - 10;
+    std::vector<AxisLine> lines = {{cx, y0, 10, y0}};
+    for (int i = 0; i <= 10; ++i) {
+        const float x = static_cast<float>(i) / 10.0f * xw + 10;
+        const float L = (i == 0 || i == 5 || i == 10) ? 7.0f : 5.0f;
+        lines.push_back({x, y0, x, top ? y0 + L : y0 - L});
+    }
+    return lines;
+}
+
+std::vector<RectangleL> PlaceTags(const std::vector<TagInput>& tags, float cx, float xw, float yb, double R,
+                                  bool cumulate) {
+    std::vector<RectangleL> placed;
+    float x = 0;
+    bool wrapped = false;
+    for (const TagInput& tag : tags) {
+        const float w = tag.width, h = tag.height;
+        if (wrapped || x + w > cx) {
+            x = cx - w - 10;
+            wrapped = true;
+        }
+        RectangleL r;
+        r.left = x + 10;
+        r.right = r.left + w;
+        r.top = cumulate ? yb + 0.001f : yb;
+        r.bottom = yb + h;
+        const float shift = cumulate ? h + 0.001f : 22.0f;
+        // Each move goes above the tag it hit, so the tags below are passed in order;
+        // the bound only guards against coordinates too large to move at all.
+        for (std::size_t guard = 0; guard < 4 * placed.size() + 4; ++guard) {
+            bool overlap = false;
+            for (const RectangleL& o : placed)
+                if (r.left < o.right && o.left < r.right && r.top < o.bottom && o.top < r.bottom) {
+                    overlap = true;
+                    break;
+                }
+            if (!overlap) break;
+            r.top -= shift;
+            r.bottom -= shift;
+        }
+        placed.push_back(r);
+        if (!wrapped) x = x + static_cast<float>(tag.mass / R) * xw;
+    }
+    return placed;
+}
