@@ -9,7 +9,11 @@ cleanup() {
   rm -rf "$WORK"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+fail() {
+  echo "FAIL: $*"
+  if [ -s "$WORK/stderr.txt" ]; then echo "viewer stderr:"; tail -n 40 "$WORK/stderr.txt"; fi
+  exit 1
+}
 
 # start_viewer [ARGS...]: starts the viewer in $WORK, waits for its window.
 start_viewer() {

@@ -11,11 +11,11 @@ start_viewer
 
 "$BUILD/varnok-generate" "$WORK/run.xlsx" 4 || fail "generator failed"
 click 197 135   # Update Folder
-sleep 0.3
+sleep 0.5
 click 67 135    # Load selected
-sleep 0.5
+sleep 1
 click 119 21    # Varnok Model tab
-sleep 0.5
+sleep 1
 away() { xdotool mousemove 1000 700; sleep 0.4; }
 crop_slider() { away; import -window root -crop 450x26+17+108 +repage "$1"; }
 same() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = "0" ]; }

@@ -251,7 +251,7 @@ TEST_F(RendererTest, CachedPileDrawsTheSameFrame) {
     Load(SmallRun(true));
     auto frame = [&](int step, bool block, bool cache) {
         renderer->use_pile_cache = cache;
-        glfwSetTime(0);  // no pulse
+        glfwSetTime(3.14159265 / 4);  // the pulse at its peak, where it hardly changes
         Draw(step, block, true, true);
         std::vector<unsigned char> pixels(static_cast<std::size_t>(gl->width) * gl->height * 4);
         glFinish();
