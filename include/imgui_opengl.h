@@ -39,6 +39,8 @@ public:
     // Views.
     void UpdateImGUI();
     void SimplifiedVisualizationTab();
+    void PlotTab();
+    static void InformationTab();
 
     unsigned int gui_vao = 0, gui_vbo = 0, gui_ebo = 0;
     unsigned int font_texture = 0;

@@ -73,6 +73,8 @@ public:
     // offscreen texture and extended by the new steps only: a frame then costs the same
     // at every step, also on software renderers. Off: every frame draws the pile whole.
     bool use_pile_cache = true;
+    // The time that sets the pulse of the newest pixels; negative: the clock's.
+    double pulse_time = -1;
 
 private:
     struct PileCache {

@@ -27,8 +27,8 @@ void ImGuiOpenGL::UpdateImGUI() {
         }
         ModelTab();
         SimplifiedVisualizationTab();
-        if (ImGui::BeginTabItem("Plot data")) ImGui::EndTabItem();
-        if (ImGui::BeginTabItem("Information")) ImGui::EndTabItem();
+        PlotTab();
+        InformationTab();
         ImGui::EndTabBar();
     }
     if (show_labels_and_axes && reader.Initialized() && (model_tab_open || simplified_tab_open)) DrawOverlay();

@@ -363,7 +363,8 @@ void KelRenderer::Render(const XLSXReader& reader, bool simplified, bool grid, b
     DrawPile(false, s);
 
     // The pixels added in this step pulse, brightened by up to 0.1.
-    const float k = static_cast<float>(std::fabs(std::sin(2.0 * glfwGetTime())) * 0.1);
+    const double t = pulse_time >= 0 ? pulse_time : glfwGetTime();
+    const float k = static_cast<float>(std::fabs(std::sin(2.0 * t)) * 0.1);
     glUniform4f(u_color_location, k, k, k, 1);
     if (s >= 2) {
         for (auto& [name, b] : vertical_buffers.cumulate_pixels) {

@@ -163,16 +163,16 @@ TEST_F(RendererTest, PixelModeSettlesCrystalsAndPulsesTheNewOnes) {
     EXPECT_FLOAT_EQ(renderer->unit_mass, 150.0f / 2000.0f);
     // The first phase of step 2 fills column 0 from the floor.
     const std::string first = reader.steps.at(2).cumulate_phases.begin()->first;
-    glfwSetTime(3.14159265 / 4);  // the pulse at its brightest: +0.1
+    renderer->pulse_time = 3.14159265 / 4;  // the pulse at its brightest: +0.1
     Draw(2, false);
     glm::vec4 lit = reader.GetColor(first) + glm::vec4(0.1f, 0.1f, 0.1f, 0);
     EXPECT_TRUE(Near(gl->ModelPixel(-490, -12), glm::clamp(lit, 0.0f, 1.0f), 4.0f / 255.0f));
     // At step 3 the same pixels are old: no pulse.
-    glfwSetTime(3.14159265 / 4);
+    renderer->pulse_time = 3.14159265 / 4;
     Draw(3, false);
     EXPECT_TRUE(Near(gl->ModelPixel(-490, -12), reader.GetColor(first)));
     // Block mode never pulses.
-    glfwSetTime(3.14159265 / 4);
+    renderer->pulse_time = 3.14159265 / 4;
     Draw(2, true);
     glm::vec4 block = gl->ModelPixel(-495, -H(5));
     bool plain = false;
@@ -251,7 +251,7 @@ TEST_F(RendererTest, CachedPileDrawsTheSameFrame) {
     Load(SmallRun(true));
     auto frame = [&](int step, bool block, bool cache) {
         renderer->use_pile_cache = cache;
-        glfwSetTime(3.14159265 / 4);  // the pulse at its peak, where it hardly changes
+        renderer->pulse_time = 3.14159265 / 4;  // the same pulse in both frames
         Draw(step, block, true, true);
         std::vector<unsigned char> pixels(static_cast<std::size_t>(gl->width) * gl->height * 4);
         glFinish();
@@ -263,7 +263,11 @@ TEST_F(RendererTest, CachedPileDrawsTheSameFrame) {
             SCOPED_TRACE(std::string(block ? "block" : "pixel") + " step " + std::to_string(step));
             auto cached = frame(step, block, true);
             auto direct = frame(step, block, false);
-            EXPECT_TRUE(cached == direct);
+            std::size_t differ = 0, first = 0;
+            for (std::size_t i = 0; i < cached.size(); ++i)
+                if (cached[i] != direct[i] && differ++ == 0) first = i;
+            EXPECT_EQ(differ, 0u) << "first at pixel " << first / 4 % gl->width << "," << gl->height - 1 - first / 4 / gl->width
+                                  << ": " << int(cached[first]) << " vs " << int(direct[first]);
         }
     }
 }

@@ -1,0 +1,28 @@
+#pragma once
+// A compact line-plot widget drawn with the GUI's draw lists: lines with hollow circle
+// markers, a legend whose entries hide or show their series, axis labels and ticks,
+// inverted axes, fit on double-click, pan, wheel zoom, box zoom, the mouse position in
+// plot coordinates and a tooltip with the nearest point. Long series are reduced to
+// what the pixels can show, so a plot's cost does not grow with the run.
+//
+// Use: if (Plot::BeginPlot(...)) { Plot::PlotLine(...); ... Plot::EndPlot(); }
+
+#include <imgui.h>
+
+namespace Plot {
+
+enum AxisFlags { AxisNone = 0, AxisInvert = 1 };
+
+// Ranges for the next BeginPlot; with ImGuiCond_Once only the first time that plot is shown.
+void SetNextAxesLimits(double x_min, double x_max, double y_min, double y_max, ImGuiCond cond);
+// Background of the plot area (default transparent).
+void SetNextPlotBackground(const ImVec4& colour);
+
+bool BeginPlot(const char* title, const char* x_label, const char* y_label, const ImVec2& size, int x_flags = 0,
+               int y_flags = 0);
+// A line series with markers; `colour` null takes the next palette colour. NaN values
+// leave a gap.
+void PlotLine(const char* name, const float* xs, const float* ys, int count, const ImVec4* colour = nullptr);
+void EndPlot();
+
+}  // namespace Plot

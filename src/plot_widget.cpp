@@ -1,0 +1,367 @@
+#include "plot_widget.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <imgui_internal.h>
+
+#include "plot_math.h"
+
+namespace Plot {
+
+namespace {
+
+struct Series {
+    std::string name;
+    ImU32 colour;
+    const float* xs;
+    const float* ys;
+    int count;
+};
+
+// What a plot remembers between frames.
+struct PlotState {
+    bool initialised = false;
+    PlotRange x, y;
+    std::unordered_map<std::string, bool> hidden;
+    std::string hovered_legend;  // from the previous frame, for highlighting
+    bool box_active = false;
+    ImVec2 box_start;
+    // Fit requests are carried out at EndPlot, when the series are known.
+    bool fit_requested = false;
+};
+
+struct Current {
+    ImGuiID id = 0;
+    PlotState* state = nullptr;
+    ImRect frame, area;
+    int x_flags = 0, y_flags = 0;
+    std::vector<Series> series;
+    int palette_index = 0;
+    ImDrawList* draw = nullptr;
+};
+
+std::unordered_map<ImGuiID, PlotState> g_states;
+Current g_current;
+bool g_next_limits = false;
+ImGuiCond g_next_cond = 0;
+PlotRange g_next_x, g_next_y;
+ImVec4 g_next_background(0, 0, 0, 0);
+
+// The default palette of common plotting tools ("deep").
+const ImU32 kPalette[10] = {IM_COL32(76, 114, 176, 255),  IM_COL32(221, 132, 82, 255),  IM_COL32(85, 168, 104, 255),
+                            IM_COL32(196, 78, 82, 255),   IM_COL32(129, 114, 179, 255), IM_COL32(147, 120, 96, 255),
+                            IM_COL32(218, 139, 195, 255), IM_COL32(140, 140, 140, 255), IM_COL32(204, 185, 116, 255),
+                            IM_COL32(100, 181, 205, 255)};
+
+float ToX(double v) {
+    const Current& c = g_current;
+    return static_cast<float>(PlotToPixel(v, c.state->x, c.area.Min.x, c.area.Max.x, c.x_flags & AxisInvert));
+}
+float ToY(double v) {
+    const Current& c = g_current;
+    return static_cast<float>(PlotToPixel(v, c.state->y, c.area.Max.y, c.area.Min.y, c.y_flags & AxisInvert));
+}
+double FromX(float p) {
+    const Current& c = g_current;
+    return PixelToPlot(p, c.state->x, c.area.Min.x, c.area.Max.x, c.x_flags & AxisInvert);
+}
+double FromY(float p) {
+    const Current& c = g_current;
+    return PixelToPlot(p, c.state->y, c.area.Max.y, c.area.Min.y, c.y_flags & AxisInvert);
+}
+
+// Text rotated a quarter turn counter-clockwise, reading upwards, centred on `centre`.
+void VerticalText(ImDrawList* draw, ImVec2 centre, ImU32 colour, const char* text) {
+    const ImVec2 size = ImGui::CalcTextSize(text);
+    const int first = draw->VtxBuffer.Size;
+    draw->AddText(ImVec2(centre.x - size.x / 2, centre.y - size.y / 2), colour, text);
+    for (int i = first; i < draw->VtxBuffer.Size; ++i) {
+        ImVec2& p = draw->VtxBuffer[i].pos;
+        const float dx = p.x - centre.x, dy = p.y - centre.y;
+        p = ImVec2(centre.x + dy, centre.y - dx);
+    }
+}
+
+bool Finite(float v) { return std::isfinite(v); }
+
+}  // namespace
+
+void SetNextAxesLimits(double x_min, double x_max, double y_min, double y_max, ImGuiCond cond) {
+    g_next_limits = true;
+    g_next_cond = cond;
+    g_next_x = {x_min, x_max};
+    g_next_y = {y_min, y_max};
+}
+
+void SetNextPlotBackground(const ImVec4& colour) { g_next_background = colour; }
+
+bool BeginPlot(const char* title, const char* x_label, const char* y_label, const ImVec2& size_arg, int x_flags,
+               int y_flags) {
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    if (window->SkipItems) {
+        g_next_limits = false;
+        return false;
+    }
+    const ImGuiID id = window->GetID(title);
+    PlotState& state = g_states[id];
+    if (g_next_limits && (!state.initialised || g_next_cond != ImGuiCond_Once)) {
+        state.x = g_next_x;
+        state.y = g_next_y;
+    }
+    g_next_limits = false;
+    state.initialised = true;
+    if (!(state.x.max > state.x.min) || !std::isfinite(state.x.max - state.x.min)) state.x = {0, 1};
+    if (!(state.y.max > state.y.min) || !std::isfinite(state.y.max - state.y.min)) state.y = {0, 1};
+
+    ImVec2 size = size_arg;
+    const ImVec2 avail = ImGui::GetContentRegionAvail();
+    if (size.x <= 0) size.x = avail.x;
+    if (size.y <= 0) size.y = avail.y;
+    size.x = std::max(size.x, 120.0f);
+    size.y = std::max(size.y, 100.0f);
+    const ImVec2 pos = window->DC.CursorPos;
+    Current& c = g_current;
+    c = Current();
+    c.id = id;
+    c.state = &state;
+    c.frame = ImRect(pos, ImVec2(pos.x + size.x, pos.y + size.y));
+    c.x_flags = x_flags;
+    c.y_flags = y_flags;
+    c.draw = window->DrawList;
+    ImGui::ItemSize(c.frame);
+    if (!ImGui::ItemAdd(c.frame, id)) return false;
+
+    const float line = ImGui::GetTextLineHeight();
+    const float pad = 6;
+    // The y tick labels' width, measured on the labels of the current range.
+    const std::vector<double> probe = PlotTicks(state.y, size.y, line);
+    float label_w = ImGui::CalcTextSize("0").x;
+    for (double v : probe) label_w = std::max(label_w, ImGui::CalcTextSize(PlotTickLabel(v, PlotTickStep(probe)).c_str()).x);
+    c.area = ImRect(ImVec2(c.frame.Min.x + line + pad + label_w + pad, c.frame.Min.y + line + pad),
+                    ImVec2(c.frame.Max.x - pad, c.frame.Max.y - 2 * line - 2 * pad));
+    if (c.area.GetWidth() < 10 || c.area.GetHeight() < 10) return false;
+
+    ImDrawList* draw = c.draw;
+    const ImU32 text = ImGui::GetColorU32(ImGuiCol_Text);
+    const ImU32 grid = ImGui::GetColorU32(ImGuiCol_Text, 0.15f);
+    draw->AddRectFilled(c.area.Min, c.area.Max, ImGui::ColorConvertFloat4ToU32(g_next_background));
+    g_next_background = ImVec4(0, 0, 0, 0);
+
+    // Title, axis labels.
+    const ImVec2 title_size = ImGui::CalcTextSize(title, nullptr, true);
+    draw->AddText(ImVec2(c.area.GetCenter().x - title_size.x / 2, c.frame.Min.y), text, title,
+                  ImGui::FindRenderedTextEnd(title));
+    const ImVec2 x_label_size = ImGui::CalcTextSize(x_label);
+    draw->AddText(ImVec2(c.area.GetCenter().x - x_label_size.x / 2, c.frame.Max.y - line - pad / 2), text, x_label);
+    VerticalText(draw, ImVec2(c.frame.Min.x + line / 2 + 1, c.area.GetCenter().y), text, y_label);
+
+    // Ticks and grid. X labels need their own width; y labels only their height.
+    const std::string wide = PlotTickLabel(-std::max(std::fabs(state.x.min), std::fabs(state.x.max)),
+                                           (state.x.max - state.x.min) / 10);
+    const std::vector<double> x_ticks = PlotTicks(state.x, c.area.GetWidth(), ImGui::CalcTextSize(wide.c_str()).x);
+    for (double v : x_ticks) {
+        const float px = ToX(v);
+        draw->AddLine(ImVec2(px, c.area.Min.y), ImVec2(px, c.area.Max.y), grid);
+        const std::string label = PlotTickLabel(v, PlotTickStep(x_ticks));
+        const ImVec2 ls = ImGui::CalcTextSize(label.c_str());
+        draw->AddText(ImVec2(px - ls.x / 2, c.area.Max.y + pad / 2), text, label.c_str());
+    }
+    const std::vector<double> y_ticks = PlotTicks(state.y, c.area.GetHeight(), line);
+    for (double v : y_ticks) {
+        const float py = ToY(v);
+        draw->AddLine(ImVec2(c.area.Min.x, py), ImVec2(c.area.Max.x, py), grid);
+        const std::string label = PlotTickLabel(v, PlotTickStep(y_ticks));
+        const ImVec2 ls = ImGui::CalcTextSize(label.c_str());
+        draw->AddText(ImVec2(c.area.Min.x - pad - ls.x, py - ls.y / 2), text, label.c_str());
+    }
+    draw->AddRect(c.area.Min, c.area.Max, ImGui::GetColorU32(ImGuiCol_Border));
+    draw->PushClipRect(c.area.Min, c.area.Max, true);
+    return true;
+}
+
+void PlotLine(const char* name, const float* xs, const float* ys, int count, const ImVec4* colour) {
+    Current& c = g_current;
+    if (!c.state) return;
+    const ImU32 col = colour ? ImGui::ColorConvertFloat4ToU32(*colour) : kPalette[c.palette_index % 10];
+    if (!colour) ++c.palette_index;
+    c.series.push_back({name, col, xs, ys, count});
+    if (c.state->hidden[name]) return;
+
+    const float thickness = c.state->hovered_legend == name ? 2.5f : 1.0f;
+    const ImRect& a = c.area;
+    ImDrawList* draw = c.draw;
+    // Consecutive points that fall in one pixel column are drawn as that column's
+    // extent: the number of segments is bounded by the pixels, not by the points.
+    bool have_prev = false;
+    ImVec2 prev;
+    int column = INT_MIN;
+    float col_min = 0, col_max = 0;
+    ImVec2 last_marker(-FLT_MAX, -FLT_MAX);
+    for (int i = 0; i < count; ++i) {
+        if (!Finite(xs[i]) || !Finite(ys[i])) {
+            have_prev = false;
+            column = INT_MIN;
+            continue;
+        }
+        const ImVec2 p(ToX(xs[i]), ToY(ys[i]));
+        const bool inside = p.x >= a.Min.x - 3 && p.x <= a.Max.x + 3 && p.y >= a.Min.y - 3 && p.y <= a.Max.y + 3;
+        const int this_column = static_cast<int>(std::floor(p.x));
+        if (have_prev && this_column == column) {
+            if (p.y < col_min || p.y > col_max) {
+                col_min = std::min(col_min, p.y);
+                col_max = std::max(col_max, p.y);
+                draw->AddLine(ImVec2(p.x, col_min), ImVec2(p.x, col_max), col, thickness);
+            }
+        } else {
+            // Cull segments wholly outside the area.
+            if (have_prev && !((prev.x < a.Min.x && p.x < a.Min.x) || (prev.x > a.Max.x && p.x > a.Max.x) ||
+                               (prev.y < a.Min.y && p.y < a.Min.y) || (prev.y > a.Max.y && p.y > a.Max.y)))
+                draw->AddLine(prev, p, col, thickness);
+            column = this_column;
+            col_min = col_max = p.y;
+        }
+        // Markers: hollow circles of 3 px, at most one per pixel spot.
+        if (inside && (std::fabs(p.x - last_marker.x) >= 2 || std::fabs(p.y - last_marker.y) >= 2)) {
+            draw->AddCircle(p, 3.0f, col, 8, 1.0f);
+            last_marker = p;
+        }
+        prev = p;
+        have_prev = true;
+    }
+}
+
+void EndPlot() {
+    Current& c = g_current;
+    if (!c.state) return;
+    PlotState& s = *c.state;
+    ImDrawList* draw = c.draw;
+    const ImRect a = c.area;
+    draw->PopClipRect();
+    ImGuiIO& io = ImGui::GetIO();
+
+    // Legend, top right inside the area.
+    const float line = ImGui::GetTextLineHeight();
+    float legend_w = 0;
+    for (const Series& se : c.series) legend_w = std::max(legend_w, ImGui::CalcTextSize(se.name.c_str()).x);
+    const ImVec2 legend_min(a.Max.x - legend_w - line - 14, a.Min.y + 4);
+    const ImRect legend(legend_min, ImVec2(a.Max.x - 4, legend_min.y + c.series.size() * line + 6));
+    std::string hovered_entry;
+    if (!c.series.empty()) {
+        draw->AddRectFilled(legend.Min, legend.Max, ImGui::GetColorU32(ImGuiCol_PopupBg, 0.6f));
+        for (std::size_t i = 0; i < c.series.size(); ++i) {
+            const Series& se = c.series[i];
+            const ImVec2 top(legend.Min.x + 4, legend.Min.y + 3 + i * line);
+            const ImRect entry(top, ImVec2(legend.Max.x, top.y + line));
+            const bool hidden = s.hidden[se.name];
+            const bool hovered = entry.Contains(io.MousePos) && ImGui::IsWindowHovered();
+            if (hovered) hovered_entry = se.name;
+            const ImU32 swatch = hidden ? ImGui::GetColorU32(ImGuiCol_TextDisabled) : se.colour;
+            draw->AddRectFilled(ImVec2(top.x, top.y + 3), ImVec2(top.x + line - 6, top.y + line - 3), swatch);
+            draw->AddText(ImVec2(top.x + line, top.y),
+                          ImGui::GetColorU32(hidden ? ImGuiCol_TextDisabled : ImGuiCol_Text), se.name.c_str());
+            if (hovered && ImGui::IsMouseClicked(0)) s.hidden[se.name] = !hidden;
+        }
+    }
+    s.hovered_legend = hovered_entry;
+
+    // Mouse interaction over the plot area (the legend takes its own clicks).
+    const bool over_area = a.Contains(io.MousePos) && ImGui::IsWindowHovered() && hovered_entry.empty();
+    ImGui::PushID(static_cast<int>(c.id));
+    ImGui::SetCursorScreenPos(a.Min);
+    ImGui::InvisibleButton("area", a.GetSize(), ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight);
+    const bool active = ImGui::IsItemActive();
+    ImGui::PopID();
+    ImGui::SetCursorScreenPos(ImVec2(c.frame.Min.x, c.frame.Max.y));
+    ImGui::Dummy(ImVec2(0, 0));
+
+    if (over_area && ImGui::IsMouseDoubleClicked(0)) s.fit_requested = true;
+    if (active && ImGui::IsMouseDragging(0) && !s.box_active) {
+        // Pan: the data under the cursor follows it.
+        const ImVec2 d = io.MouseDelta;
+        const double dx = FromX(a.Min.x - d.x) - FromX(a.Min.x);
+        const double dy = FromY(a.Min.y - d.y) - FromY(a.Min.y);
+        s.x = {s.x.min + dx, s.x.max + dx};
+        s.y = {s.y.min + dy, s.y.max + dy};
+    }
+    if (over_area && io.MouseWheel != 0) {
+        const double f = std::pow(0.9, io.MouseWheel);
+        const double mx = FromX(io.MousePos.x), my = FromY(io.MousePos.y);
+        s.x = {mx + (s.x.min - mx) * f, mx + (s.x.max - mx) * f};
+        s.y = {my + (s.y.min - my) * f, my + (s.y.max - my) * f};
+    }
+    if (over_area && ImGui::IsMouseClicked(1)) {
+        s.box_active = true;
+        s.box_start = io.MousePos;
+    }
+    if (s.box_active) {
+        const ImVec2 end(ImClamp(io.MousePos.x, a.Min.x, a.Max.x), ImClamp(io.MousePos.y, a.Min.y, a.Max.y));
+        if (io.MouseDown[1]) {
+            draw->AddRectFilled(s.box_start, end, IM_COL32(255, 255, 255, 40));
+            draw->AddRect(s.box_start, end, IM_COL32(255, 255, 255, 160));
+        } else {
+            s.box_active = false;
+            if (std::fabs(end.x - s.box_start.x) > 3 && std::fabs(end.y - s.box_start.y) > 3) {
+                const double x0 = FromX(s.box_start.x), x1 = FromX(end.x);
+                const double y0 = FromY(s.box_start.y), y1 = FromY(end.y);
+                s.x = {std::min(x0, x1), std::max(x0, x1)};
+                s.y = {std::min(y0, y1), std::max(y0, y1)};
+            }
+        }
+    }
+
+    if (s.fit_requested) {
+        s.fit_requested = false;
+        std::vector<std::vector<float>> xs, ys;
+        for (const Series& se : c.series) {
+            if (s.hidden[se.name]) continue;
+            xs.emplace_back(se.xs, se.xs + se.count);
+            ys.emplace_back(se.ys, se.ys + se.count);
+        }
+        std::vector<const std::vector<float>*> xp, yp;
+        for (const auto& v : xs) xp.push_back(&v);
+        for (const auto& v : ys) yp.push_back(&v);
+        FitRange(xp, s.x);
+        FitRange(yp, s.y);
+    }
+
+    if (over_area && !active && !s.box_active) {
+        // Mouse position in plot coordinates, and the nearest point within reach.
+        const double mx = FromX(io.MousePos.x), my = FromY(io.MousePos.y);
+        const std::string here = PlotTickLabel(mx, (s.x.max - s.x.min) / 100) + ", " +
+                                 PlotTickLabel(my, (s.y.max - s.y.min) / 100);
+        const ImVec2 hs = ImGui::CalcTextSize(here.c_str());
+        draw->AddText(ImVec2(a.Max.x - hs.x - 4, a.Max.y - hs.y - 2), ImGui::GetColorU32(ImGuiCol_Text), here.c_str());
+        float best = 15.0f * 15.0f;
+        const Series* best_series = nullptr;
+        int best_index = -1;
+        for (const Series& se : c.series) {
+            if (s.hidden[se.name]) continue;
+            for (int i = 0; i < se.count; ++i) {
+                if (!Finite(se.xs[i]) || !Finite(se.ys[i])) continue;
+                const float dx = ToX(se.xs[i]) - io.MousePos.x, dy = ToY(se.ys[i]) - io.MousePos.y;
+                const float d2 = dx * dx + dy * dy;
+                if (d2 < best) {
+                    best = d2;
+                    best_series = &se;
+                    best_index = i;
+                }
+            }
+        }
+        if (best_series) {
+            ImGui::BeginTooltip();
+            ImGui::Text("%s", best_series->name.c_str());
+            ImGui::Text("x: %.3f  y: %.3f", static_cast<double>(best_series->xs[best_index]),
+                        static_cast<double>(best_series->ys[best_index]));
+            ImGui::EndTooltip();
+        }
+    }
+    c.state = nullptr;
+}
+
+}  // namespace Plot
