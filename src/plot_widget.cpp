@@ -77,13 +77,15 @@ double FromY(float p) {
 }
 
 // Text rotated a quarter turn counter-clockwise, reading upwards, centred on `centre`.
-void VerticalText(ImDrawList* draw, ImVec2 centre, ImU32 colour, const char* text) {
+// It is laid out level at `layout` (where the clip rectangle leaves all of it), then turned.
+void VerticalText(ImDrawList* draw, ImVec2 layout, ImVec2 centre, ImU32 colour, const char* text) {
     const ImVec2 size = ImGui::CalcTextSize(text);
+    const ImVec2 middle(layout.x + size.x / 2, layout.y + size.y / 2);
     const int first = draw->VtxBuffer.Size;
-    draw->AddText(ImVec2(centre.x - size.x / 2, centre.y - size.y / 2), colour, text);
+    draw->AddText(layout, colour, text);
     for (int i = first; i < draw->VtxBuffer.Size; ++i) {
         ImVec2& p = draw->VtxBuffer[i].pos;
-        const float dx = p.x - centre.x, dy = p.y - centre.y;
+        const float dx = p.x - middle.x, dy = p.y - middle.y;
         p = ImVec2(centre.x + dy, centre.y - dx);
     }
 }
@@ -159,7 +161,7 @@ bool BeginPlot(const char* title, const char* x_label, const char* y_label, cons
                   ImGui::FindRenderedTextEnd(title));
     const ImVec2 x_label_size = ImGui::CalcTextSize(x_label);
     draw->AddText(ImVec2(c.area.GetCenter().x - x_label_size.x / 2, c.frame.Max.y - line - pad / 2), text, x_label);
-    VerticalText(draw, ImVec2(c.frame.Min.x + line / 2 + 1, c.area.GetCenter().y), text, y_label);
+    VerticalText(draw, c.area.Min, ImVec2(c.frame.Min.x + line / 2 + 1, c.area.GetCenter().y), text, y_label);
 
     // Ticks and grid. X labels need their own width; y labels only their height.
     const std::string wide = PlotTickLabel(-std::max(std::fabs(state.x.min), std::fabs(state.x.max)),

@@ -1,0 +1,164 @@
+// Layout over the chamber (mass axis, number texts, name tags) and the plot arithmetic.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "fixture.h"
+#include "overlay_layout.h"
+#include "plot_cache.h"
+#include "plot_math.h"
+#include "xlsx_interface.h"
+
+namespace {
+std::vector<std::pair<float, std::string>> Labels(const MassAxis& axis) {
+    std::vector<std::pair<float, std::string>> out;
+    for (const AxisText& t : axis.texts)
+        if (t.text != "mass") out.emplace_back(t.y, t.text);
+    return out;
+}
+}  // namespace
+
+TEST(Overlay, FloatAsString2) {
+    EXPECT_EQ(FloatAsString2(52.3f), "52.30");
+    EXPECT_EQ(FloatAsString2(0), "0.00");
+    EXPECT_EQ(FloatAsString2(-1.005f), "-1.00");
+    EXPECT_EQ(FloatAsString2(std::nanf("")), "nan");
+}
+
+TEST(Overlay, MassAxisTicksAndLabels) {
+    const float cx = 683;
+    struct Case {
+        float M;
+        int tick;
+        std::vector<std::pair<float, std::string>> labels;
+    };
+    const std::vector<Case> cases = {
+        {240, 50, {{619.25f, "50"}, {490.5f, "100"}, {361.75f, "150"}, {233, "200"}, {130, "240"}}},
+        {200, 50, {{593.5f, "50"}, {439, "100"}, {284.5f, "150"}, {130, "200"}}},
+        {204, 50, {{596.53f, "50"}, {445.06f, "100"}, {293.59f, "150"}, {142.12f, "200"}}},
+        {205, 50, {{597.27f, "50"}, {446.54f, "100"}, {295.8f, "150"}, {145.07f, "200"}, {130, "205"}}},
+        {90, 100, {{130, "90"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.M);
+        const MassAxis axis = LayoutMassAxis(c.M, c.tick, 768, cx);
+        const auto labels = Labels(axis);
+        ASSERT_EQ(labels.size(), c.labels.size());
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            EXPECT_NEAR(labels[i].first, c.labels[i].first, 0.02f);
+            EXPECT_EQ(labels[i].second, c.labels[i].second);
+        }
+    }
+    // M = 240: major ticks at 758, 629.25, 500.5, 371.75, 243, even ones 7 px long; labels right-aligned.
+    const MassAxis axis = LayoutMassAxis(240, 50, 768, cx);
+    std::vector<float> majors;
+    for (const AxisLine& l : axis.lines)
+        if (l.y0 == l.y1 && (cx - l.x1 == 7 || cx - l.x1 == 5) && l.y0 != 140) majors.push_back(l.y0);
+    EXPECT_EQ(majors, (std::vector<float>{758, 629.25f, 500.5f, 371.75f, 243}));
+    EXPECT_EQ(axis.texts[1].x, cx - 30);  // "50": two characters
+}
+
+TEST(Overlay, MassAxisWithoutAUsableScale) {
+    for (float M : {0.0f, -5.0f, std::nanf(""), 1e30f}) {
+        SCOPED_TRACE(M);
+        const MassAxis axis = LayoutMassAxis(M, 50, 768, 683);
+        EXPECT_TRUE(Labels(axis).empty());
+        for (const AxisLine& l : axis.lines) EXPECT_TRUE(std::isfinite(l.y0) && std::isfinite(l.y1));
+    }
+}
+
+TEST(Overlay, TagsStackUpwardAndTurnFlushRight) {
+    const std::vector<TagInput> tags = {{100, 20, 3}, {100, 20, 3}, {100, 20, 3}, {100, 20, 1}};
+    const auto r = PlaceTags(tags, 300, 290, 500, 10, true);
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_FLOAT_EQ(r[0].left, 10);
+    EXPECT_FLOAT_EQ(r[0].top, 500.001f);
+    EXPECT_FLOAT_EQ(r[1].left, 97);  // over its share: 0.3 of 290
+    EXPECT_NEAR(r[1].top, 480.0f, 1e-3);  // moved up by its height + 0.001
+    EXPECT_FLOAT_EQ(r[2].left, 184);
+    EXPECT_FLOAT_EQ(r[2].top, 500.001f);
+    EXPECT_FLOAT_EQ(r[3].left, 200);  // would pass cx: flush right at cx - w
+    EXPECT_NEAR(r[3].top, 480.0f, 1e-3);
+    // Wallrock tags move by 22 pixels.
+    const auto w = PlaceTags({{100, 20, 1}, {100, 20, 0}}, 600, 590, 300, 10, false);
+    EXPECT_FLOAT_EQ(w[0].top, 300);
+    EXPECT_FLOAT_EQ(w[1].top, 278);
+    // Coordinates too large to move stop, they do not hang.
+    const auto huge = PlaceTags({{100, 20, 0}, {100, 20, 0}}, 600, 590, 1e30f, 10, false);
+    EXPECT_EQ(huge.size(), 2u);
+}
+
+TEST(PlotMath, TransformsWithAndWithoutInversion) {
+    const PlotRange r{700, 1200};
+    EXPECT_DOUBLE_EQ(PlotToPixel(700, r, 100, 600, false), 100);
+    EXPECT_DOUBLE_EQ(PlotToPixel(1200, r, 100, 600, false), 600);
+    EXPECT_DOUBLE_EQ(PlotToPixel(700, r, 100, 600, true), 600);  // cooling reads left to right
+    EXPECT_DOUBLE_EQ(PlotToPixel(1200, r, 100, 600, true), 100);
+    for (bool inverted : {false, true})
+        EXPECT_NEAR(PixelToPlot(PlotToPixel(950, r, 100, 600, inverted), r, 100, 600, inverted), 950, 1e-9);
+}
+
+TEST(PlotMath, FitSkipsNaNAndCentresConstantData) {
+    const float nan = std::nanf("");
+    std::vector<float> a = {nan, 10, 20, nan}, b = {15, nan};
+    PlotRange r;
+    ASSERT_TRUE(FitRange({&a, &b}, r));
+    EXPECT_NEAR(r.min, 9.8, 1e-9);
+    EXPECT_NEAR(r.max, 20.2, 1e-9);
+    std::vector<float> constant = {5, 5, nan};
+    ASSERT_TRUE(FitRange({&constant}, r));
+    EXPECT_LT(r.min, 5);
+    EXPECT_GT(r.max, 5);
+    EXPECT_NEAR((r.min + r.max) / 2, 5, 1e-9);
+    std::vector<float> empty = {nan};
+    PlotRange kept{1, 2};
+    EXPECT_FALSE(FitRange({&empty}, kept));
+    EXPECT_EQ(kept.min, 1);
+}
+
+TEST(PlotMath, TicksAtOneTwoFiveThatFit) {
+    auto ticks = PlotTicks({0, 100}, 500, 30);
+    ASSERT_EQ(ticks.size(), 11u);
+    EXPECT_DOUBLE_EQ(PlotTickStep(ticks), 10);
+    EXPECT_EQ(PlotTickLabel(ticks[3], 10), "30");
+    // Fewer pixels, wider labels: coarser steps, never closer than a label.
+    for (double pixels : {60.0, 150.0, 333.0, 1000.0}) {
+        for (double label : {10.0, 45.0}) {
+            ticks = PlotTicks({712.5, 1249.0}, pixels, label);
+            const double step = PlotTickStep(ticks);
+            if (ticks.size() < 2) continue;
+            EXPECT_GE(step / (1249.0 - 712.5) * pixels, label);
+            const double mantissa = step / std::pow(10.0, std::floor(std::log10(step)));
+            EXPECT_TRUE(std::fabs(mantissa - 1) < 1e-9 || std::fabs(mantissa - 2) < 1e-9 || std::fabs(mantissa - 5) < 1e-9)
+                << step;
+        }
+    }
+    EXPECT_EQ(PlotTickLabel(0.30000000000000004, 0.1), "0.3");
+    EXPECT_EQ(PlotTickLabel(-1e-17, 0.5), "0.0");
+    EXPECT_TRUE(PlotTicks({1, 1}, 100, 10).empty());
+}
+
+TEST(PlotCache, SeriesFromStepTwoOn) {
+    fixture::TempDir dir;
+    XLSXReader reader;
+    reader.PopulateColors();
+    using fixture::Row;
+    // Fluid (50 g at the end) exceeds every cumulate total; the wallrock mass is NaN.
+    fixture::Write(dir.File("a.xlsx"),
+                   {fixture::Header(),
+                    Row({4, "FC", {{4, "1200.0"}, {7, "100.0"}, {8, "100.0"}, {fixture::kF, "50.0"}}}),
+                    Row({5, "FC", {{4, "1100.0"}, {7, "100.0"}, {8, "90.0"}, {12, "5.0"}, {27, "3.0"}, {29, "7.0"}, {fixture::kF, "55.0"}}}),
+                    Row({6, "FC", {{4, "1000.0"}, {7, "90.0"}, {8, "70.0"}, {12, "50.0"}, {27, "4.0"}, {29, "9.5"}, {fixture::kF, "60.0"}}})});
+    ASSERT_TRUE(reader.ReadColumnNames(dir.File("a.xlsx")));
+    const PlotCache c = BuildPlotCache(reader);
+    EXPECT_EQ(c.t_magma, (std::vector<float>{1100, 1000}));
+    ASSERT_EQ(c.melt_composition.size(), 16u);
+    EXPECT_EQ(c.melt_composition[0], (std::vector<float>{55, 60}));
+    ASSERT_EQ(c.phase_masses.size(), 3u);  // two cumulate phases and the fluid
+    EXPECT_EQ(c.phase_masses[2], (std::vector<float>{5, 50}));
+    EXPECT_FLOAT_EQ(c.highest_cumulate, 9.5f);
+    ASSERT_EQ(c.masses.size(), 5u);
+    EXPECT_TRUE(std::isnan(c.masses[3][1]));
+    EXPECT_EQ(c.masses[4], (std::vector<float>{100, 90}));  // a NaN wallrock counts 0 in the total
+}
