@@ -28,7 +28,14 @@ start_viewer() {
   done
   [ -n "${WINDOW:-}" ] || fail "no window appeared; stdout: $(cat "$WORK/stdout.txt"); stderr: $(head -c 3000 "$WORK/stderr.txt")"
   sleep 1.5
+  # Without a window manager nothing else hands the window the input focus.
+  xdotool windowfocus "$WINDOW" 2>/dev/null || true
 }
+
+# Input is sampled once per frame, so buttons and keys are held for a few frames as a
+# hand would.
+click() { xdotool windowfocus "$WINDOW" 2>/dev/null; xdotool mousemove "$1" "$2"; sleep 0.15; xdotool click "${3:-1}"; sleep 0.15; }
+press() { xdotool keydown "$@"; sleep 0.1; xdotool keyup "$@"; sleep 0.1; }
 
 # wait_exit SECONDS: waits for the viewer to end; sets EXIT_STATUS.
 wait_exit() {

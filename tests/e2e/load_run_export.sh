@@ -4,9 +4,6 @@
 # draws it; RUN stops at the last step; RESET returns to step 1; a name with '/' cannot
 # be saved; "run1" saves one PNG per step at the window's size.
 source "$(dirname "$0")/lib.sh"
-# Input is sampled once per frame, so keys are held for a few frames as a hand would.
-click() { xdotool mousemove "$1" "$2"; sleep 0.15; xdotool click 1; sleep 0.15; }
-press() { xdotool keydown "$@"; sleep 0.1; xdotool keyup "$@"; sleep 0.1; }
 start_viewer
 
 "$BUILD/varnok-generate" "$WORK/run.xlsx" 4 || fail "generator failed"

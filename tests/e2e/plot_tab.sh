@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The plot tab with xdotool: a legend click hides a series, the wheel zooms, a
+# double-click fits the data again; the information tab opens its licence tree.
+source "$(dirname "$0")/lib.sh"
+"$BUILD/varnok-generate" "$WORK/run.xlsx" 60 || fail "generator failed"
+start_viewer run.xlsx
+crop_plot() { xdotool mousemove 300 740; sleep 0.5; import -window root -crop 560x600+720+120 +repage "$1"; }
+same() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = "0" ]; }
+
+click 291 21                      # Plot data
+sleep 0.5
+crop_plot "$WORK/initial.png"
+click 1150 146                    # first legend entry of the right plot
+crop_plot "$WORK/hidden.png"
+same "$WORK/initial.png" "$WORK/hidden.png" && fail "legend click changed nothing"
+click 1150 146                    # and back
+crop_plot "$WORK/shown.png"
+same "$WORK/initial.png" "$WORK/shown.png" || fail "second legend click did not bring the series back"
+click 900 400 4                   # wheel up: zoom in
+click 900 400 4
+crop_plot "$WORK/zoomed.png"
+same "$WORK/initial.png" "$WORK/zoomed.png" && fail "wheel did not zoom"
+xdotool mousemove 900 400; sleep 0.15; xdotool click --repeat 2 --delay 80 1; sleep 0.2
+crop_plot "$WORK/fitted.png"
+same "$WORK/zoomed.png" "$WORK/fitted.png" && fail "double-click did not fit"
+
+click 385 21                      # Information
+click 790 60                      # "License information"
+screenshot "$WORK/info.png"
+press Escape
+wait_exit 5
+[ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS"
+echo "ok"
