@@ -15,6 +15,8 @@
 #include "model_json.h"
 #include "texture.h"
 
+#include <imgui.h>
+
 namespace {
 
 class ExportTest : public ::testing::Test {
@@ -91,4 +93,33 @@ TEST_F(ExportTest, FailuresStopTheExportAndSaySo) {
 
     EXPECT_FALSE(TextureUtil::WritePng(dir.File("missing/folder/x.png"), TextureUtil::ReadBackBuffer(8, 8)));
     EXPECT_TRUE(app->texture_util.SaveImage(dir.File("x.png"), 8, 8));
+}
+
+// A draw list past 65536 vertices: the GUI's 16-bit indices are relative to each
+// command's vertex offset, so the last shapes still land where they belong.
+TEST_F(ExportTest, LargeGuiDrawListsDrawTheirLastShapes) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(640, 360);
+    io.DisplayFramebufferScale = ImVec2(1, 1);
+    io.DeltaTime = 1.0f / 60.0f;
+    ImGui::NewFrame();
+    ImDrawList* list = ImGui::GetForegroundDrawList();
+    // 20000 tiny grey rectangles (80000 vertices), then a red one at a known place.
+    for (int i = 0; i < 20000; ++i) {
+        const float x = static_cast<float>(i % 200), y = static_cast<float>(i / 200);
+        list->AddRectFilled(ImVec2(x, y), ImVec2(x + 1, y + 1), IM_COL32(40, 40, 40, 255));
+    }
+    list->AddRectFilled(ImVec2(400, 200), ImVec2(440, 240), IM_COL32(255, 0, 0, 255));
+    ImGui::Render();
+    ASSERT_GT(ImGui::GetDrawData()->TotalVtxCount, 65536);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    app->RenderGUI(ImGui::GetDrawData());
+    glFinish();
+    unsigned char p[4] = {};
+    glReadBuffer(GL_BACK);
+    glReadPixels(420, 360 - 1 - 220, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    EXPECT_EQ(p[0], 255);
+    EXPECT_EQ(p[1], 0);
+    EXPECT_EQ(p[2], 0);
 }
