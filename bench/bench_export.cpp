@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "hidden_window.h"
 #include "imgui_opengl.h"
 #include "run_generator.h"
 #include "texture.h"
@@ -23,16 +24,12 @@ double Now() {
 
 int main() {
     const int steps = 200;
-    if (!glfwInit()) return 1;
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    GLFWwindow* window = glfwCreateWindow(1366, 768, "bench-export", nullptr, nullptr);
-    if (!window) return 1;
-    glfwMakeContextCurrent(window);
+    GLFWwindow* window = CreateHiddenWindow(1366, 768, "bench-export");
+    if (!window) {
+        std::fprintf(stderr, "no OpenGL 3.3 context\n");
+        return 1;
+    }
     glfwSwapInterval(0);
-    if (!gladLoadGL(glfwGetProcAddress)) return 1;
     glViewport(0, 0, 1366, 768);
     glEnable(GL_BLEND);
     glClearColor(32.0f / 255.0f, 85.0f / 255.0f, 125.0f / 255.0f, 1.0f);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "hidden_window.h"
 #include "kel_renderer.h"
 #include "run_generator.h"
 #include "xlsx_interface.h"
@@ -50,19 +51,12 @@ DrawFigure TimeDraw(KelRenderer& renderer, XLSXReader& reader, int step, bool bl
 
 int main() {
     const int steps = 2000;
-    if (!glfwInit()) {
-        std::fprintf(stderr, "no display\n");
+    GLFWwindow* window = CreateHiddenWindow(1366, 768, "bench-render");
+    if (!window) {
+        std::fprintf(stderr, "no OpenGL 3.3 context\n");
         return 1;
     }
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    GLFWwindow* window = glfwCreateWindow(1366, 768, "bench-render", nullptr, nullptr);
-    if (!window) return 1;
-    glfwMakeContextCurrent(window);
     glfwSwapInterval(0);
-    if (!gladLoadGL(glfwGetProcAddress)) return 1;
     glViewport(0, 0, 1366, 768);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -95,7 +95,13 @@ private:
     // A phase name, in its colour when "Show phase names in color" is on.
     void PhaseLabel(const std::string& text, const glm::vec4& color);
     void OxideList(const std::vector<double>& composition);
-    void PhaseMassList(const std::unordered_map<std::string, double>& phases);
+    // A swatch with its label, under its own GUI id.
+    void SwatchLabel(const std::string& id, const std::string& text, const glm::vec4& color);
+    // The residual minerals and residual melt of a wallrock state.
+    void WallrockResidue(const VarnokState& state);
+    // The start of the model and "Simple" tabs: the left column with the controls and
+    // the step slider. False (and the column ended) when no model is loaded.
+    bool LeftColumn(float width);
 
     // Loads a workbook and, on success, builds both chamber geometries, marks the plot
     // cache and logs the load time measured from `start`. The caller logs a failure.

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "gl_shader_util.h"
 #include "imgui_opengl.h"
 
 const char* vertex_shader_330_core_imgui =
@@ -35,18 +36,6 @@ const char* fragment_shader_330_core_imgui =
     "}\n";
 
 namespace {
-void PrintInfoLog(GLuint object, bool program) {
-    GLint length = 0;
-    if (program) glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
-    else glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
-    if (length <= 0) return;
-    std::vector<char> log(static_cast<std::size_t>(length) + 1, 0);
-    if (program) glGetProgramInfoLog(object, length, nullptr, log.data());
-    else glGetShaderInfoLog(object, length, nullptr, log.data());
-    std::printf("%s\n", log.data());
-    std::fflush(stdout);
-}
-
 bool Readable(const char* path) {
     std::FILE* f = std::fopen(path, "rb");
     if (!f) return false;
@@ -56,33 +45,15 @@ bool Readable(const char* path) {
 }  // namespace
 
 unsigned int ImGuiOpenGL::LoadShaders() {
-    GLuint vertex = glCreateShader(GL_VERTEX_SHADER);
-    GLuint fragment = glCreateShader(GL_FRAGMENT_SHADER);
-    for (auto [shader, source] : {std::make_pair(vertex, vertex_shader_330_core_imgui),
-                                  std::make_pair(fragment, fragment_shader_330_core_imgui)}) {
-        glShaderSource(shader, 1, &source, nullptr);
-        glCompileShader(shader);
-        GLint status = 0;
-        glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
-        PrintInfoLog(shader, false);
-    }
+    GLuint vertex = CompileShader(GL_VERTEX_SHADER, vertex_shader_330_core_imgui);
+    GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, fragment_shader_330_core_imgui);
     std::printf("Linking program.\n");
     std::fflush(stdout);
     GLuint program = glCreateProgram();
     glBindAttribLocation(program, 1, "position");
     glBindAttribLocation(program, 2, "texture_coordinate");
     glBindAttribLocation(program, 3, "color");
-    glAttachShader(program, vertex);
-    glAttachShader(program, fragment);
-    glLinkProgram(program);
-    glValidateProgram(program);
-    GLint status = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &status);
-    PrintInfoLog(program, true);
-    glDetachShader(program, vertex);
-    glDetachShader(program, fragment);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
+    LinkProgram(program, vertex, fragment);
     gui_program = program;
     return program;
 }

@@ -45,21 +45,28 @@ void ImGuiOpenGL::ModelTab() {
         return;
     }
     model_tab_open = true;
-    ImGui::BeginChild("Left", ImVec2(ImGui::GetContentRegionAvail().x * 0.51f, 0), false);
-    if (!reader.Initialized()) {
-        ImGui::EndChild();
+    if (!LeftColumn(ImGui::GetContentRegionAvail().x)) {
         ImGui::EndTabItem();
         return;
     }
-    ImGui::Spacing();
-    LeftControls();
-    StepSlider();
-    ImGui::EndChild();
     if (const VarnokState* S = StepState(reader.current_step)) {
         ImGui::SameLine();
         StatePanel(*S);
     }
     ImGui::EndTabItem();
+}
+
+bool ImGuiOpenGL::LeftColumn(float width) {
+    ImGui::BeginChild("Left", ImVec2(width * 0.51f, 0), false);
+    if (!reader.Initialized()) {
+        ImGui::EndChild();
+        return false;
+    }
+    ImGui::Spacing();
+    LeftControls();
+    StepSlider();
+    ImGui::EndChild();
+    return true;
 }
 
 void ImGuiOpenGL::StepSlider() {

@@ -12,16 +12,10 @@ void ImGuiOpenGL::SimplifiedVisualizationTab() {
     }
     simplified_tab_open = true;
     const float width = ImGui::GetContentRegionAvail().x;
-    ImGui::BeginChild("Left", ImVec2(width * 0.51f, 0), false);
-    if (!reader.Initialized()) {
-        ImGui::EndChild();
+    if (!LeftColumn(width)) {
         ImGui::EndTabItem();
         return;
     }
-    ImGui::Spacing();
-    LeftControls();
-    StepSlider();
-    ImGui::EndChild();
     const VarnokState* current = StepState(reader.current_step);
     if (!current) {
         ImGui::EndTabItem();
@@ -43,32 +37,23 @@ void ImGuiOpenGL::SimplifiedVisualizationTab() {
     ImGui::Text("T magma: %.2f\xC2\xB0" "C", S.t_magma);
     ImGui::Text("m total magma: %.2f g", S.m_magma);
     const glm::vec4 melt = reader.GetColor("generic melt"), fluid = reader.GetColor("fluid");
-    ImGui::PushID("melt");
-    Swatch(melt);
-    ImGui::PopID();
-    PhaseLabel("m melt:", melt);
+    SwatchLabel("melt", "m melt:", melt);
     ImGui::SameLine();
     ImGui::Text("%.2f g", S.m_melt);
-    ImGui::PushID("fluid");
-    Swatch(fluid);
-    ImGui::PopID();
-    PhaseLabel("m fluid:", fluid);
+    SwatchLabel("fluid", "m fluid:", fluid);
     ImGui::SameLine();
     ImGui::Text("step: %.2f g (f H20: %.2f); tot: %.2f g ", S.m_fluid_step, S.f_h2o_fluid, S.m_fluid);
     ImGui::Text("m total cumulate: step: %.2f g; tot: %.2f g", S.m_cumulate_step, S.m_cumulate_total);
     for (const auto& [name, masses] : S.cumulate_phases) {
         if (masses.second != masses.second) continue;
         const glm::vec4 color = reader.GetColor(name);
-        ImGui::PushID(name.c_str());
-        Swatch(color);
-        PhaseLabel(name, color);
+        SwatchLabel(name, name, color);
         ImGui::SameLine();
         if (wtp)
             ImGui::Text(" step: %.1f %%; tot: %.1f %%", masses.first / S.m_cumulate_step * 100,
                         masses.second / S.m_cumulate_total * 100);
         else
             ImGui::Text(" step: %.2f g; tot: %.2f g", masses.first, masses.second);
-        ImGui::PopID();
     }
     if (const VarnokState* I = reader.initial_wallrock.get()) {
         ImGui::Separator();
@@ -81,28 +66,19 @@ void ImGuiOpenGL::SimplifiedVisualizationTab() {
             ImGui::Text("m wallrock: %.2f g/%.2f g", W->m_wallrock, I->m_wallrock);
             if (reader.last_wallrock_step > 1) {
                 const glm::vec4 wr_melt = reader.GetColor("melt");
-                ImGui::PushID("wallrock melt");
-                Swatch(wr_melt);
-                ImGui::PopID();
-                PhaseLabel("m melt", wr_melt);
+                SwatchLabel("wallrock melt", "m melt", wr_melt);
                 ImGui::SameLine();
                 ImGui::Text("%.2f g", W->m_wallrock_melt);
-                ImGui::PushID("wallrock fluid");
-                Swatch(fluid);
-                ImGui::PopID();
-                PhaseLabel("m fluid", fluid);
+                SwatchLabel("wallrock fluid", "m fluid", fluid);
                 ImGui::SameLine();
                 ImGui::Text("%.2f g (f H2O = %.2f)", W->m_wallrock_fluid, W->f_h2o_wallrock);
                 ImGui::Text("m solid: %.2f g", W->m_wallrock_solid);
                 for (const auto& [name, mass] : W->wallrock_phases) {
                     const glm::vec4 color = reader.GetColor(name);
-                    ImGui::PushID(("wr " + name).c_str());
-                    Swatch(color);
-                    PhaseLabel(name, color);
+                    SwatchLabel(("wr " + name), name, color);
                     ImGui::SameLine();
                     if (wtp) ImGui::Text(": %.2f %%", mass / W->m_wallrock_solid * 100);
                     else ImGui::Text(": %.2f g", mass);
-                    ImGui::PopID();
                 }
             }
         }

@@ -103,15 +103,12 @@ void ImGuiOpenGL::StatePanel(const VarnokState& S) {
             if (masses.second != masses.second) continue;
             ImGui::Unindent();
             const glm::vec4 color = reader.GetColor(name);
-            ImGui::PushID(name.c_str());
-            Swatch(color);
-            PhaseLabel(name, color);
+            SwatchLabel(name, name, color);
             if (show_absolute == 1)
                 ImGui::Text(" step: %.2f g; tot: %.2f g", masses.first, masses.second);
             else
                 ImGui::Text(" step: %.1f %%; tot: %.1f %%", masses.first / S.m_cumulate_step * 100,
                             masses.second / S.m_cumulate_total * 100);
-            ImGui::PopID();
             ImGui::Indent();
         }
         ImGui::TreePop();
@@ -145,16 +142,10 @@ void ImGuiOpenGL::StatePanel(const VarnokState& S) {
                         if (reader.last_wallrock_step > 1) {
                             ImGui::Text("m residual phases ");
                             const glm::vec4 melt = reader.GetColor("melt"), fluid = reader.GetColor("fluid");
-                            ImGui::PushID("wallrock melt");
-                            Swatch(melt);
-                            ImGui::PopID();
-                            PhaseLabel("melt:", melt);
+                            SwatchLabel("wallrock melt", "melt:", melt);
                             ImGui::SameLine();
                             ImGui::Text("%.2f g", W->m_wallrock_melt);
-                            ImGui::PushID("wallrock fluid");
-                            Swatch(fluid);
-                            ImGui::PopID();
-                            PhaseLabel("fluid:", fluid);
+                            SwatchLabel("wallrock fluid", "fluid:", fluid);
                             ImGui::SameLine();
                             ImGui::Text("%.2f g", W->m_wallrock_fluid);
                             ImGui::Spacing();
@@ -166,13 +157,10 @@ void ImGuiOpenGL::StatePanel(const VarnokState& S) {
                             ImGui::Unindent();
                             for (const auto& [name, mass] : W->wallrock_phases) {
                                 const glm::vec4 color = reader.GetColor(name);
-                                ImGui::PushID(name.c_str());
-                                Swatch(color);
-                                PhaseLabel(name, color);
+                                SwatchLabel(name, name, color);
                                 ImGui::SameLine();
                                 if (show_absolute_wr == 1) ImGui::Text(": %.2f g", mass);
                                 else ImGui::Text(": %.2f %%", mass / W->m_wallrock_solid * 100);
-                                ImGui::PopID();
                             }
                             if (ImGui::TreeNode("WR residual melt (wt%)")) {
                                 OxideList(S.wallrock_melt_composition);
@@ -235,13 +223,7 @@ void ImGuiOpenGL::StatePanel(const VarnokState& S) {
                 ImGui::Text("m solid: %.2f g", A->m_wallrock_solid);
                 ImGui::Text("Mass added to magma chamber");
                 ImGui::Text(" step: %.2f g; tot: %.2f g", A->m_added_step, A->m_added_total);
-                ImGui::Separator();
-                ImGui::Text("WR residual minerals");
-                PhaseMassList(A->wallrock_phases);
-                ImGui::Separator();
-                ImGui::TextUnformatted("WR residual melt (wt%)");
-                ImGui::Separator();
-                OxideList(A->wallrock_melt_composition);
+                WallrockResidue(*A);
             }
             ImGui::EndTabItem();
         }
@@ -274,13 +256,7 @@ void ImGuiOpenGL::StatePanel(const VarnokState& S) {
             ImGui::Text("m melt: %.2f g", I->m_wallrock_melt);
             ImGui::Text("m solid: %.2f g", I->m_wallrock_solid);
             ImGui::Text("m fluid: %.2f g (f H2O: %.2f)", I->m_wallrock_fluid, I->f_h2o_wallrock);
-            ImGui::Separator();
-            ImGui::Text("WR residual minerals");
-            PhaseMassList(I->wallrock_phases);
-            ImGui::Separator();
-            ImGui::TextUnformatted("WR residual melt (wt%)");
-            ImGui::Separator();
-            OxideList(I->wallrock_melt_composition);
+            WallrockResidue(*I);
             ImGui::EndTabItem();
         }
         ImGui::EndTabBar();
@@ -288,10 +264,23 @@ void ImGuiOpenGL::StatePanel(const VarnokState& S) {
     ImGui::EndChild();
 }
 
-void ImGuiOpenGL::PhaseMassList(const std::unordered_map<std::string, double>& phases) {
-    for (const auto& [name, mass] : phases) {
+void ImGuiOpenGL::WallrockResidue(const VarnokState& state) {
+    ImGui::Separator();
+    ImGui::Text("WR residual minerals");
+    for (const auto& [name, mass] : state.wallrock_phases) {
         PhaseLabel(name, reader.GetColor(name));
         ImGui::SameLine();
         ImGui::Text(": %.2f g", mass);
     }
+    ImGui::Separator();
+    ImGui::TextUnformatted("WR residual melt (wt%)");
+    ImGui::Separator();
+    OxideList(state.wallrock_melt_composition);
+}
+
+void ImGuiOpenGL::SwatchLabel(const std::string& id, const std::string& text, const glm::vec4& color) {
+    ImGui::PushID(id.c_str());
+    Swatch(color);
+    ImGui::PopID();
+    PhaseLabel(text, color);
 }

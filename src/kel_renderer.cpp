@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "gl_shader_util.h"
 #include "xlsx_interface.h"
 
 const char* common_shader_vert =
@@ -22,18 +23,6 @@ const char* common_shader_frag =
     "main(){color = texture(tex, tCoord)*vColor;color.rgb += u_color.rgb;}";
 
 namespace {
-void PrintLog(GLuint object, bool program) {
-    GLint length = 0;
-    if (program) glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
-    else glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
-    if (length <= 0) return;
-    std::vector<char> log(static_cast<std::size_t>(length) + 1, 0);
-    if (program) glGetProgramInfoLog(object, length, nullptr, log.data());
-    else glGetShaderInfoLog(object, length, nullptr, log.data());
-    std::printf("%s\n", log.data());
-    std::fflush(stdout);
-}
-
 // Moves a built mesh into a GL object: geometry, upload, and per-vertex colours when it has them.
 void Upload(VertexArrayObject& vao, Mesh&& mesh) {
     vao = VertexArrayObject();
@@ -207,27 +196,13 @@ void KelRenderer::Initialize(GLFWwindow* w) {
 }
 
 unsigned int KelRenderer::LoadShaders(const char* vertex_source, const char* fragment_source) {
-    GLuint vertex = glCreateShader(GL_VERTEX_SHADER);
-    glShaderSource(vertex, 1, &vertex_source, nullptr);
-    glCompileShader(vertex);
-    PrintLog(vertex, false);
-    GLuint fragment = glCreateShader(GL_FRAGMENT_SHADER);
-    glShaderSource(fragment, 1, &fragment_source, nullptr);
-    glCompileShader(fragment);
-    PrintLog(fragment, false);
+    GLuint vertex = CompileShader(GL_VERTEX_SHADER, vertex_source);
+    GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, fragment_source);
     GLuint program = glCreateProgram();
     glBindAttribLocation(program, 4, "position_xyz");
     glBindAttribLocation(program, 5, "color_in");
     glBindAttribLocation(program, 6, "t_coordinate");
-    glAttachShader(program, vertex);
-    glAttachShader(program, fragment);
-    glLinkProgram(program);
-    glValidateProgram(program);
-    PrintLog(program, true);
-    glDetachShader(program, vertex);
-    glDetachShader(program, fragment);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
+    LinkProgram(program, vertex, fragment);
     return program;
 }
 

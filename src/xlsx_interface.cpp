@@ -168,15 +168,18 @@ bool XLSXReader::ReadColumnNames(std::string path) {
         return false;
     }
 
+    // A file, sheet or header failure: its message, the document closed, no model.
+    auto refuse = [&](const std::string& reason) {
+        Elog::Log()->AddLog("File: " + path + reason, CriticalError);
+        document.Close();
+        return false;
+    };
+
     std::shared_ptr<Sheet> sheet;
     try {
         sheet = document.Worksheet("RunSummary");
     } catch (const std::exception&) {
-        Elog::Log()->AddLog("File: " + path +
-                                "\ndoes not contain a Worksheet called RunSummary.\nDid you provide an Varnok output file?",
-                            CriticalError);
-        document.Close();
-        return false;
+        return refuse("\ndoes not contain a Worksheet called RunSummary.\nDid you provide an Varnok output file?");
     }
 
     row_count = sheet->RowCount();
@@ -195,11 +198,7 @@ bool XLSXReader::ReadColumnNames(std::string path) {
         if (it == column_names.end() || it->second != "Melts Run Mode")
             throw std::runtime_error("Not an Varnok output file");
     } catch (const std::exception&) {
-        Elog::Log()->AddLog("File: " + path +
-                                "\ndoes not contain a column called 'Melts Run Mode'.\nDid you provide an Varnok output file?",
-                            CriticalError);
-        document.Close();
-        return false;
+        return refuse("\ndoes not contain a column called 'Melts Run Mode'.\nDid you provide an Varnok output file?");
     }
 
     for (const auto& [column, text] : column_names)
@@ -221,11 +220,7 @@ bool XLSXReader::ReadColumnNames(std::string path) {
             phase_names[column] = name;
         }
     } catch (const std::exception&) {
-        Elog::Log()->AddLog("File: " + path +
-                                "\nis not an Varnok output file or mineral names\nare not standard type 'X Mineral X {1}'",
-                            CriticalError);
-        document.Close();
-        return false;
+        return refuse("\nis not an Varnok output file or mineral names\nare not standard type 'X Mineral X {1}'");
     }
     composition_column = phase_column_count + 26;
     phase_name_index.assign(phase_names.empty() ? 0 : static_cast<std::size_t>(phase_names.rbegin()->first) + 1, nullptr);

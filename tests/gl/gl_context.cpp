@@ -2,20 +2,11 @@
 
 #include <cmath>
 
+#include "hidden_window.h"
+
 GLContext::GLContext(int w, int h) : width(w), height(h) {
-    if (!glfwInit()) return;
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    window = glfwCreateWindow(w, h, "gl test", nullptr, nullptr);
+    window = CreateHiddenWindow(w, h, "gl test");
     if (!window) return;
-    glfwMakeContextCurrent(window);
-    if (!gladLoadGL(glfwGetProcAddress)) {
-        glfwDestroyWindow(window);
-        window = nullptr;
-        return;
-    }
     glGenFramebuffers(1, &fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glGenRenderbuffers(1, &color);

@@ -11,6 +11,7 @@
 
 #include "e_utility.h"
 #include "fixture.h"
+#include "hidden_window.h"
 #include "imgui_opengl.h"
 #include "model_json.h"
 #include "texture.h"
@@ -22,15 +23,8 @@ namespace {
 class ExportTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(glfwInit());
-        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-        glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-        window = glfwCreateWindow(640, 360, "export test", nullptr, nullptr);
-        ASSERT_NE(window, nullptr);
-        glfwMakeContextCurrent(window);
-        ASSERT_TRUE(gladLoadGL(glfwGetProcAddress));
+        window = CreateHiddenWindow(640, 360, "export test");
+        ASSERT_NE(window, nullptr) << "no OpenGL 3.3 context";
         old_cwd = std::filesystem::current_path();
         std::filesystem::current_path(dir.path());
         gen_rows = {fixture::Header()};

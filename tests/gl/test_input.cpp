@@ -6,6 +6,7 @@
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 
+#include "hidden_window.h"
 #include "imgui_input.h"
 
 namespace {
@@ -13,15 +14,8 @@ namespace {
 class InputTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        ASSERT_TRUE(glfwInit()) << "no display";
-        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-        glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-        window = glfwCreateWindow(640, 360, "input test", nullptr, nullptr);
-        ASSERT_NE(window, nullptr);
-        glfwMakeContextCurrent(window);
-        ASSERT_TRUE(gladLoadGL(glfwGetProcAddress));
+        window = CreateHiddenWindow(640, 360, "input test");
+        ASSERT_NE(window, nullptr) << "no OpenGL 3.3 context";
     }
     static void TearDownTestSuite() {
         if (window) glfwDestroyWindow(window);
