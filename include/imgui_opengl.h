@@ -97,6 +97,8 @@ private:
     void OxideList(const std::vector<double>& composition);
     // A swatch with its label, under its own GUI id.
     void SwatchLabel(const std::string& id, const std::string& text, const glm::vec4& color);
+    // Temperature and masses of a recharge event.
+    void RechargeMasses(const VarnokState& recharge);
     // The residual minerals and residual melt of a wallrock state.
     void WallrockResidue(const VarnokState& state);
     // The start of the model and "Simple" tabs: the left column with the controls and

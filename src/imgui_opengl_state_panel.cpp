@@ -183,13 +183,7 @@ void ImGuiOpenGL::StatePanel(const VarnokState& S) {
                     const VarnokState* R = StepState(reader.last_recharge_step);
                     if (R && reader.last_recharge_step > 0 && reader.current_step >= reader.last_recharge_step) {
                         ImGui::Text("Last recharge event (step %i)", R->step);
-                        ImGui::Text("T recharge: %.2f\xC2\xB0" "C", R->t_recharge);
-                        ImGui::Text("m recharge (step): %.2f g", R->m_recharge_step);
-                        ImGui::Text("m melt: %.2f g", R->m_recharge_melt);
-                        ImGui::Text("m crystals: %.2f g", R->m_recharge_crystals);
-                        ImGui::Text("m fluid: %.2f g", R->m_recharge_fluid);
-                        ImGui::SameLine();
-                        ImGui::Text("(f H2O: %.2f)", R->f_h2o_recharge);
+                        RechargeMasses(*R);
                         if (ImGui::TreeNode("Recharge minerals")) {
                             for (const auto& [name, mass] : R->recharge_phases) {
                                 if (mass != mass) continue;
@@ -232,13 +226,7 @@ void ImGuiOpenGL::StatePanel(const VarnokState& S) {
             if (R && reader.last_recharge_step > 0 && reader.current_step >= reader.last_recharge_step) {
                 ImGui::Text("Last recharge event (step %i)", reader.last_recharge_step);
                 ImGui::Text("T magma chamber: %.2f\xC2\xB0" "C", R->t_magma);
-                ImGui::Text("T recharge: %.2f\xC2\xB0" "C", R->t_recharge);
-                ImGui::Text("m recharge (step): %.2f g", R->m_recharge_step);
-                ImGui::Text("m melt: %.2f g", R->m_recharge_melt);
-                ImGui::Text("m crystals: %.2f g", R->m_recharge_crystals);
-                ImGui::Text("m fluid: %.2f g", R->m_recharge_fluid);
-                ImGui::SameLine();
-                ImGui::Text("(f H2O: %.2f)", R->f_h2o_recharge);
+                RechargeMasses(*R);
                 ImGui::Separator();
                 ImGui::Text("Recharge minerals");
                 for (const auto& [name, mass] : R->recharge_phases) ImGui::Text("%s: %.2f g", name.c_str(), mass);
@@ -276,6 +264,16 @@ void ImGuiOpenGL::WallrockResidue(const VarnokState& state) {
     ImGui::TextUnformatted("WR residual melt (wt%)");
     ImGui::Separator();
     OxideList(state.wallrock_melt_composition);
+}
+
+void ImGuiOpenGL::RechargeMasses(const VarnokState& R) {
+    ImGui::Text("T recharge: %.2f\xC2\xB0" "C", R.t_recharge);
+    ImGui::Text("m recharge (step): %.2f g", R.m_recharge_step);
+    ImGui::Text("m melt: %.2f g", R.m_recharge_melt);
+    ImGui::Text("m crystals: %.2f g", R.m_recharge_crystals);
+    ImGui::Text("m fluid: %.2f g", R.m_recharge_fluid);
+    ImGui::SameLine();
+    ImGui::Text("(f H2O: %.2f)", R.f_h2o_recharge);
 }
 
 void ImGuiOpenGL::SwatchLabel(const std::string& id, const std::string& text, const glm::vec4& color) {
