@@ -316,9 +316,9 @@ public:
             c = c * 26 + static_cast<std::uint32_t>(s[letters] - 'A' + 1);
             ++letters;
         }
-        if (letters == 0 || s.size() - letters != row_digits_size ||
-            std::memcmp(s.data() + letters, row_digits, row_digits_size) != 0)
-            return false;
+        if (letters == 0 || s.size() - letters != row_digits_size) return false;
+        for (std::size_t i = 0; i < row_digits_size; ++i)
+            if (s[letters + i] != row_digits[i]) return false;
         column = c;
         return true;
     }
@@ -373,7 +373,17 @@ enum class Tag : std::uint8_t { Other, Worksheet, SheetData, Row, C, V, Is, T, R
 enum class CellType : std::uint8_t { Number, Shared, Inline, FormulaString, Boolean, Error, Date, Unknown };
 
 CellType TypeOf(std::string_view t) {
-    if (t.empty() || t == "n") return CellType::Number;
+    if (t.empty()) return CellType::Number;
+    if (t.size() == 1) {
+        switch (t[0]) {
+        case 'n': return CellType::Number;
+        case 's': return CellType::Shared;
+        case 'b': return CellType::Boolean;
+        case 'e': return CellType::Error;
+        case 'd': return CellType::Date;
+        default: return CellType::Unknown;
+        }
+    }
     if (t == "s") return CellType::Shared;
     if (t == "inlineStr") return CellType::Inline;
     if (t == "str") return CellType::FormulaString;
