@@ -38,7 +38,7 @@ struct DenseRow {
         text[3] = event;
     }
     void Set(int column, std::string value) { text[static_cast<std::size_t>(column)] = std::move(value); }
-    xlsxw::RowSpec Spec() const {
+    xlsxw::RowSpec ToRow() const {
         xlsxw::RowSpec row{number, {}};
         row.cells.reserve(text.size());
         for (std::size_t c = 1; c < text.size(); ++c) {
@@ -160,7 +160,7 @@ std::vector<xlsxw::RowSpec> GenerateRun(int steps) {
         std::vector<double> none(L.cumulate_phases.size(), 0);
         magma_block(row, 0, 0, none, 0);
         wallrock_block(row);
-        rows.push_back(row.Spec());
+        rows.push_back(row.ToRow());
     }
 
     for (int s = 1; s <= steps; ++s) {
@@ -223,13 +223,13 @@ std::vector<xlsxw::RowSpec> GenerateRun(int steps) {
             ch.phase_total[0] += recharge * 0.1;
         }
         magma_block(row, cum_step, fluid_step, step_masses, progress);
-        rows.push_back(row.Spec());
+        rows.push_back(row.ToRow());
         if (afc || rfc) {
             // The companion row repeats the event after equilibration; the viewer skips it.
             DenseRow companion = row;
             companion.number = r++;
             companion.Set(1, std::to_string(id++));
-            rows.push_back(companion.Spec());
+            rows.push_back(companion.ToRow());
         }
         if (s % 40 == 20) {
             rows.push_back({r++, {Num(1, std::to_string(id++)), Str(2, "WallrockEquilibrate"), Str(3, "AFC"),
