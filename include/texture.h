@@ -1,5 +1,5 @@
 #pragma once
-// Screenshots of the window as PNG files.
+// Screenshots of the window as PNG files (8-bit RGB, deflated with libdeflate).
 
 #include <cstdint>
 #include <string>

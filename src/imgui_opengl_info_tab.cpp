@@ -43,23 +43,6 @@ const char* const kBsd3 =
     "OR TORT (INCLUDING NEGLIGENCE OR OTHERWISE) ARISING IN ANY WAY OUT OF THE USE OF THIS SOFTWARE, EVEN IF "
     "ADVISED OF THE POSSIBILITY OF SUCH DAMAGE.";
 
-const char* const kLibpng =
-    "PNG Reference Library License version 2.\n\nCopyright (c) 1995-2022 The PNG Reference Library Authors. "
-    "Copyright (c) 2018-2022 Cosmin Truta. Copyright (c) 2000-2002, 2004, 2006-2018 Glenn Randers-Pehrson. "
-    "Copyright (c) 1996-1997 Andreas Dilger. Copyright (c) 1995-1996 Guy Eric Schalnat, Group 42, Inc.\n\nThe "
-    "software is supplied \"as is\", without warranty of any kind, express or implied, including, without "
-    "limitation, the warranties of merchantability, fitness for a particular purpose, title, and non-infringement. "
-    "In no event shall the Copyright owners, or anyone distributing the software, be liable for any damages or "
-    "other liability, whether in contract, tort or otherwise, arising from, out of, or in connection with the "
-    "software, or the use or other dealings in the software, even if advised of the possibility of such "
-    "damage.\n\nPermission is hereby granted to use, copy, modify, and distribute this software, or portions "
-    "hereof, for any purpose, without fee, subject to the following restrictions:\n1. The origin of this software "
-    "must not be misrepresented; you must not claim that you wrote the original software. If you use this software "
-    "in a product, an acknowledgment in the product documentation would be appreciated, but is not required.\n2. "
-    "Altered source versions must be plainly marked as such, and must not be misrepresented as being the original "
-    "software.\n3. This Copyright notice may not be removed or altered from any source or altered source "
-    "distribution.";
-
 const char* const kOfl =
     "Copyright (c) 2012 Red Hat, Inc. with Reserved Font Name Liberation.\n\nThis Font Software is licensed under "
     "the SIL Open Font License, Version 1.1. The fonts may be used, studied, modified and redistributed freely as "
@@ -119,7 +102,7 @@ void ImGuiOpenGL::InformationTab() {
         License("GLM", "The MIT License\n\nCopyright (c) 2005 - G-Truc Creation", kMit);
         License("PugiXML", "MIT License\n\nCopyright (c) 2006-2022 Arseny Kapoulkine", kMit);
         License("libzip", "Copyright (C) 1999-2020 Dieter Baron and Thomas Klausner", kBsd3);
-        License("libpng", nullptr, kLibpng);
+        License("libdeflate", "Copyright 2016 Eric Biggers", kMit);
         License("zlib", "Copyright (C) 1995-2022 Jean-loup Gailly and Mark Adler", kZlib);
         License("Liberation fonts", nullptr, kOfl);
         ImGui::TreePop();

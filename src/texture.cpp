@@ -1,7 +1,7 @@
 #include "texture.h"
 
 #include <glad/gl.h>
-#include <png.h>
+#include <libdeflate.h>
 
 #include <cstdio>
 #include <cstring>
@@ -30,29 +30,58 @@ Screenshot TextureUtil::ReadBackBuffer(int width, int height) {
     return shot;
 }
 
+namespace {
+
+void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    const std::uint8_t b[4] = {static_cast<std::uint8_t>(v >> 24), static_cast<std::uint8_t>(v >> 16),
+                               static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)};
+    out.insert(out.end(), b, b + 4);
+}
+
+// One PNG chunk: length, type, data, CRC over type and data.
+void Chunk(std::vector<std::uint8_t>& out, const char* type, const std::uint8_t* data, std::size_t size) {
+    Put32(out, static_cast<std::uint32_t>(size));
+    const std::size_t crc_from = out.size();
+    out.insert(out.end(), type, type + 4);
+    if (size) out.insert(out.end(), data, data + size);
+    Put32(out, libdeflate_crc32(0, out.data() + crc_from, out.size() - crc_from));
+}
+
+}  // namespace
+
 bool TextureUtil::WritePng(const std::string& file_name, const Screenshot& shot) {
     if (shot.width <= 0 || shot.height <= 0) return false;
+    const std::size_t row = static_cast<std::size_t>(shot.width) * 3;
+    if (shot.rgb.size() != row * static_cast<std::size_t>(shot.height)) return false;
+    // Scanlines without filtering (each starts with filter byte 0), compressed in one go
+    // at the fastest level: an export writes hundreds of full-window images, and flat
+    // GUI areas compress well anyway.
+    std::vector<std::uint8_t> raw((row + 1) * static_cast<std::size_t>(shot.height));
+    for (int y = 0; y < shot.height; ++y) {
+        std::uint8_t* line = raw.data() + static_cast<std::size_t>(y) * (row + 1);
+        line[0] = 0;
+        std::memcpy(line + 1, shot.rgb.data() + static_cast<std::size_t>(y) * row, row);
+    }
+    libdeflate_compressor* compressor = libdeflate_alloc_compressor(1);
+    if (!compressor) return false;
+    std::vector<std::uint8_t> zlib(libdeflate_zlib_compress_bound(compressor, raw.size()));
+    const std::size_t packed = libdeflate_zlib_compress(compressor, raw.data(), raw.size(), zlib.data(), zlib.size());
+    libdeflate_free_compressor(compressor);
+    if (packed == 0) return false;
+
+    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<std::uint8_t> header;
+    Put32(header, static_cast<std::uint32_t>(shot.width));
+    Put32(header, static_cast<std::uint32_t>(shot.height));
+    const std::uint8_t rest[5] = {8, 2, 0, 0, 0};  // 8-bit RGB, deflate, adaptive filtering, no interlace
+    header.insert(header.end(), rest, rest + 5);
+    Chunk(png, "IHDR", header.data(), header.size());
+    Chunk(png, "IDAT", zlib.data(), packed);
+    Chunk(png, "IEND", nullptr, 0);
+
     std::FILE* file = std::fopen(file_name.c_str(), "wb");
     if (!file) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    // Set only after the last libpng call, so a longjmp leaves it false.
-    volatile bool ok = false;
-    if (png && info && setjmp(png_jmpbuf(png)) == 0) {
-        png_init_io(png, file);
-        // Fast settings: an export writes hundreds of full-window images.
-        png_set_compression_level(png, 1);
-        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
-        png_set_IHDR(png, info, static_cast<png_uint_32>(shot.width), static_cast<png_uint_32>(shot.height), 8,
-                     PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        for (int y = 0; y < shot.height; ++y)
-            png_write_row(png, const_cast<png_bytep>(shot.rgb.data() + static_cast<std::size_t>(y) * shot.width * 3));
-        png_write_end(png, nullptr);
-        ok = true;
-    }
-    png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-    bool written = ok;
+    bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
     if (std::fclose(file) != 0) written = false;
     if (!written) std::remove(file_name.c_str());
     return written;
