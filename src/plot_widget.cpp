@@ -199,14 +199,21 @@ void PlotLine(const char* name, const float* xs, const float* ys, int count, con
     const ImRect& a = c.area;
     ImDrawList* draw = c.draw;
     // Consecutive points that fall in one pixel column are drawn as that column's
-    // extent: the number of segments is bounded by the pixels, not by the points.
+    // extent, one vertical segment when the column is left: the number of segments is
+    // bounded by the pixels, not by the points.
     bool have_prev = false;
     ImVec2 prev;
     int column = INT_MIN;
-    float col_min = 0, col_max = 0;
+    float col_x = 0, col_min = 0, col_max = 0;
     ImVec2 last_marker(-FLT_MAX, -FLT_MAX);
+    int marker_column = INT_MIN;
+    auto flush_column = [&]() {
+        if (column != INT_MIN && col_max > col_min && col_x >= a.Min.x && col_x <= a.Max.x)
+            draw->AddLine(ImVec2(col_x, col_min), ImVec2(col_x, col_max), col, thickness);
+    };
     for (int i = 0; i < count; ++i) {
         if (!Finite(xs[i]) || !Finite(ys[i])) {
+            flush_column();
             have_prev = false;
             column = INT_MIN;
             continue;
@@ -215,27 +222,30 @@ void PlotLine(const char* name, const float* xs, const float* ys, int count, con
         const bool inside = p.x >= a.Min.x - 3 && p.x <= a.Max.x + 3 && p.y >= a.Min.y - 3 && p.y <= a.Max.y + 3;
         const int this_column = static_cast<int>(std::floor(p.x));
         if (have_prev && this_column == column) {
-            if (p.y < col_min || p.y > col_max) {
-                col_min = std::min(col_min, p.y);
-                col_max = std::max(col_max, p.y);
-                draw->AddLine(ImVec2(p.x, col_min), ImVec2(p.x, col_max), col, thickness);
-            }
+            col_min = std::min(col_min, p.y);
+            col_max = std::max(col_max, p.y);
         } else {
+            flush_column();
             // Cull segments wholly outside the area.
             if (have_prev && !((prev.x < a.Min.x && p.x < a.Min.x) || (prev.x > a.Max.x && p.x > a.Max.x) ||
                                (prev.y < a.Min.y && p.y < a.Min.y) || (prev.y > a.Max.y && p.y > a.Max.y)))
                 draw->AddLine(prev, p, col, thickness);
             column = this_column;
+            col_x = p.x;
             col_min = col_max = p.y;
         }
-        // Markers: hollow circles of 3 px, at most one per pixel spot.
-        if (inside && (std::fabs(p.x - last_marker.x) >= 2 || std::fabs(p.y - last_marker.y) >= 2)) {
+        // Markers: hollow circles of 3 px, at most one per pixel column and never two
+        // on the same spot.
+        const bool new_column = this_column != marker_column;
+        if (inside && new_column && (std::fabs(p.x - last_marker.x) >= 2 || std::fabs(p.y - last_marker.y) >= 2)) {
             draw->AddCircle(p, 3.0f, col, 8, 1.0f);
             last_marker = p;
         }
+        marker_column = this_column;
         prev = p;
         have_prev = true;
     }
+    flush_column();
 }
 
 void EndPlot() {

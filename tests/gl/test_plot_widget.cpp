@@ -1,0 +1,64 @@
+// The plot widget's drawing stays bounded by the pixels, whatever the series' length.
+
+#include <gtest/gtest.h>
+
+#include <imgui.h>
+
+#include <cmath>
+#include <vector>
+
+#include "plot_widget.h"
+
+namespace {
+
+// Vertices the widget adds to the window's draw list for 14 series of `points` points.
+int VerticesFor(int points) {
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    io.DisplaySize = ImVec2(1366, 768);
+    io.DeltaTime = 1.0f / 60.0f;
+    std::vector<float> xs(static_cast<std::size_t>(points));
+    std::vector<std::vector<float>> ys(14, std::vector<float>(static_cast<std::size_t>(points)));
+    for (int i = 0; i < points; ++i) {
+        xs[static_cast<std::size_t>(i)] = 1250.0f - 550.0f * static_cast<float>(i) / static_cast<float>(points - 1);
+        for (int s = 0; s < 14; ++s)
+            ys[static_cast<std::size_t>(s)][static_cast<std::size_t>(i)] =
+                static_cast<float>(10 + 5 * s + 4 * std::sin(i * 0.05 + s));
+    }
+    int vertices = 0;
+    for (int frame = 0; frame < 2; ++frame) {
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(700, 600));
+        ImGui::Begin("plots");
+        ImDrawList* list = ImGui::GetWindowDrawList();
+        const int before = list->VtxBuffer.Size;
+        Plot::SetNextAxesLimits(700, 1250, 0, 100, ImGuiCond_Once);
+        if (Plot::BeginPlot("Melt composition", "T", "wt%", ImVec2(680, 560), Plot::AxisInvert)) {
+            for (int s = 0; s < 14; ++s)
+                Plot::PlotLine(("series " + std::to_string(s)).c_str(), xs.data(), ys[static_cast<std::size_t>(s)].data(),
+                               points);
+            Plot::EndPlot();
+        }
+        vertices = list->VtxBuffer.Size - before;
+        ImGui::End();
+        ImGui::EndFrame();
+    }
+    ImGui::DestroyContext();
+    return vertices;
+}
+
+}  // namespace
+
+TEST(PlotWidget, LongSeriesDrawNoMoreThanThePixelsShow) {
+    // Past a few points per pixel column the drawing stops growing.
+    const int long_run = VerticesFor(2000);
+    const int very_long_run = VerticesFor(20000);
+    const int huge_run = VerticesFor(200000);
+    EXPECT_GT(long_run, 0);
+    EXPECT_LT(very_long_run, long_run * 5 / 4) << long_run << " " << very_long_run;
+    EXPECT_LT(huge_run, long_run * 5 / 4) << long_run << " " << huge_run;
+}
