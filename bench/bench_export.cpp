@@ -1,6 +1,9 @@
 // bench-export: exporting every step of a 200-step run as PNG images against drawing
 // the same number of ordinary frames, in one run, in a hidden 1366 x 768 window.
 
+#define VARNOK_BENCH_GL
+#include "bench_common.h"
+
 #include <glad/gl.h>
 #include <GLFW/glfw3.h>
 #include <imgui.h>
@@ -11,28 +14,14 @@
 #include <filesystem>
 #include <string>
 
-#include "hidden_window.h"
 #include "imgui_opengl.h"
 #include "run_generator.h"
 #include "texture.h"
 
-namespace {
-double Now() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-}  // namespace
-
 int main() {
     const int steps = 200;
-    GLFWwindow* window = CreateHiddenWindow(1366, 768, "bench-export");
-    if (!window) {
-        std::fprintf(stderr, "no OpenGL 3.3 context\n");
-        return 1;
-    }
-    glfwSwapInterval(0);
-    glViewport(0, 0, 1366, 768);
-    glEnable(GL_BLEND);
-    glClearColor(32.0f / 255.0f, 85.0f / 255.0f, 125.0f / 255.0f, 1.0f);
+    GLFWwindow* window = OpenBenchWindow("bench-export");
+    if (!window) return 1;
 
     const std::string dir = "/tmp/bench-export-" + std::to_string(getpid());
     std::filesystem::create_directories(dir);

@@ -16,14 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "bench_common.h"
 #include "run_generator.h"
 #include "xlsx_interface.h"
 
 namespace {
-
-double Now() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 // Inflates the sheet part alone; returns its size in bytes.
 std::size_t Inflate(const std::string& path) {

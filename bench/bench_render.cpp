@@ -2,6 +2,9 @@
 // in block and pixel mode, at the first, middle and last step. A frame's cost must not
 // grow with the step shown.
 
+#define VARNOK_BENCH_GL
+#include "bench_common.h"
+
 #include <glad/gl.h>
 #include <GLFW/glfw3.h>
 #include <unistd.h>
@@ -12,16 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "hidden_window.h"
 #include "kel_renderer.h"
 #include "run_generator.h"
 #include "xlsx_interface.h"
 
 namespace {
-
-double Now() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 struct DrawFigure {
     double ms;
@@ -51,15 +49,8 @@ DrawFigure TimeDraw(KelRenderer& renderer, XLSXReader& reader, int step, bool bl
 
 int main() {
     const int steps = 2000;
-    GLFWwindow* window = CreateHiddenWindow(1366, 768, "bench-render");
-    if (!window) {
-        std::fprintf(stderr, "no OpenGL 3.3 context\n");
-        return 1;
-    }
-    glfwSwapInterval(0);
-    glViewport(0, 0, 1366, 768);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    GLFWwindow* window = OpenBenchWindow("bench-render");
+    if (!window) return 1;
 
     const std::string path = "/tmp/bench-render-" + std::to_string(getpid()) + ".xlsx";
     if (!gen::WriteRun(path, steps)) return 1;
