@@ -88,9 +88,6 @@ public:
     // such sheet or any part needed to read it is missing, too large or malformed.
     std::shared_ptr<Sheet> Worksheet(const std::string& name);
 
-    // Names of the worksheets in workbook order.
-    std::vector<std::string> SheetNames();
-
     // A part's bytes, inflated; throws SheetError when absent or over the limit.
     std::string ReadPart(const std::string& name);
     bool HasPart(const std::string& name);

@@ -166,10 +166,8 @@ void KelRenderer::DrawPile(bool block, int s) {
         pile.block = block;
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     }
-    if (block && block_steps[static_cast<std::size_t>(s - 1)].cumulate_first +
-                         block_steps[static_cast<std::size_t>(s - 1)].cumulate_quads ==
-                     0)
-        return;  // nothing piled up yet
+    const BlockStep& shown = block_steps[static_cast<std::size_t>(s - 1)];
+    if (block && shown.cumulate_first + shown.cumulate_quads == 0) return;  // nothing piled up yet
     // Lay the texture over the frame, texel for pixel. The pile is opaque: its texels
     // are copied as they are, the empty ones leave the frame untouched.
     if (!pile.program) {

@@ -213,19 +213,6 @@ std::string Document::WorkbookPart() {
     return "xl/workbook.xml";
 }
 
-std::vector<std::string> Document::SheetNames() {
-    std::string part = WorkbookPart();
-    std::string bytes = ReadPart(part);
-    pugi::xml_document xml;
-    ParseXml(xml, bytes, part);
-    std::vector<std::string> names;
-    pugi::xml_node sheets = FirstChild(xml.document_element(), "sheets");
-    for (pugi::xml_node s = sheets.first_child(); s; s = s.next_sibling())
-        if (s.type() == pugi::node_element && LocalName(s.name()) == "sheet")
-            names.push_back(s.attribute("name").value());
-    return names;
-}
-
 std::shared_ptr<Sheet> Document::Worksheet(const std::string& name) {
     if (!impl->archive) throw SheetError("workbook is not open");
     std::string part = WorkbookPart();

@@ -64,18 +64,15 @@ double RuleN(const RowCells& row, std::int32_t column) {
     return cell->number;
 }
 
-double RuleN0(const RowCells& row, std::int32_t column) {
-    double v = RuleN(row, column);
-    return v == 0 ? kNaN : v;
-}
+double ZeroAsNaN(double v) { return v == 0 ? kNaN : v; }
+
+double RuleN0(const RowCells& row, std::int32_t column) { return ZeroAsNaN(RuleN(row, column)); }
 
 double RuleD(const RowCells& row, std::int32_t column) {
     const Cell* cell = row.At(column);
     if (!cell || cell->kind != CellKind::Decimal) return kNaN;
     return cell->number;
 }
-
-double ZeroAsNaN(double v) { return v == 0 ? kNaN : v; }
 
 const char* const kKeywords[] = {"FC", "AFC", "RFC", "WR THERMO", "M LIQUIDUS T"};
 
