@@ -13,7 +13,7 @@ inline double Now() {
 #include <glad/gl.h>
 #include <GLFW/glfw3.h>
 
-#include "hidden_window.h"
+#include "gl_window.h"
 
 inline GLFWwindow* OpenBenchWindow(const char* title) {
     GLFWwindow* window = CreateHiddenWindow(1366, 768, title);

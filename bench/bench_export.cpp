@@ -14,9 +14,10 @@
 #include <filesystem>
 #include <string>
 
-#include "imgui_opengl.h"
+#include "application.h"
 #include "run_generator.h"
-#include "texture.h"
+#include "png_writer.h"
+#include "read_back.h"
 
 int main() {
     const int steps = 200;
@@ -31,11 +32,10 @@ int main() {
     int width = 0, height = 0;
     double frames_ms = 0, export_ms = 0, draw_ms = 0, read_ms = 0, encode_ms = 0;
     {
-        ImGuiOpenGL app(window, "run.xlsx");
+        Application app(window, "run.xlsx");
         app.select_model_tab = true;
         for (int i = 0; i < 3; ++i) {  // settle the GUI layout
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            app.UpdateAndRender();
+            app.Frame();
             glfwSwapBuffers(window);
         }
         glfwGetFramebufferSize(window, &width, &height);
@@ -44,9 +44,8 @@ int main() {
         glFinish();
         double t0 = Now();
         for (int i = 1; i <= steps; ++i) {
-            app.reader.current_step = i;
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            app.UpdateAndRender();
+            app.cursor.step = i;
+            app.Frame();
             glfwSwapBuffers(window);
         }
         glFinish();
@@ -54,23 +53,25 @@ int main() {
 
         // The export as the viewer runs it.
         t0 = Now();
-        app.SaveModelToImages("bench");
+        app.StartExport("bench");
+        while (app.ExportRunning()) {
+            app.Frame();
+            glfwSwapBuffers(window);
+        }
         glFinish();
         export_ms = Now() - t0;
 
         // Its parts, one after another, for the per-image figures.
         const int sample = 20;
         for (int i = 1; i <= sample; ++i) {
-            app.reader.current_step = i;
+            app.cursor.step = i;
             double a = Now();
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            app.UpdateAndRenderAnimationOnly();
-            app.UpdateAndRenderImGuiOnly();
+            app.Frame();
             glFinish();
             double b = Now();
-            Screenshot shot = TextureUtil::ReadBackBuffer(width, height);
+            Screenshot shot = ReadBackFramebuffer(width, height);
             double c = Now();
-            TextureUtil::WritePng("sample.png", shot);
+            WritePng("sample.png", shot);
             double d = Now();
             draw_ms += b - a;
             read_ms += c - b;
@@ -79,7 +80,6 @@ int main() {
         draw_ms /= sample;
         read_ms /= sample;
         encode_ms /= sample;
-        app.DestroyAssets();
     }
     std::filesystem::current_path(old_cwd);
     std::error_code ec;

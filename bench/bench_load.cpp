@@ -18,7 +18,8 @@
 
 #include "bench_common.h"
 #include "run_generator.h"
-#include "xlsx_interface.h"
+#include "phase_colors.h"
+#include "run_loader.h"
 
 namespace {
 
@@ -99,13 +100,13 @@ Figures Measure(int steps, int repeats) {
     });
     std::vector<double> inflate, load;
     std::size_t bytes = 0;
-    XLSXReader reader;
-    reader.PopulateColors();
+    Run run;
+    PhaseColors colors;
     for (int i = 0; i < repeats; ++i) {
         double t0 = Now();
         bytes = Inflate(path);
         double t1 = Now();
-        if (!reader.ReadColumnNames(path)) {
+        if (!LoadRun(path, run, colors)) {
             std::fprintf(stderr, "load failed\n");
             std::exit(1);
         }
@@ -122,7 +123,7 @@ Figures Measure(int steps, int repeats) {
     std::printf("steps=%d sheet_xml=%.1f MiB inflate=%.1f ms load=%.1f ms ratio=%.2f peak_rss=%.1f MiB "
                 "(%.2f x sheet) steps_loaded=%zu\n",
                 steps, f.sheet_mib, f.inflate_ms, f.load_ms, f.ratio, f.peak_mib, f.peak_mib / f.sheet_mib,
-                reader.steps.size());
+                run.steps.size());
     std::fflush(stdout);
     std::remove(path.c_str());
     return f;
@@ -132,9 +133,9 @@ Figures Measure(int steps, int repeats) {
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--peak") {
-        XLSXReader reader;
-        reader.PopulateColors();
-        if (!reader.ReadColumnNames(argv[2])) return 1;
+        Run run;
+        PhaseColors colors;
+        if (!LoadRun(argv[2], run, colors)) return 1;
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         std::printf("%ld\n", usage.ru_maxrss);

@@ -15,9 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "kel_renderer.h"
+#include "chamber_renderer.h"
+#include "phase_colors.h"
 #include "run_generator.h"
-#include "xlsx_interface.h"
+#include "run_loader.h"
 
 namespace {
 
@@ -26,8 +27,10 @@ struct DrawFigure {
     std::uint64_t calls;
 };
 
-DrawFigure TimeDraw(KelRenderer& renderer, XLSXReader& reader, int step, bool block) {
-    reader.current_step = step;
+DrawFigure TimeDraw(ChamberRenderer& renderer, const Run& run, int step, bool block) {
+    ChamberDrawOptions options;
+    options.block = block;
+    const ChamberFrame frame(1366, 768);
     std::vector<double> times;
     std::uint64_t calls = 0;
     for (int i = 0; i < 25; ++i) {
@@ -35,8 +38,7 @@ DrawFigure TimeDraw(KelRenderer& renderer, XLSXReader& reader, int step, bool bl
         glFinish();
         const std::uint64_t before = VertexArrayObject::draw_calls;
         const double t0 = Now();
-        if (block) renderer.RenderBlock(reader, false, false, false);
-        else renderer.Render(reader, false, false, false);
+        renderer.Draw(run, step, frame, options);
         glFinish();
         times.push_back(Now() - t0);
         calls = VertexArrayObject::draw_calls - before;
@@ -54,32 +56,30 @@ int main() {
 
     const std::string path = "/tmp/bench-render-" + std::to_string(getpid()) + ".xlsx";
     if (!gen::WriteRun(path, steps)) return 1;
-    XLSXReader reader;
-    reader.PopulateColors();
+    Run run;
+    PhaseColors colors;
     const double l0 = Now();
-    if (!reader.ReadColumnNames(path)) return 1;
+    if (!LoadRun(path, run, colors)) return 1;
     const double load_ms = Now() - l0;
     std::remove(path.c_str());
 
     double build_ms = 0;
     {
-        KelRenderer renderer;
-        renderer.Initialize(window);
+        ChamberRenderer renderer;
+        renderer.Initialize();
         // Warm-up build, then the measured one (the first pays for driver start-up).
-        renderer.FillBuffersVertical(reader);
-        renderer.FillBuffers(reader);
+        renderer.Upload(run, colors);
         glFinish();
         const double b0 = Now();
-        renderer.FillBuffersVertical(reader);
-        renderer.FillBuffers(reader);
+        renderer.Upload(run, colors);
         glFinish();
         build_ms = Now() - b0;
 
         const int at[3] = {1, steps / 2, steps};
         DrawFigure block[3], pixel[3];
         for (int i = 0; i < 3; ++i) {
-            block[i] = TimeDraw(renderer, reader, at[i], true);
-            pixel[i] = TimeDraw(renderer, reader, at[i], false);
+            block[i] = TimeDraw(renderer, run, at[i], true);
+            pixel[i] = TimeDraw(renderer, run, at[i], false);
             std::printf("step %4d: block %.3f ms (%llu draw calls), pixel %.3f ms (%llu draw calls)\n", at[i], block[i].ms,
                         static_cast<unsigned long long>(block[i].calls), pixel[i].ms,
                         static_cast<unsigned long long>(pixel[i].calls));

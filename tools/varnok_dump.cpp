@@ -4,19 +4,20 @@
 #include <cstdio>
 #include <string>
 
-#include "e_utility.h"
-#include "model_json.h"
-#include "xlsx_interface.h"
+#include "event_log.h"
+#include "phase_colors.h"
+#include "run_json.h"
+#include "run_loader.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: varnok-dump FILE.xlsx\n");
         return 2;
     }
-    XLSXReader reader;
-    reader.PopulateColors();
-    bool loaded = reader.ReadColumnNames(argv[1]);
-    std::string json = ModelToJson(reader, Elog::Log()->GetLog());
+    Run run;
+    PhaseColors colors;
+    const bool loaded = LoadRun(argv[1], run, colors);
+    const std::string json = ModelToJson(run, Elog::Log()->GetLog());
     std::fwrite(json.data(), 1, json.size(), stdout);
     return loaded ? 0 : 1;
 }

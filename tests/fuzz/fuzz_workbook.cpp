@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "workbook.h"
-#include "xlsx_interface.h"
+#include "phase_colors.h"
+#include "run_loader.h"
 #include "xlsx_writer.h"
 
 namespace {
@@ -32,22 +33,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const workbook::SheetError&) {
     }
 
-    static XLSXReader reader;
+    static fixture::Model reader;
     static bool colours = false;
     if (!colours) {
-        reader.PopulateColors();
         colours = true;
     }
     auto parts = xlsxw::BuildParts({{1, {xlsxw::Str(1, "ID")}}});
     for (auto& part : parts)
         if (part.name == "xl/worksheets/sheet1.xml") part.data = xml;
     if (!xlsxw::WriteZip(TempPath(), parts)) return 0;
-    bool loaded = reader.ReadColumnNames(TempPath());
-    if (loaded != reader.Initialized()) __builtin_trap();
-    if (!loaded && (!reader.steps.empty() || reader.initial_wallrock)) __builtin_trap();
+    bool loaded = reader.Load(TempPath());
+    if (loaded != reader.run.Loaded()) __builtin_trap();
+    if (!loaded && (!reader.run.steps.empty() || reader.run.initial_wallrock)) __builtin_trap();
     if (loaded) {
         std::int32_t expected = 1;
-        for (const auto& [number, state] : reader.steps)
+        for (const auto& [number, state] : reader.run.steps)
             if (number != expected++ || state.step != number || !state.raw_cells.empty()) __builtin_trap();
     }
     return 0;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "hidden_window.h"
+#include "gl_window.h"
 
 GLContext::GLContext(int w, int h) : width(w), height(h) {
     window = CreateHiddenWindow(w, h, "gl test");
@@ -44,10 +44,12 @@ glm::vec4 GLContext::Pixel(int x, int y) const {
 }
 
 int GLContext::ModelX(float x, int w) {
-    return static_cast<int>(std::floor(x * (w / 2.0f - 10) / 1000.0f + w / 4.0f + 5));
+    return static_cast<int>(std::floor(ChamberFrame(static_cast<float>(w), 0).WindowX(x)));
 }
 
-int GLContext::ModelY(float y, int h) { return static_cast<int>(std::floor(y * (h - 150) / 1000.0f + h - 10)); }
+int GLContext::ModelY(float y, int h) {
+    return static_cast<int>(std::floor(ChamberFrame(0, static_cast<float>(h)).WindowY(y)));
+}
 
 bool Near(const glm::vec4& a, const glm::vec4& b, float tolerance) {
     return std::fabs(a.r - b.r) <= tolerance && std::fabs(a.g - b.g) <= tolerance && std::fabs(a.b - b.b) <= tolerance;

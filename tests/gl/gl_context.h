@@ -7,6 +7,8 @@
 
 #include <glm/vec4.hpp>
 
+#include "chamber_frame.h"
+
 class GLContext {
 public:
     GLContext(int width = 1366, int height = 768);
@@ -16,7 +18,8 @@ public:
     void Begin(float r = 0, float g = 0, float b = 0);
     // Colour at window pixel (x, y), origin top-left as on screen.
     glm::vec4 Pixel(int x, int y) const;
-    // Window pixel of a model-space point of the chamber drawing.
+    // The chamber's place in this window, and the window pixel of a model-space point.
+    ChamberFrame Frame() const { return ChamberFrame(static_cast<float>(width), static_cast<float>(height)); }
     static int ModelX(float x, int width = 1366);
     static int ModelY(float y, int height = 768);
     glm::vec4 ModelPixel(float x, float y) const { return Pixel(ModelX(x, width), ModelY(y, height)); }

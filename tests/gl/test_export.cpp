@@ -9,12 +9,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "e_utility.h"
+#include "event_log.h"
 #include "fixture.h"
-#include "hidden_window.h"
-#include "imgui_opengl.h"
-#include "model_json.h"
-#include "texture.h"
+#include "gl_window.h"
+#include "application.h"
+#include "run_json.h"
+#include "png_writer.h"
+#include "read_back.h"
 
 #include <imgui.h>
 
@@ -30,11 +31,10 @@ protected:
         gen_rows = {fixture::Header()};
         for (std::uint32_t r = 4; r < 16; ++r) gen_rows.push_back(fixture::Row(fixture::Plain(r, "FC")));
         fixture::Write(dir.File("run.xlsx"), gen_rows);
-        app = std::make_unique<ImGuiOpenGL>(window, "run.xlsx");
-        ASSERT_TRUE(app->reader.Initialized());
+        app = std::make_unique<Application>(window, "run.xlsx");
+        ASSERT_TRUE(app->run.Loaded());
     }
     void TearDown() override {
-        if (app) app->DestroyAssets();
         app.reset();
         std::filesystem::current_path(old_cwd);
         if (window) glfwDestroyWindow(window);
@@ -45,16 +45,25 @@ protected:
     std::filesystem::path old_cwd;
     GLFWwindow* window = nullptr;
     std::vector<xlsxw::RowSpec> gen_rows;
-    std::unique_ptr<ImGuiOpenGL> app;
+    std::unique_ptr<Application> app;
+
+    // Runs an export to its end as the main loop would.
+    void Export(const std::string& name) {
+        app->StartExport(name);
+        while (app->ExportRunning()) {
+            app->Frame();
+            glfwSwapBuffers(window);
+        }
+    }
 };
 
 }  // namespace
 
 TEST_F(ExportTest, WritesOnePngPerStep) {
     std::size_t mark = Elog::Log()->GetLog().size();
-    app->SaveModelToImages("run1");
+    Export("run1");
     EXPECT_EQ(Elog::Log()->GetLog().size(), mark);
-    EXPECT_EQ(app->reader.current_step, 12);
+    EXPECT_EQ(app->cursor.step, 12);
     for (int i = 1; i <= 12; ++i) {
         const std::string file = dir.File("run1_images/run1_" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".png");
         std::ifstream in(file, std::ios::binary);
@@ -70,7 +79,7 @@ TEST_F(ExportTest, FailuresStopTheExportAndSaySo) {
     // A file stands where the folder should be.
     std::ofstream(dir.File("blocked_images")) << "x";
     std::size_t mark = Elog::Log()->GetLog().size();
-    app->SaveModelToImages("blocked");
+    Export("blocked");
     auto log = fixture::LogSince(mark);
     ASSERT_EQ(log.size(), 1u);
     EXPECT_NE(log[0].find("blocked_images"), std::string::npos) << log[0];
@@ -79,14 +88,14 @@ TEST_F(ExportTest, FailuresStopTheExportAndSaySo) {
     // A folder stands where step 3's image should be written.
     std::filesystem::create_directories(dir.File("stuck_images/stuck_03.png"));
     mark = Elog::Log()->GetLog().size();
-    app->SaveModelToImages("stuck");
+    Export("stuck");
     log = fixture::LogSince(mark);
     ASSERT_EQ(log.size(), 1u);
     EXPECT_NE(log[0].find("stuck_03.png"), std::string::npos) << log[0];
     EXPECT_FALSE(std::filesystem::exists(dir.File("stuck_images/stuck_12.png")));
 
-    EXPECT_FALSE(TextureUtil::WritePng(dir.File("missing/folder/x.png"), TextureUtil::ReadBackBuffer(8, 8)));
-    EXPECT_TRUE(app->texture_util.SaveImage(dir.File("x.png"), 8, 8));
+    EXPECT_FALSE(WritePng(dir.File("missing/folder/x.png"), ReadBackFramebuffer(8, 8)));
+    EXPECT_TRUE(WritePng(dir.File("x.png"), ReadBackFramebuffer(8, 8)));
 }
 
 // A draw list past 65536 vertices: the GUI's 16-bit indices are relative to each
@@ -108,7 +117,7 @@ TEST_F(ExportTest, LargeGuiDrawListsDrawTheirLastShapes) {
     ASSERT_GT(ImGui::GetDrawData()->TotalVtxCount, 65536);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    app->RenderGUI(ImGui::GetDrawData());
+    app->gui.RenderDrawData(ImGui::GetDrawData());
     glFinish();
     unsigned char p[4] = {};
     glReadBuffer(GL_BACK);

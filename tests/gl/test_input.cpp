@@ -6,8 +6,8 @@
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 
-#include "hidden_window.h"
-#include "imgui_input.h"
+#include "gl_window.h"
+#include "input.h"
 
 namespace {
 

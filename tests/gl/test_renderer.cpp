@@ -7,11 +7,13 @@
 
 #include <glm/common.hpp>
 
-#include "chamber_geometry.h"
+#include "block_geometry.h"
+#include "pixel_geometry.h"
 #include "fixture.h"
 #include "gl_context.h"
-#include "kel_renderer.h"
-#include "xlsx_interface.h"
+#include "chamber_renderer.h"
+#include "phase_colors.h"
+#include "run_loader.h"
 
 using fixture::Data;
 using fixture::Row;
@@ -42,32 +44,37 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(gl && gl->ok()) << "no OpenGL 3.3 context";
-        reader.PopulateColors();
     }
 
     void Load(const std::vector<xlsxw::RowSpec>& rows) {
-        ASSERT_TRUE(reader.ReadColumnNames(fixture::Write(dir.File("run.xlsx"), rows)));
-        renderer = std::make_unique<KelRenderer>();
-        renderer->Initialize(gl->window);
-        renderer->FillBuffersVertical(reader);
-        renderer->FillBuffers(reader);
+        ASSERT_TRUE(reader.Load(fixture::Write(dir.File("run.xlsx"), rows)));
+        renderer = std::make_unique<ChamberRenderer>();
+        renderer->Initialize();
+        renderer->Upload(reader.run, reader.colors);
     }
 
     void Draw(int step, bool block, bool grid = false, bool outline = false) {
-        reader.current_step = step;
         gl->Begin();
-        if (block) renderer->RenderBlock(reader, false, grid, outline);
-        else renderer->Render(reader, false, grid, outline);
+        DrawOnly(step, block, grid, outline);
+    }
+    void DrawOnly(int step, bool block, bool grid = false, bool outline = false) {
+        ChamberDrawOptions options;
+        options.block = block;
+        options.grid = grid;
+        options.wallrock_outline = outline;
+        options.pulse_time = pulse_time;
+        renderer->Draw(reader.run, step, gl->Frame(), options);
     }
 
-    glm::vec4 Colour(const char* name) { return reader.GetColor(name); }
+    glm::vec4 Colour(const char* name) { return reader.colors.Get(name); }
     // Heights in model units for the total of 150 g.
     static float H(double mass) { return static_cast<float>(mass * 1000.0 / 150.0); }
 
     static std::unique_ptr<GLContext> gl;
     fixture::TempDir dir;
-    XLSXReader reader;
-    std::unique_ptr<KelRenderer> renderer;
+    fixture::Model reader;
+    std::unique_ptr<ChamberRenderer> renderer;
+    double pulse_time = 0;
 };
 std::unique_ptr<GLContext> RendererTest::gl;
 
@@ -80,12 +87,12 @@ TEST_F(RendererTest, BlockModeBandsAndSlices) {
     // Magma between the cumulate top (10 g) and the magma top (100 g).
     EXPECT_TRUE(Near(gl->ModelPixel(0, -H(50)), magma));
     // Cumulate slices in the phases' iteration order, widths by step mass (6 : 4).
-    const auto& phases = reader.steps.at(2).cumulate_phases;
+    const auto& phases = reader.run.steps.at(2).cumulate_phases;
     float x = -500;
     for (const auto& [name, masses] : phases) {
         const float width = static_cast<float>(masses.first / 10.0 * 1000.0);
         SCOPED_TRACE(name);
-        EXPECT_TRUE(Near(gl->ModelPixel(x + width / 2, -H(5)), reader.GetColor(name)));
+        EXPECT_TRUE(Near(gl->ModelPixel(x + width / 2, -H(5)), reader.colors.Get(name)));
         x += width;
     }
     // Before the second wallrock step the wallrock is coloured by its temperature (450 C).
@@ -137,10 +144,9 @@ TEST_F(RendererTest, OutlineOnlyWhenEnabledWithInitialWallrock) {
     // Without a wallrock row there is nothing to outline.
     std::vector<xlsxw::RowSpec> rows = SmallRun(false);
     Load(rows);
-    ASSERT_FALSE(reader.initial_wallrock);
-    reader.current_step = 4;
+    ASSERT_FALSE(reader.run.initial_wallrock);
     gl->Begin(1, 1, 1);
-    renderer->RenderBlock(reader, false, false, true);
+    DrawOnly(4, true, false, true);
     EXPECT_FALSE(Near(gl->ModelPixel(-499, -H(110) + 5), glm::vec4(0, 0, 0, 1)));
 }
 
@@ -162,28 +168,28 @@ TEST_F(RendererTest, PixelModeSettlesCrystalsAndPulsesTheNewOnes) {
     Load(SmallRun(true));
     EXPECT_FLOAT_EQ(renderer->unit_mass, 150.0f / 2000.0f);
     // The first phase of step 2 fills column 0 from the floor.
-    const std::string first = reader.steps.at(2).cumulate_phases.begin()->first;
-    renderer->pulse_time = 3.14159265 / 4;  // the pulse at its brightest: +0.1
+    const std::string first = reader.run.steps.at(2).cumulate_phases.begin()->first;
+    pulse_time = 3.14159265 / 4;  // the pulse at its brightest: +0.1
     Draw(2, false);
-    glm::vec4 lit = reader.GetColor(first) + glm::vec4(0.1f, 0.1f, 0.1f, 0);
+    glm::vec4 lit = reader.colors.Get(first) + glm::vec4(0.1f, 0.1f, 0.1f, 0);
     EXPECT_TRUE(Near(gl->ModelPixel(-490, -12), glm::clamp(lit, 0.0f, 1.0f), 4.0f / 255.0f));
     // At step 3 the same pixels are old: no pulse.
-    renderer->pulse_time = 3.14159265 / 4;
+    pulse_time = 3.14159265 / 4;
     Draw(3, false);
-    EXPECT_TRUE(Near(gl->ModelPixel(-490, -12), reader.GetColor(first)));
+    EXPECT_TRUE(Near(gl->ModelPixel(-490, -12), reader.colors.Get(first)));
     // Block mode never pulses.
-    renderer->pulse_time = 3.14159265 / 4;
+    pulse_time = 3.14159265 / 4;
     Draw(2, true);
     glm::vec4 block = gl->ModelPixel(-495, -H(5));
     bool plain = false;
-    for (const auto& phase : reader.steps.at(2).cumulate_phases) plain = plain || Near(block, reader.GetColor(phase.first));
+    for (const auto& phase : reader.run.steps.at(2).cumulate_phases) plain = plain || Near(block, reader.colors.Get(phase.first));
     EXPECT_TRUE(plain);
 }
 
 // Geometry arithmetic on the CPU-side arrays.
 TEST_F(RendererTest, PixelPlacementWrapsAndMeltRisesWithAssimilation) {
     Load(SmallRun(true));
-    PixelGeometry g = BuildPixelGeometry(reader);
+    PixelGeometry g = BuildPixelGeometry(reader.run, reader.colors);
     // Step 2 places 10 g = 133.3 cells: a full first row (50), a full second row, and 33 more.
     std::uint32_t pixels = 0;
     for (const PixelBuffer& b : g.cumulate) pixels += b.index_count_by_step[1] / 6;
@@ -212,14 +218,13 @@ TEST_F(RendererTest, PixelPlacementWrapsAndMeltRisesWithAssimilation) {
 
 TEST(PixelGeometry, PlacementEndsWhenTheMeltIsUsedUp) {
     fixture::TempDir dir;
-    XLSXReader reader;
-    reader.PopulateColors();
+    fixture::Model reader;
     // 100 g of magma, then a step that crystallises far more than all the melt there is.
     fixture::Write(dir.File("a.xlsx"), {fixture::Header(),
                                         Row({4, "FC", {{7, "100.0"}, {8, "100.0"}}}),
                                         Row({5, "FC", {{7, "100.0"}, {8, "1.0"}, {26, "5000.0"}, {27, "5000.0"}}})});
-    ASSERT_TRUE(reader.ReadColumnNames(dir.File("a.xlsx")));
-    PixelGeometry g = BuildPixelGeometry(reader);
+    ASSERT_TRUE(reader.Load(dir.File("a.xlsx")));
+    PixelGeometry g = BuildPixelGeometry(reader.run, reader.colors);
     // All melt became cumulate, no column holds more than its melt had.
     for (const Column& c : g.columns) {
         EXPECT_NEAR(c.magma_height, 0, 1e-3);
@@ -229,19 +234,18 @@ TEST(PixelGeometry, PlacementEndsWhenTheMeltIsUsedUp) {
 
 TEST(BlockGeometry, NonNumberHeightsStayOutOfRanges) {
     fixture::TempDir dir;
-    XLSXReader reader;
-    reader.PopulateColors();
+    fixture::Model reader;
     // A step with no melt mass: heights are not numbers, but counts and ranges are.
     fixture::Write(dir.File("a.xlsx"), {fixture::Header(),
                                         Row({4, "FC", {{7, "100.0"}, {26, "-1.0"}, {28, "0.0"}}}),
                                         Row({5, "FC", {{7, "100.0"}, {8, "50.0"}}})});
-    ASSERT_TRUE(reader.ReadColumnNames(dir.File("a.xlsx")));
-    BlockGeometry b = BuildBlockGeometry(reader);
+    ASSERT_TRUE(reader.Load(dir.File("a.xlsx")));
+    BlockGeometry b = BuildBlockGeometry(reader.run, reader.colors);
     ASSERT_EQ(b.steps.size(), 2u);
     EXPECT_EQ(b.steps[0].cumulate_quads, 1u);  // the zero-mass slice counts, the negative one does not
     EXPECT_EQ(b.steps[1].cumulate_first, 1u);
     EXPECT_EQ(b.blocks.indices.size(), b.blocks.VertexCount() / 4 * 6);
-    PixelGeometry p = BuildPixelGeometry(reader);
+    PixelGeometry p = BuildPixelGeometry(reader.run, reader.colors);
     EXPECT_EQ(p.melt.index_start_by_step[1], 300u);
 }
 
@@ -251,7 +255,7 @@ TEST_F(RendererTest, CachedPileDrawsTheSameFrame) {
     Load(SmallRun(true));
     auto frame = [&](int step, bool block, bool cache) {
         renderer->use_pile_cache = cache;
-        renderer->pulse_time = 3.14159265 / 4;  // the same pulse in both frames
+        pulse_time = 3.14159265 / 4;  // the same pulse in both frames
         Draw(step, block, true, true);
         std::vector<unsigned char> pixels(static_cast<std::size_t>(gl->width) * gl->height * 4);
         glFinish();

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "e_utility.h"
-#include "model_json.h"
+#include "event_log.h"
+#include "run_json.h"
 
 namespace fixture {
 

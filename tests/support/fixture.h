@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "phase_colors.h"
+#include "run.h"
+#include "run_loader.h"
 #include "xlsx_writer.h"
 
 namespace fixture {
@@ -47,6 +50,16 @@ std::string Write(const std::string& path, const std::vector<xlsxw::RowSpec>& ro
 
 // A complete data row for the given event with a magma mass, so that it loads.
 Data Plain(std::uint32_t row, const std::string& event, double magma_mass = 100);
+
+// A run and the colour table it was loaded with; a failed load leaves no run.
+struct Model {
+    Run run;
+    PhaseColors colors;
+    bool Load(const std::string& path) {
+        run = Run();
+        return LoadRun(path, run, colors);
+    }
+};
 
 // Log entries added since `mark` (a size of the event log taken earlier).
 std::vector<std::string> LogSince(std::size_t mark);

@@ -7,10 +7,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "e_utility.h"
+#include "event_log.h"
 #include "fixture.h"
 #include "folder_scan.h"
-#include "xlsx_interface.h"
+#include "phase_colors.h"
+#include "run_loader.h"
 
 TEST(EventLog, EntryTextPerSeverity) {
     struct Case {
@@ -81,25 +82,23 @@ TEST(FolderScan, ListsWorkbooksWithoutLockFiles) {
 }
 
 TEST(Colors, TableLookupsAndFallback) {
-    XLSXReader reader;
-    reader.PopulateColors();
-    EXPECT_EQ(reader.colors.size(), BuiltInColors().size());
-    EXPECT_EQ(reader.GetColor("olivine {1}"), glm::vec4(0, 131 / 255.0f, 0, 1));
-    EXPECT_EQ(reader.GetColor("melt {1}"), glm::vec4(224 / 255.0f, 138 / 255.0f, 56 / 255.0f, 1));
-    EXPECT_EQ(reader.GetColor("quartz {1}"), glm::vec4(0.95f, 0.95f, 0.95f, 1));
-    EXPECT_EQ(reader.GetColor("generic melt"), glm::vec4(190 / 255.0f, 155 / 255.0f, 105 / 255.0f, 1));
+    fixture::Model reader;
+    EXPECT_EQ(reader.colors.table.size(), BuiltInColors().size());
+    EXPECT_EQ(reader.colors.Get("olivine {1}"), glm::vec4(0, 131 / 255.0f, 0, 1));
+    EXPECT_EQ(reader.colors.Get("melt {1}"), glm::vec4(224 / 255.0f, 138 / 255.0f, 56 / 255.0f, 1));
+    EXPECT_EQ(reader.colors.Get("quartz {1}"), glm::vec4(0.95f, 0.95f, 0.95f, 1));
+    EXPECT_EQ(reader.colors.Get("generic melt"), glm::vec4(190 / 255.0f, 155 / 255.0f, 105 / 255.0f, 1));
     auto& log = Elog::Log()->GetLog();
     for (int twice = 0; twice < 2; ++twice) {
         std::size_t mark = log.size();
-        EXPECT_EQ(reader.GetColor("Olivine {1}"), glm::vec4(0.2f, 0.55f, 0.95f, 1.0f));
+        EXPECT_EQ(reader.colors.Get("Olivine {1}"), glm::vec4(0.2f, 0.55f, 0.95f, 1.0f));
         ASSERT_EQ(log.size(), mark + 1);
         EXPECT_EQ(log.back().second, Caution);
         EXPECT_NE(log.back().first.find(": (CAUTION) Mineral Olivine {1} not found."), std::string::npos);
     }
     // PopulateColors never replaces an entry.
-    reader.colors["olivine {1}"] = glm::vec4(1, 1, 1, 1);
-    reader.PopulateColors();
-    EXPECT_EQ(reader.GetColor("olivine {1}"), glm::vec4(1, 1, 1, 1));
+    reader.colors.table["olivine {1}"] = glm::vec4(1, 1, 1, 1);
+    EXPECT_EQ(reader.colors.Get("olivine {1}"), glm::vec4(1, 1, 1, 1));
 }
 
 TEST(Colors, RandomColorPacksFourDrawsPerComponent) {
@@ -107,7 +106,7 @@ TEST(Colors, RandomColorPacksFourDrawsPerComponent) {
     unsigned draws[12];
     for (unsigned& d : draws) d = static_cast<unsigned>(std::rand() % 255);
     std::srand(1);
-    glm::vec4 c = XLSXReader::RandomColor();
+    glm::vec4 c = PhaseColors::RandomColor();
     auto component = [&](int first) {
         std::uint32_t v = draws[first] | draws[first + 1] << 8 | draws[first + 2] << 16 | draws[first + 3] << 24;
         return static_cast<float>(v * (1.0 / 4294967296.0));
@@ -120,24 +119,23 @@ TEST(Colors, RandomColorPacksFourDrawsPerComponent) {
 
 TEST(Colors, NewPhasesKeepTheirRandomColourAcrossLoads) {
     fixture::TempDir dir;
-    XLSXReader reader;
-    reader.PopulateColors();
+    fixture::Model reader;
     xlsxw::RowSpec header = fixture::Header();
     header.cells[25].text = "Temperature Step rutile {1}";
     header.cells[26].text = "Temperature Step Total rutile {1}";
     header.cells[29].text = "Recharge Mass zircon {1}";
     fixture::Data rfc = fixture::Plain(4, "RFC");
     fixture::Write(dir.File("a.xlsx"), {header, fixture::Row(rfc), fixture::Row(fixture::Plain(6, "FC"))});
-    ASSERT_TRUE(reader.ReadColumnNames(dir.File("a.xlsx")));
-    ASSERT_EQ(reader.colors.count("rutile {1}"), 1u);
-    EXPECT_EQ(reader.colors.count("zircon {1}"), 0u);  // recharge phases get no random colour
+    ASSERT_TRUE(reader.Load(dir.File("a.xlsx")));
+    ASSERT_EQ(reader.colors.table.count("rutile {1}"), 1u);
+    EXPECT_EQ(reader.colors.table.count("zircon {1}"), 0u);  // recharge phases get no random colour
     auto& log = Elog::Log()->GetLog();
     std::size_t mark = log.size();
-    glm::vec4 first = reader.GetColor("rutile {1}");
+    glm::vec4 first = reader.colors.Get("rutile {1}");
     EXPECT_EQ(log.size(), mark);
     EXPECT_EQ(first.a, 1.0f);
     fixture::Write(dir.File("b.xlsx"), {fixture::Header(), fixture::Row(fixture::Plain(4, "FC"))});
-    ASSERT_TRUE(reader.ReadColumnNames(dir.File("b.xlsx")));
-    ASSERT_FALSE(reader.ReadColumnNames(dir.File("missing.xlsx")));
-    EXPECT_EQ(reader.GetColor("rutile {1}"), first);
+    ASSERT_TRUE(reader.Load(dir.File("b.xlsx")));
+    ASSERT_FALSE(reader.Load(dir.File("missing.xlsx")));
+    EXPECT_EQ(reader.colors.Get("rutile {1}"), first);
 }

@@ -6,9 +6,10 @@
 
 #include "fixture.h"
 #include "overlay_layout.h"
-#include "plot_cache.h"
+#include "plot_series.h"
 #include "plot_math.h"
-#include "xlsx_interface.h"
+#include "phase_colors.h"
+#include "run_loader.h"
 
 namespace {
 std::vector<std::pair<float, std::string>> Labels(const MassAxis& axis) {
@@ -139,10 +140,9 @@ TEST(PlotMath, TicksAtOneTwoFiveThatFit) {
     EXPECT_TRUE(PlotTicks({1, 1}, 100, 10).empty());
 }
 
-TEST(PlotCache, SeriesFromStepTwoOn) {
+TEST(PlotSeries, SeriesFromStepTwoOn) {
     fixture::TempDir dir;
-    XLSXReader reader;
-    reader.PopulateColors();
+    fixture::Model reader;
     using fixture::Row;
     // Fluid (50 g at the end) exceeds every cumulate total; the wallrock mass is NaN.
     fixture::Write(dir.File("a.xlsx"),
@@ -150,8 +150,8 @@ TEST(PlotCache, SeriesFromStepTwoOn) {
                     Row({4, "FC", {{4, "1200.0"}, {7, "100.0"}, {8, "100.0"}, {fixture::kF, "50.0"}}}),
                     Row({5, "FC", {{4, "1100.0"}, {7, "100.0"}, {8, "90.0"}, {12, "5.0"}, {27, "3.0"}, {29, "7.0"}, {fixture::kF, "55.0"}}}),
                     Row({6, "FC", {{4, "1000.0"}, {7, "90.0"}, {8, "70.0"}, {12, "50.0"}, {27, "4.0"}, {29, "9.5"}, {fixture::kF, "60.0"}}})});
-    ASSERT_TRUE(reader.ReadColumnNames(dir.File("a.xlsx")));
-    const PlotCache c = BuildPlotCache(reader);
+    ASSERT_TRUE(reader.Load(dir.File("a.xlsx")));
+    const PlotSeries c = BuildPlotSeries(reader.run);
     EXPECT_EQ(c.t_magma, (std::vector<float>{1100, 1000}));
     ASSERT_EQ(c.melt_composition.size(), 16u);
     EXPECT_EQ(c.melt_composition[0], (std::vector<float>{55, 60}));

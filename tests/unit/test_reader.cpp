@@ -4,9 +4,10 @@
 
 #include <cmath>
 
-#include "e_utility.h"
+#include "event_log.h"
 #include "fixture.h"
-#include "xlsx_interface.h"
+#include "phase_colors.h"
+#include "run_loader.h"
 
 using fixture::Data;
 using fixture::kF;
@@ -20,18 +21,16 @@ struct Loaded {
     std::vector<std::string> log;
 };
 
-Loaded Load(XLSXReader& reader, const std::string& path) {
+Loaded Load(fixture::Model& reader, const std::string& path) {
     std::size_t mark = Elog::Log()->GetLog().size();
     Loaded result;
-    result.ok = reader.ReadColumnNames(path);
+    result.ok = reader.Load(path);
     result.log = fixture::LogSince(mark);
     return result;
 }
 
 class ReaderTest : public ::testing::Test {
 protected:
-    void SetUp() override { reader.PopulateColors(); }
-
     Loaded LoadRows(std::vector<xlsxw::RowSpec> rows, bool shared = true) {
         rows.insert(rows.begin(), fixture::Header());
         path = fixture::Write(dir.File("run.xlsx"), rows, shared);
@@ -39,7 +38,7 @@ protected:
     }
 
     fixture::TempDir dir;
-    XLSXReader reader;
+    fixture::Model reader;
     std::string path;
 };
 
@@ -47,14 +46,11 @@ bool IsNaN(double v) { return v != v; }
 
 }  // namespace
 
-TEST_F(ReaderTest, FreshReaderIsEmpty) {
-    XLSXReader fresh;
-    EXPECT_FALSE(fresh.Initialized());
-    EXPECT_EQ(fresh.current_step, 1);
-    fresh.Clear();
-    fresh.Clear();
-    EXPECT_FALSE(fresh.Initialized());
+TEST_F(ReaderTest, FreshRunIsEmpty) {
+    ::Run fresh;
+    EXPECT_FALSE(fresh.Loaded());
     EXPECT_TRUE(fresh.steps.empty());
+    EXPECT_EQ(Cursor().step, 1);
 }
 
 // One row per case: the stored text of one cell, the value each rule gives.
@@ -86,7 +82,7 @@ TEST_F(ReaderTest, CellRules) {
     ASSERT_TRUE(LoadRows(rows).ok);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].stored);
-        const VarnokState& s = reader.steps.at(static_cast<int>(i) + 1);
+        const VarnokState& s = reader.run.steps.at(static_cast<int>(i) + 1);
         auto same = [](double a, double b) { return (IsNaN(a) && IsNaN(b)) || a == b; };
         EXPECT_TRUE(same(s.t_wallrock, cases[i].n0)) << s.t_wallrock;
         EXPECT_TRUE(same(s.t_recharge, cases[i].n)) << s.t_recharge;
@@ -101,10 +97,10 @@ TEST_F(ReaderTest, ReadsInlineAndSharedStringsAlike) {
         auto result = LoadRows({Row(Plain(4, "FC")), Row(Plain(5, "AFC")), Row(Plain(6, "FC")), Row(Plain(7, "FC"))},
                                shared);
         ASSERT_TRUE(result.ok);
-        ASSERT_EQ(reader.steps.size(), 3u);
-        EXPECT_EQ(reader.steps.at(1).run_mode, "isobaric");
-        EXPECT_EQ(reader.steps.at(2).event_name, "AFC");
-        EXPECT_EQ(reader.steps.at(3).row, 7);
+        ASSERT_EQ(reader.run.steps.size(), 3u);
+        EXPECT_EQ(reader.run.steps.at(1).run_mode, "isobaric");
+        EXPECT_EQ(reader.run.steps.at(2).event_name, "AFC");
+        EXPECT_EQ(reader.run.steps.at(3).row, 7);
     }
 }
 
@@ -143,7 +139,7 @@ TEST_F(ReaderTest, HeaderFailuresAndMessages) {
         ASSERT_TRUE(xlsxw::WriteZip(file, xlsxw::BuildParts(c.rows, c.options)));
         auto result = Load(reader, file);
         EXPECT_FALSE(result.ok);
-        EXPECT_FALSE(reader.Initialized());
+        EXPECT_FALSE(reader.run.Loaded());
         std::string expected = c.message;
         expected.replace(expected.find("FILE"), 4, file);
         ASSERT_EQ(result.log.size(), 1u);
@@ -188,8 +184,8 @@ TEST_F(ReaderTest, BraceBeforeColumn26ShiftsCompositions) {
     auto rows = std::vector<xlsxw::RowSpec>{header, Row(d)};
     fixture::Write(dir.File("shift.xlsx"), rows);
     ASSERT_TRUE(Load(reader, dir.File("shift.xlsx")).ok);
-    EXPECT_EQ(reader.steps.at(1).melt_composition[0], 60.5);
-    EXPECT_EQ(reader.composition_column, kF + 1);
+    EXPECT_EQ(reader.run.steps.at(1).melt_composition[0], 60.5);
+    EXPECT_EQ(reader.run.composition_column, kF + 1);
 }
 
 TEST_F(ReaderTest, LastHeaderCellIsNeverNamed) {
@@ -199,9 +195,9 @@ TEST_F(ReaderTest, LastHeaderCellIsNeverNamed) {
     d.cells.push_back({kF, "50.5"});
     fixture::Write(dir.File("last.xlsx"), {header, Row(d)});
     ASSERT_TRUE(Load(reader, dir.File("last.xlsx")).ok);
-    EXPECT_EQ(reader.phase_column_count, 6u);
-    EXPECT_EQ(reader.steps.at(1).melt_composition[0], 50.5);
-    EXPECT_EQ(reader.steps.at(1).cumulate_phases.count("spinel {1}"), 0u);
+    EXPECT_EQ(reader.run.phase_column_count, 6u);
+    EXPECT_EQ(reader.run.steps.at(1).melt_composition[0], 50.5);
+    EXPECT_EQ(reader.run.steps.at(1).cumulate_phases.count("spinel {1}"), 0u);
 }
 
 TEST_F(ReaderTest, EventSequenceCompanionsAndCarryForward) {
@@ -219,37 +215,36 @@ TEST_F(ReaderTest, EventSequenceCompanionsAndCarryForward) {
                             Row(Plain(9, "FC")), Row(skipped_case), Row(equilibrate), Row(Plain(13, "FC", 80))});
     ASSERT_TRUE(result.ok);
     EXPECT_TRUE(result.log.empty());
-    ASSERT_EQ(reader.steps.size(), 5u);
+    ASSERT_EQ(reader.run.steps.size(), 5u);
     const char* names[] = {"M LIQUIDUS T", "FC", "AFC", "FC", "FC"};
     const int rows[] = {5, 6, 7, 9, 13};
     for (int s = 1; s <= 5; ++s) {
-        EXPECT_EQ(reader.steps.at(s).event_name, names[s - 1]);
-        EXPECT_EQ(reader.steps.at(s).step, s);
-        EXPECT_EQ(reader.steps.at(s).row, rows[s - 1]);
-        EXPECT_TRUE(reader.steps.at(s).raw_cells.empty());
+        EXPECT_EQ(reader.run.steps.at(s).event_name, names[s - 1]);
+        EXPECT_EQ(reader.run.steps.at(s).step, s);
+        EXPECT_EQ(reader.run.steps.at(s).row, rows[s - 1]);
     }
-    EXPECT_EQ(reader.wallrock_steps, (std::vector<int>{1, 3}));
-    EXPECT_TRUE(reader.recharge_steps.empty());
-    ASSERT_TRUE(reader.initial_wallrock);
-    EXPECT_EQ(reader.initial_wallrock->event_name, "WR THERMO");
-    EXPECT_EQ(reader.initial_wallrock->m_wallrock, 50.0);
-    EXPECT_TRUE(IsNaN(reader.initial_wallrock->m_wallrock_melt));  // NZ: 0 is absent
+    EXPECT_EQ(reader.run.wallrock_steps, (std::vector<int>{1, 3}));
+    EXPECT_TRUE(reader.run.recharge_steps.empty());
+    ASSERT_TRUE(reader.run.initial_wallrock);
+    EXPECT_EQ(reader.run.initial_wallrock->event_name, "WR THERMO");
+    EXPECT_EQ(reader.run.initial_wallrock->m_wallrock, 50.0);
+    EXPECT_TRUE(IsNaN(reader.run.initial_wallrock->m_wallrock_melt));  // NZ: 0 is absent
     // Liquidus and the FC after it carry the initial wallrock; the FC after AFC carries AFC's.
-    EXPECT_EQ(reader.steps.at(1).m_wallrock, 50.0);
-    EXPECT_EQ(reader.steps.at(2).wallrock_phases.at("quartz {1}"), 40.0);
-    EXPECT_EQ(reader.steps.at(2).wallrock_melt_composition[0], 71.5);
-    EXPECT_EQ(reader.steps.at(3).m_wallrock, 45.0);
-    EXPECT_TRUE(IsNaN(reader.steps.at(3).m_wallrock_fluid));
-    EXPECT_EQ(reader.steps.at(4).m_wallrock, 45.0);
-    EXPECT_EQ(reader.steps.at(4).m_added_step, 5.0);
-    EXPECT_EQ(reader.steps.at(4).wallrock_phases.at("quartz {1}"), 30.0);
+    EXPECT_EQ(reader.run.steps.at(1).m_wallrock, 50.0);
+    EXPECT_EQ(reader.run.steps.at(2).wallrock_phases.at("quartz {1}"), 40.0);
+    EXPECT_EQ(reader.run.steps.at(2).wallrock_melt_composition[0], 71.5);
+    EXPECT_EQ(reader.run.steps.at(3).m_wallrock, 45.0);
+    EXPECT_TRUE(IsNaN(reader.run.steps.at(3).m_wallrock_fluid));
+    EXPECT_EQ(reader.run.steps.at(4).m_wallrock, 45.0);
+    EXPECT_EQ(reader.run.steps.at(4).m_added_step, 5.0);
+    EXPECT_EQ(reader.run.steps.at(4).wallrock_phases.at("quartz {1}"), 30.0);
     // t_wallrock is never carried; the companion's magma mass never appears.
-    EXPECT_TRUE(IsNaN(reader.steps.at(4).t_wallrock));
-    for (const auto& [n, s] : reader.steps) EXPECT_NE(s.m_magma, 999.0);
+    EXPECT_TRUE(IsNaN(reader.run.steps.at(4).t_wallrock));
+    for (const auto& [n, s] : reader.run.steps) EXPECT_NE(s.m_magma, 999.0);
     // max_mass: last magma plus last wallrock, as floats.
-    EXPECT_EQ(reader.max_mass, 80.0f + 45.0f);
+    EXPECT_EQ(reader.run.max_mass, 80.0f + 45.0f);
     // Every step holds every cumulate phase.
-    for (const auto& [n, s] : reader.steps) EXPECT_EQ(s.cumulate_phases.size(), 2u);
+    for (const auto& [n, s] : reader.run.steps) EXPECT_EQ(s.cumulate_phases.size(), 2u);
 }
 
 TEST_F(ReaderTest, RechargeStepsReadTheirOwnColumns) {
@@ -257,17 +252,17 @@ TEST_F(ReaderTest, RechargeStepsReadTheirOwnColumns) {
     rfc.cells.insert(rfc.cells.end(), {{6, "0"}, {14, "5.5"}, {30, "0.25"}, {kF + 16, "49.5"}, {kF + 32, "100.0"}});
     auto result = LoadRows({Row(rfc), Row(Plain(5, "RFC", 1)), Row(Plain(6, "FC"))});
     ASSERT_TRUE(result.ok);
-    ASSERT_EQ(reader.steps.size(), 2u);
-    const VarnokState& s = reader.steps.at(1);
+    ASSERT_EQ(reader.run.steps.size(), 2u);
+    const VarnokState& s = reader.run.steps.at(1);
     EXPECT_EQ(s.t_recharge, 0.0);
     EXPECT_EQ(s.m_recharge_step, 5.5);
     EXPECT_EQ(s.recharge_phases.at("clinopyroxene {1}"), 0.25);
     ASSERT_EQ(s.recharge_melt_composition.size(), 17u);
     EXPECT_EQ(s.recharge_melt_composition[0], 49.5);
     EXPECT_EQ(s.recharge_melt_composition[16], 100.0);
-    EXPECT_EQ(reader.recharge_steps, (std::vector<int>{1}));
-    EXPECT_TRUE(reader.steps.at(2).recharge_melt_composition.empty());
-    EXPECT_TRUE(IsNaN(reader.steps.at(2).t_recharge));
+    EXPECT_EQ(reader.run.recharge_steps, (std::vector<int>{1}));
+    EXPECT_TRUE(reader.run.steps.at(2).recharge_melt_composition.empty());
+    EXPECT_TRUE(IsNaN(reader.run.steps.at(2).t_recharge));
 }
 
 TEST_F(ReaderTest, NegativeCumulateValuesMoveIntoTotals) {
@@ -278,19 +273,19 @@ TEST_F(ReaderTest, NegativeCumulateValuesMoveIntoTotals) {
     Data third = Plain(6, "FC");
     third.cells.insert(third.cells.end(), {{9, "1.0"}, {10, "22.0"}, {26, "-1.0"}, {27, "11.0"}});
     ASSERT_TRUE(LoadRows({Row(first), Row(second), Row(third)}).ok);
-    const VarnokState& s1 = reader.steps.at(1);
+    const VarnokState& s1 = reader.run.steps.at(1);
     EXPECT_TRUE(IsNaN(s1.cumulate_phases.at("olivine {1}").first));
     EXPECT_EQ(s1.cumulate_phases.at("olivine {1}").second, 12.5);
     EXPECT_EQ(s1.cumulate_phases.at("feldspar {1}"), std::make_pair(0.5, 3.0));
     EXPECT_EQ(s1.m_cumulate_step, 3.5);
     EXPECT_EQ(s1.m_cumulate_total, 22.5);
     // No negative pair: the column values stand, although the running total is 2.5.
-    EXPECT_EQ(reader.steps.at(2).m_cumulate_total, 21.5);
-    EXPECT_EQ(reader.steps.at(2).m_cumulate_step, 1.5);
-    const VarnokState& s3 = reader.steps.at(3);
+    EXPECT_EQ(reader.run.steps.at(2).m_cumulate_total, 21.5);
+    EXPECT_EQ(reader.run.steps.at(2).m_cumulate_step, 1.5);
+    const VarnokState& s3 = reader.run.steps.at(3);
     EXPECT_EQ(s3.cumulate_phases.at("olivine {1}").second, 12.0);
     EXPECT_EQ(s3.m_cumulate_total, 25.5);
-    EXPECT_EQ(reader.negative_phase_total, 3.5);
+    EXPECT_EQ(reader.run.negative_phase_total, 3.5);
 }
 
 TEST_F(ReaderTest, MissingInitialWallrockMass) {
@@ -305,13 +300,13 @@ TEST_F(ReaderTest, MissingInitialWallrockMass) {
                                 Row(Plain(11, "FC"))});
         ASSERT_TRUE(result.ok);
         // Wallrock steps 1 (liquidus) and 3 (first AFC): the second one's mass is used.
-        EXPECT_EQ(reader.wallrock_steps, (std::vector<int>{1, 2, 4}));
-        EXPECT_EQ(reader.initial_wallrock->m_wallrock, 40.0);
-        EXPECT_EQ(reader.steps.at(1).m_wallrock, 40.0);
-        EXPECT_EQ(reader.steps.at(3).m_wallrock, 40.0);
-        EXPECT_EQ(reader.steps.at(4).m_wallrock, 35.0);
-        EXPECT_TRUE(reader.wallrock_mass_from_afc);
-        EXPECT_FALSE(reader.wallrock_hidden);
+        EXPECT_EQ(reader.run.wallrock_steps, (std::vector<int>{1, 2, 4}));
+        EXPECT_EQ(reader.run.initial_wallrock->m_wallrock, 40.0);
+        EXPECT_EQ(reader.run.steps.at(1).m_wallrock, 40.0);
+        EXPECT_EQ(reader.run.steps.at(3).m_wallrock, 40.0);
+        EXPECT_EQ(reader.run.steps.at(4).m_wallrock, 35.0);
+        EXPECT_TRUE(reader.run.wallrock_mass_from_afc);
+        EXPECT_FALSE(reader.run.wallrock_hidden);
         ASSERT_EQ(result.log.size(), 1u);
         EXPECT_EQ(result.log[0], "\nWallrock initial mass not found in RunSummary (row 4).\nUsing mass of WR at first AFC step.");
         EXPECT_EQ(Elog::Log()->GetLog().back().second, Caution);
@@ -324,7 +319,7 @@ TEST_F(ReaderTest, MissingInitialWallrockMass) {
     {
         auto result = LoadRows({Row(wr), Row(Plain(5, "M LIQUIDUS T")), Row(Plain(6, "FC"))});
         ASSERT_TRUE(result.ok);
-        EXPECT_TRUE(reader.wallrock_hidden);
+        EXPECT_TRUE(reader.run.wallrock_hidden);
         ASSERT_EQ(result.log.size(), 1u);
         EXPECT_EQ(result.log[0], "\nWallrock initial mass not found in RunSummary\nor WR mass set to 0. WR not drawn.");
         EXPECT_EQ(Elog::Log()->GetLog().back().second, Warning);
@@ -335,15 +330,28 @@ TEST_F(ReaderTest, FinalMassZeroRejectsTheRun) {
     ASSERT_TRUE(LoadRows({Row(Plain(4, "FC")), Row(Plain(5, "FC"))}).ok);
     auto result = LoadRows({Row(Plain(4, "FC")), Row(Plain(5, "FC", 0))});
     EXPECT_FALSE(result.ok);
-    EXPECT_FALSE(reader.Initialized());
-    EXPECT_TRUE(reader.steps.empty());
-    EXPECT_TRUE(std::isnan(reader.max_mass));
+    EXPECT_FALSE(reader.run.Loaded());
+    EXPECT_TRUE(reader.run.steps.empty());
     ASSERT_EQ(result.log.size(), 1u);
     EXPECT_EQ(result.log[0], "File: " + path +
                                  "\nfailed to load properly. Mass at final step is 0.\n 1. Did you provide a proper "
                                  "Varnok output file?\n 2. Did your Varnok crash during modeling?\n ->Your output file "
                                  "may be malformed!\n RunSummary in your Varnok output should never end with\n  -Two "
                                  "AFC lines or \n  -One RFC line.");
+}
+
+// A failed load leaves the run that was there before as it was.
+TEST_F(ReaderTest, FailedLoadKeepsTheRunLoadedBefore) {
+    ::Run run;
+    PhaseColors colors;
+    ASSERT_TRUE(LoadRun(fixture::Write(dir.File("good.xlsx"), {fixture::Header(), Row(Plain(4, "FC")), Row(Plain(5, "FC", 80))}),
+                        run, colors));
+    const std::string bad = fixture::Write(dir.File("bad.xlsx"), {fixture::Header(), Row(Plain(4, "FC")), Row(Plain(5, "FC", 0))});
+    EXPECT_FALSE(LoadRun(bad, run, colors));
+    EXPECT_FALSE(LoadRun(dir.File("missing.xlsx"), run, colors));
+    ASSERT_EQ(run.steps.size(), 2u);
+    EXPECT_EQ(run.max_mass, 80.0f);
+    EXPECT_EQ(run.path, dir.File("good.xlsx"));
 }
 
 TEST_F(ReaderTest, UnreadableRunsFailCleanly) {
@@ -375,9 +383,9 @@ TEST_F(ReaderTest, UnreadableRunsFailCleanly) {
         ASSERT_TRUE(LoadRows({Row(Plain(4, "FC"))}).ok);
         auto result = LoadRows(c.rows);
         EXPECT_FALSE(result.ok);
-        EXPECT_FALSE(reader.Initialized());
-        EXPECT_TRUE(reader.steps.empty());
-        EXPECT_FALSE(reader.initial_wallrock);
+        EXPECT_FALSE(reader.run.Loaded());
+        EXPECT_TRUE(reader.run.steps.empty());
+        EXPECT_FALSE(reader.run.initial_wallrock);
         ASSERT_EQ(result.log.size(), 1u);
         EXPECT_NE(result.log[0].find(c.says), std::string::npos) << result.log[0];
         EXPECT_EQ(result.log[0].rfind("File: " + path + "\n", 0), 0u) << result.log[0];

@@ -8,10 +8,11 @@
 #include <fstream>
 #include <functional>
 
-#include "e_utility.h"
+#include "event_log.h"
 #include "fixture.h"
 #include "workbook.h"
-#include "xlsx_interface.h"
+#include "phase_colors.h"
+#include "run_loader.h"
 
 using workbook::CellKind;
 
@@ -275,8 +276,7 @@ TEST(WorkbookXml, BrokenFilesFailTheLoad) {
         {"deep nesting", sheet_is(Repeat("<a>", 1000)), "sheet"},
         {"not a worksheet", [](auto& p) { SetPart(p, SheetPart(), "<chartsheet/>"); }, "sheet"},
     };
-    XLSXReader reader;
-    reader.PopulateColors();
+    fixture::Model reader;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto parts = xlsxw::BuildParts({fixture::Header()});
@@ -284,8 +284,8 @@ TEST(WorkbookXml, BrokenFilesFailTheLoad) {
         std::string file = dir.File("broken.xlsx");
         ASSERT_TRUE(xlsxw::WriteZip(file, parts));
         std::size_t mark = Elog::Log()->GetLog().size();
-        EXPECT_FALSE(reader.ReadColumnNames(file));
-        EXPECT_FALSE(reader.Initialized());
+        EXPECT_FALSE(reader.Load(file));
+        EXPECT_FALSE(reader.run.Loaded());
         auto log = fixture::LogSince(mark);
         ASSERT_EQ(log.size(), 1u);
         EXPECT_NE(log[0].find("does not contain a Worksheet called RunSummary"), std::string::npos) << log[0];
@@ -302,7 +302,7 @@ TEST(WorkbookXml, BrokenFilesFailTheLoad) {
     for (const char* name : {"text.xlsx", "truncated.xlsx", "empty.xlsx"}) {
         SCOPED_TRACE(name);
         std::size_t mark = Elog::Log()->GetLog().size();
-        EXPECT_FALSE(reader.ReadColumnNames(dir.File(name)));
+        EXPECT_FALSE(reader.Load(dir.File(name)));
         auto log = fixture::LogSince(mark);
         ASSERT_EQ(log.size(), 1u);
         EXPECT_EQ(log[0], "\nFile not found: " + dir.File(name));

@@ -1,0 +1,123 @@
+// The application: start-up, the frame cycle, loading and the export job.
+
+#include "application.h"
+
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+
+#include <filesystem>
+
+#include "event_log.h"
+#include "folder_scan.h"
+#include "gl_window.h"
+#include "input.h"
+#include "run_loader.h"
+#include "views.h"
+
+Application::Application(GLFWwindow* w, const char* path) : window(w) {
+    ImGui::CreateContext();
+    ImGui::StyleColorsDark();
+    ImGuiStyle& style = ImGui::GetStyle();
+    style.WindowRounding = 0.0f;
+    style.FrameRounding = 0.0f;
+    gui.Initialize();
+
+    ImGuiIO& io = ImGui::GetIO();
+    int width = 0, height = 0, fb_width = 0, fb_height = 0;
+    glfwGetWindowSize(window, &width, &height);
+    glfwGetFramebufferSize(window, &fb_width, &fb_height);
+    io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
+    io.DisplayFramebufferScale =
+        ImVec2(width > 0 ? static_cast<float>(fb_width) / static_cast<float>(width) : 0.0f,
+               height > 0 ? static_cast<float>(fb_height) / static_cast<float>(height) : 0.0f);
+    io.DeltaTime = 1.0f / 60.0f;
+    Input::SetKeyMap(io);
+
+    renderer.Initialize();
+
+    std::error_code ec;
+    folder = std::filesystem::current_path(ec).string();
+    if (ec) folder.clear();
+    RescanFolder(true);
+
+    if (path != nullptr && !Load(path)) Elog::Log()->AddLog("\nInvalid command line argument or file.", Warning);
+}
+
+// The renderer and the GUI backend free GL objects, so the context must still be current.
+Application::~Application() {
+    if (export_job) export_job->Finish();
+    gui.Destroy();
+    ImGui::DestroyContext();
+}
+
+void Application::RescanFolder(bool skip_owner_files) {
+    workbook_files = folder.empty() ? std::vector<std::string>() : ScanWorkbookFolder(folder, skip_owner_files);
+}
+
+bool Application::Load(const std::string& path) {
+    const double start = glfwGetTime();
+    if (!LoadRun(path, run, colors)) return false;
+    cursor = Cursor();
+    renderer.Upload(run, colors);
+    plots = BuildPlotSeries(run);
+    const long long ms = static_cast<long long>((glfwGetTime() - start) * 1000.0);
+    Elog::Log()->AddLog("\n File: " + path + "\n loaded successfully in " + std::to_string(ms) + " ms.", Info);
+    return true;
+}
+
+void Application::StartExport(const std::string& name) {
+    if (export_job || !run.Loaded()) return;
+    auto job = std::make_unique<ImageExport>(folder, name, run.StepCount());
+    if (!job->Ok()) return;
+    cursor.playing = false;
+    export_job = std::move(job);
+}
+
+void Application::Act(const ViewRequests& requests) {
+    if (!requests.load_path.empty() && !Load(requests.load_path))
+        Elog::Log()->AddLog("Loading of file failed...", CriticalError);
+    if (requests.rescan_folder) RescanFolder(false);
+    if (requests.reset_window_size) glfwSetWindowSize(window, 1366, 768);
+    if (!requests.export_name.empty()) StartExport(requests.export_name);
+}
+
+void Application::DrawChamber(int width, int height) {
+    ChamberDrawOptions options;
+    options.block = settings.block_mode;
+    options.grid = settings.grid;
+    options.wallrock_outline = settings.wallrock_outline;
+    options.pulse_time = pulse_time >= 0 ? pulse_time : glfwGetTime();
+    renderer.Draw(run, cursor.step, ChamberFrame(static_cast<float>(width), static_cast<float>(height)), options);
+}
+
+void Application::Frame() {
+    int fb_width = 0, fb_height = 0, width = 0, height = 0;
+    glfwGetFramebufferSize(window, &fb_width, &fb_height);
+    glfwGetWindowSize(window, &width, &height);
+    BeginFrame(fb_width, fb_height, settings.background);
+    if (export_job) cursor.step = export_job->Step();
+
+    ImGuiIO& io = ImGui::GetIO();
+    const double now = glfwGetTime();
+    io.DeltaTime = last_frame_time > 0.0 ? static_cast<float>(now - last_frame_time) : 1.0f / 60.0f;
+    // A clock that stands still (or a first frame) must not hand the GUI a zero step.
+    if (!(io.DeltaTime > 0.0f)) io.DeltaTime = 1.0f / 60.0f;
+    last_frame_time = now;
+
+    ImGui::NewFrame();
+    ViewRequests requests;
+    ViewContext view{run, cursor, settings, colors, plots, workbook_files, folder, gui.large_font,
+                     now, select_model_tab, requests};
+    select_model_tab = false;
+    DrawMainWindow(view);
+    ImGui::Render();
+
+    if (requests.chamber_visible && run.Loaded()) DrawChamber(width, height);
+    gui.RenderDrawData(ImGui::GetDrawData());
+
+    if (export_job && !export_job->Capture(fb_width, fb_height)) {
+        export_job->Finish();
+        export_job.reset();
+    }
+    Act(requests);
+}

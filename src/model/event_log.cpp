@@ -1,0 +1,48 @@
+#include "event_log.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+Elog* Elog::Log() {
+    static Elog instance;
+    return &instance;
+}
+
+const char* Elog::Prefix(Severity severity) {
+    switch (severity) {
+    case Caution: return "(CAUTION) ";
+    case Warning: return "(WARNING) ";
+    case CriticalError: return "(CRITICAL ERROR) ";
+    default: return "";
+    }
+}
+
+std::string Elog::TimeStamp(long long seconds_since_epoch) {
+    // Formatted by hand in the C locale's English names so that the stamp keeps its
+    // fixed ctime form whatever the process locale is.
+    static const char* const days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    std::time_t t = static_cast<std::time_t>(seconds_since_epoch);
+    std::tm local{};
+    if (localtime_r(&t, &local) == nullptr) return "??? ??? ?? ??:??:?? ????";
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%s %s %02d %02d:%02d:%02d %d", days[local.tm_wday % 7],
+                  months[local.tm_mon % 12], local.tm_mday, local.tm_hour, local.tm_min,
+                  local.tm_sec, local.tm_year + 1900);
+    return buffer;
+}
+
+void Elog::AddLog(std::string message, Severity severity) {
+    auto now = std::chrono::system_clock::now();
+    long long seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
+    std::string text = TimeStamp(seconds);
+    text += ": ";
+    text += Prefix(severity);
+    text += message;
+    entries.emplace_back(std::move(text), severity);
+}
+
+std::vector<Elog::Entry>& Elog::GetLog() { return entries; }

@@ -1,0 +1,20 @@
+#include "run.h"
+
+#include <algorithm>
+
+namespace {
+int LatestAtOrBefore(const std::vector<std::int32_t>& events, int step) {
+    auto it = std::upper_bound(events.begin(), events.end(), step);
+    return it == events.begin() ? 0 : *(it - 1);
+}
+}  // namespace
+
+const VarnokState* Run::State(int step) const {
+    auto it = steps.find(step);
+    return it == steps.end() ? nullptr : &it->second;
+}
+
+int LastWallrockStep(const Run& run, int step) { return LatestAtOrBefore(run.wallrock_steps, step); }
+int LastRechargeStep(const Run& run, int step) { return LatestAtOrBefore(run.recharge_steps, step); }
+
+int ClampStep(const Run& run, int step) { return std::clamp(step, 1, std::max(1, run.StepCount())); }

@@ -1,0 +1,94 @@
+#pragma once
+// A loaded run: one VarnokState per model step, read from the "RunSummary" sheet of a
+// simulator workbook. A Run is made whole by the loader (run_loader.h) and never changed
+// afterwards; absent values are quiet NaN.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+// The model's mark for an absent value.
+inline constexpr double kVarnokNaN = __builtin_nan("");
+
+// State of the chamber at one model step.
+struct VarnokState {
+    std::int32_t row = 0;
+    std::int32_t id = 0;
+    std::int32_t step = 0;
+    std::string run_mode;
+    std::int32_t event_type = 0;
+    std::string event_name;
+
+    double t_magma = kVarnokNaN;
+    double t_wallrock = kVarnokNaN;
+    double t_recharge = kVarnokNaN;
+    double m_magma = kVarnokNaN;
+    double m_melt = kVarnokNaN;
+    double m_cumulate_step = kVarnokNaN;
+    double m_cumulate_total = kVarnokNaN;
+    double m_fluid_step = kVarnokNaN;
+    double m_fluid = kVarnokNaN;
+    double f_h2o_fluid = kVarnokNaN;
+    double m_recharge_step = kVarnokNaN;
+    double m_recharge_melt = kVarnokNaN;
+    double m_recharge_crystals = kVarnokNaN;
+    double m_recharge_fluid = kVarnokNaN;
+    double f_h2o_recharge = kVarnokNaN;
+    double m_wallrock = kVarnokNaN;
+    double m_wallrock_melt = kVarnokNaN;
+    double m_wallrock_solid = kVarnokNaN;
+    double m_wallrock_fluid = kVarnokNaN;
+    double m_added_step = kVarnokNaN;
+    double m_added_total = kVarnokNaN;
+    double f_h2o_wallrock = kVarnokNaN;
+
+    std::vector<double> melt_composition;
+    std::vector<double> wallrock_melt_composition;
+    std::vector<double> recharge_melt_composition;
+    std::unordered_map<std::string, std::pair<double, double>> cumulate_phases;  // step and total mass
+    std::unordered_map<std::string, double> recharge_phases;
+    std::unordered_map<std::string, double> wallrock_phases;
+};
+
+// Event codes of column 3.
+enum VarnokEvent : std::int32_t { EventFC = 0, EventAFC = 1, EventRFC = 2, EventWRThermo = 3, EventLiquidus = 4 };
+
+struct Run {
+    std::map<std::int32_t, VarnokState> steps;  // by step number, 1..N
+    std::vector<std::int32_t> recharge_steps;   // ascending
+    std::vector<std::int32_t> wallrock_steps;   // ascending
+    std::shared_ptr<const VarnokState> initial_wallrock;
+    std::string path;
+    float max_mass = 0;  // drawing total: magma plus, with an initial wallrock, its last mass
+    bool has_wallrock = false;
+    bool wallrock_mass_from_afc = false;
+    bool wallrock_hidden = false;
+    double negative_phase_total = 0;
+    std::uint32_t phase_column_count = 0;
+    std::uint32_t composition_column = 0;
+
+    bool Loaded() const { return !steps.empty(); }
+    int StepCount() const { return static_cast<int>(steps.size()); }
+    // The state of a step, or nullptr when the run has none.
+    const VarnokState* State(int step) const;
+    const VarnokState& Last() const { return steps.rbegin()->second; }
+};
+
+// The step shown and what follows from it.
+struct Cursor {
+    int step = 1;
+    bool playing = false;
+    double last_advance = 0;  // time of the last animation step, seconds
+};
+
+// The latest wallrock (AFC, or M LIQUIDUS T with wallrock) step at or before `step`;
+// 0 when there is none.
+int LastWallrockStep(const Run& run, int step);
+// The latest recharge step at or before `step`; 0 when there is none.
+int LastRechargeStep(const Run& run, int step);
+// `step` brought into 1..N (1 for an empty run).
+int ClampStep(const Run& run, int step);

@@ -1,0 +1,16 @@
+#pragma once
+// Loading a simulator workbook into a Run: all or nothing.
+
+#include <string>
+
+#include "run.h"
+
+class PhaseColors;
+
+// Loads the workbook at `path`. On success `out` is the new run and every new phase has
+// a colour; on failure `out` is left as it was. Every problem goes to the event log.
+bool LoadRun(const std::string& path, Run& out, PhaseColors& colors);
+
+// Phase name of a phase-column header: the last two space-separated words ending with
+// the first '}'. Returns false when the header does not have that form.
+bool ParsePhaseName(const std::string& header, std::string& name);

@@ -1,0 +1,105 @@
+#pragma once
+// The chamber renderer: draws the chamber of one step into the chamber frame, in block
+// mode (mass-proportional rectangles) or pixel mode (unit-mass cells). The geometry of
+// every step is built once per load; a frame only picks index ranges, so its cost does
+// not grow with the step shown.
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "block_geometry.h"
+#include "chamber_frame.h"
+#include "vertex_array_object.h"
+
+struct Run;
+class PhaseColors;
+
+// The pixels of one cumulate phase, or of the melt, over all steps.
+struct MineralBuffer {
+    VertexArrayObject vao;
+    std::vector<glm::vec4> vertex_colors;  // the buffer's colour (every pixel has it)
+    std::vector<std::uint32_t> index_count_by_step, index_start_by_step;  // step s at [s - 1]
+};
+
+struct VerticalBuffers {
+    std::unordered_map<std::string, MineralBuffer> cumulate_pixels;
+    std::unordered_map<std::string, MineralBuffer> magma_pixels;  // "generic melt"
+};
+
+struct ChamberDrawOptions {
+    bool block = true;              // block mode, else pixel mode
+    bool grid = false;              // the pixel grid
+    bool wallrock_outline = false;  // the initial wallrock's outline
+    double pulse_time = 0;          // seconds: sets the pulse of the newest pixels
+};
+
+class ChamberRenderer {
+public:
+    ChamberRenderer() = default;
+    ~ChamberRenderer();
+    ChamberRenderer(const ChamberRenderer&) = delete;
+    ChamberRenderer& operator=(const ChamberRenderer&) = delete;
+
+    // Compiles the shaders; the context must be current.
+    void Initialize();
+    // Builds and uploads both modes' geometry of every step of a run.
+    void Upload(const Run& run, const PhaseColors& colors);
+    // Draws step `step` (1..N) of the run last uploaded.
+    void Draw(const Run& run, int step, const ChamberFrame& frame, const ChamberDrawOptions& options);
+
+    unsigned int LoadShaders(const char* vertex_source, const char* fragment_source);
+
+    float unit_mass = 0;  // grams per pixel-mode cell
+    bool fluid_as_circle = true;  // the fluid is a disc, else a full-width layer
+    bool buffers_ready = false;
+    // The cumulate pile (block layers or pixel cells of steps 1..s) is opaque and only
+    // grows from step to step, so on a single-sampled framebuffer it is kept drawn in an
+    // offscreen texture and extended by the new steps only: a frame then costs the same
+    // at every step, also on software renderers. Off: every frame draws the pile whole.
+    bool use_pile_cache = true;
+
+private:
+    struct PileCache {
+        unsigned int framebuffer = 0, texture = 0;
+        int width = 0, height = 0;
+        int step = 0;  // steps 1..step are drawn in it; 0: empty
+        bool block = true;
+        // Model-space y extent of each mode's pile (block, pixel): only that band of the
+        // texture holds anything, so only that band is laid over the frame.
+        float y_min[2] = {0, 0}, y_max[2] = {0, 0};
+        VertexArrayObject quad;
+        float quad_key[5] = {0, 0, 0, 0, 0};  // window size, mode and extent the quad was built for
+        // Copies texels with something on them, pixel for pixel; leaves the others alone.
+        unsigned int program = 0;
+    };
+
+    void LoadDummyTexture();
+    void SetMatrices(const ChamberFrame& frame);
+    void UploadPixels(const Run& run, const PhaseColors& colors);
+    void UploadBlocks(const Run& run, const PhaseColors& colors);
+    void DrawBlocks(const Run& run, int step, const ChamberFrame& frame, const ChamberDrawOptions& options);
+    void DrawPixels(const Run& run, int step, const ChamberFrame& frame, const ChamberDrawOptions& options);
+    void DrawPile(bool block, int step, const ChamberFrame& frame);
+    void DrawPileSteps(bool block, int after, int upto);  // steps after+1 .. upto
+    void ReleasePile();
+    void DrawFluid(const BlockStep& step);
+    void DrawWallrockOutline(const Run& run, bool enabled, int step);
+    void DrawGrid(bool enabled);
+
+    unsigned int dummy_texture = 0;
+    unsigned int shader_program = 0;
+    int u_color_location = -1;
+    int proj_matrix_location = -1;
+    int model_matrix_location = -1;
+    VertexArrayObject outline_vao;
+    // All steps' block geometry in one object; block_steps[s - 1] says where step s lies.
+    VertexArrayObject block_vao;
+    std::vector<BlockStep> block_steps;
+    // All steps' fluid bodies in one object (ranges in block_steps).
+    VertexArrayObject fluid_vao;
+    VertexArrayObject grid_vao;
+    VerticalBuffers vertical_buffers;
+    PileCache pile;
+};

@@ -1,0 +1,64 @@
+#include "png_writer.h"
+
+#include <libdeflate.h>
+
+#include <cstdio>
+#include <cstring>
+
+
+namespace {
+
+void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    const std::uint8_t b[4] = {static_cast<std::uint8_t>(v >> 24), static_cast<std::uint8_t>(v >> 16),
+                               static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)};
+    out.insert(out.end(), b, b + 4);
+}
+
+// One PNG chunk: length, type, data, CRC over type and data.
+void Chunk(std::vector<std::uint8_t>& out, const char* type, const std::uint8_t* data, std::size_t size) {
+    Put32(out, static_cast<std::uint32_t>(size));
+    const std::size_t crc_from = out.size();
+    out.insert(out.end(), type, type + 4);
+    if (size) out.insert(out.end(), data, data + size);
+    Put32(out, libdeflate_crc32(0, out.data() + crc_from, out.size() - crc_from));
+}
+
+}  // namespace
+
+bool WritePng(const std::string& file_name, const Screenshot& shot) {
+    if (shot.width <= 0 || shot.height <= 0) return false;
+    const std::size_t row = static_cast<std::size_t>(shot.width) * 3;
+    if (shot.rgb.size() != row * static_cast<std::size_t>(shot.height)) return false;
+    // Scanlines without filtering (each starts with filter byte 0), compressed in one go
+    // at the fastest level: an export writes hundreds of full-window images, and flat
+    // GUI areas compress well anyway.
+    std::vector<std::uint8_t> raw((row + 1) * static_cast<std::size_t>(shot.height));
+    for (int y = 0; y < shot.height; ++y) {
+        std::uint8_t* line = raw.data() + static_cast<std::size_t>(y) * (row + 1);
+        line[0] = 0;
+        std::memcpy(line + 1, shot.rgb.data() + static_cast<std::size_t>(y) * row, row);
+    }
+    libdeflate_compressor* compressor = libdeflate_alloc_compressor(1);
+    if (!compressor) return false;
+    std::vector<std::uint8_t> zlib(libdeflate_zlib_compress_bound(compressor, raw.size()));
+    const std::size_t packed = libdeflate_zlib_compress(compressor, raw.data(), raw.size(), zlib.data(), zlib.size());
+    libdeflate_free_compressor(compressor);
+    if (packed == 0) return false;
+
+    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<std::uint8_t> header;
+    Put32(header, static_cast<std::uint32_t>(shot.width));
+    Put32(header, static_cast<std::uint32_t>(shot.height));
+    const std::uint8_t rest[5] = {8, 2, 0, 0, 0};  // 8-bit RGB, deflate, adaptive filtering, no interlace
+    header.insert(header.end(), rest, rest + 5);
+    Chunk(png, "IHDR", header.data(), header.size());
+    Chunk(png, "IDAT", zlib.data(), packed);
+    Chunk(png, "IEND", nullptr, 0);
+
+    std::FILE* file = std::fopen(file_name.c_str(), "wb");
+    if (!file) return false;
+    bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
+    if (std::fclose(file) != 0) written = false;
+    if (!written) std::remove(file_name.c_str());
+    return written;
+}

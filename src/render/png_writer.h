@@ -1,0 +1,15 @@
+#pragma once
+// Images as PNG files: 8-bit RGB, unfiltered rows, deflated with libdeflate.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Rows top first, 8-bit RGB (the window is opaque, so no alpha is written).
+struct Screenshot {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgb;
+};
+
+// Writes the image as a PNG file; returns whether the whole file was written.
+bool WritePng(const std::string& file_name, const Screenshot& shot);

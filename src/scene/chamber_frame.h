@@ -1,0 +1,39 @@
+#pragma once
+// Where the chamber sits in a window: the one model-to-window transform that the
+// renderer, the labels and axes over the chamber, and the tests share.
+//
+// In a window W x H pixels (y down), model x -500..500 spans W/2 - 10 pixels centred at
+// W/4 + 5, and model y 0 (the chamber floor) lies at H - 10 with 1000 units of height
+// over H - 150 pixels. The labels and axes measure masses from the window's bottom
+// edge: a mass m of a full scale M stands at H - m / M * (H - 150).
+
+#include <glm/mat4x4.hpp>
+
+struct ChamberFrame {
+    float width = 0, height = 0;
+
+    ChamberFrame() = default;
+    ChamberFrame(float w, float h) : width(w), height(h) {}
+
+    float ScaleX() const { return (width / 2 - 10) / 1000; }
+    float ScaleY() const { return (height - 150) / 1000; }
+    float OriginX() const { return width / 4 + 5; }
+    float OriginY() const { return height - 10; }
+
+    // Window pixel coordinates of a model point.
+    float WindowX(float model_x) const { return model_x * ScaleX() + OriginX(); }
+    float WindowY(float model_y) const { return model_y * ScaleY() + OriginY(); }
+
+    // Model space to window pixels, and window pixels to clip space.
+    glm::mat4 ModelMatrix() const;
+    glm::mat4 ProjectionMatrix() const;
+
+    // The overlay's measures: the mass axis's x, the half width that tags may use, the
+    // height that the full scale spans, and the y of a mass.
+    float AxisX() const { return 0.5f * width; }
+    float TagWidth() const { return 0.5f * width - 10; }
+    float MassSpan() const { return height - 150; }
+    float MassY(double mass, double full_scale) const {
+        return static_cast<float>(height - mass / full_scale * MassSpan());
+    }
+};

@@ -1,0 +1,52 @@
+#include "mesh.h"
+
+#include <cmath>
+
+namespace {
+constexpr float kZ = 0.5f;
+constexpr double kPi = 3.14159265358979323846;
+}  // namespace
+
+float MassHeight(double mass, double total) {
+    const float scaled = static_cast<float>(mass) * 1000.0f;
+    return static_cast<float>(static_cast<double>(scaled) / total);
+}
+
+void Mesh::AddQuad(float x0, float x1, float y_top, float y_bottom, const glm::vec4* color) {
+    const std::uint32_t b = VertexCount();
+    const float v[20] = {x0, y_top, kZ, 0, 0, x0, y_bottom, kZ, 0, 1, x1, y_bottom, kZ, 1, 1, x1, y_top, kZ, 1, 0};
+    vertices.insert(vertices.end(), v, v + 20);
+    const std::uint32_t i[6] = {b, b + 1, b + 2, b + 2, b + 3, b};
+    indices.insert(indices.end(), i, i + 6);
+    if (color) colors.insert(colors.end(), 4, *color);
+}
+
+void Mesh::AddCircle(float radius, float cx, float cy, float z) {
+    const std::uint32_t b = VertexCount();
+    const float centre[5] = {cx, -cy, z, 0.5f, 0.5f};
+    vertices.insert(vertices.end(), centre, centre + 5);
+    for (int k = 0; k < 48; ++k) {
+        const double theta = 2.0 * kPi * k / 47.0;
+        const float c = static_cast<float>(std::cos(theta));
+        const float s = static_cast<float>(std::sin(theta));
+        const float v[5] = {cx + radius * c, radius * s - cy, z, (c + 1) / 2, (1 - s) / 2};
+        vertices.insert(vertices.end(), v, v + 5);
+    }
+    for (std::uint32_t k = 0; k < 49; ++k) indices.push_back(b + k);
+}
+
+void Mesh::AddLine(float x0, float y0, float x1, float y1, const glm::vec4& color) {
+    const std::uint32_t b = VertexCount();
+    const float v[10] = {x0, y0, kZ, 0, 1, x1, y1, kZ, 1, 0};
+    vertices.insert(vertices.end(), v, v + 10);
+    indices.push_back(b);
+    indices.push_back(b + 1);
+    colors.insert(colors.end(), 2, color);
+}
+
+void Mesh::Append(const Mesh& other) {
+    const std::uint32_t b = VertexCount();
+    vertices.insert(vertices.end(), other.vertices.begin(), other.vertices.end());
+    for (std::uint32_t i : other.indices) indices.push_back(b + i);
+    colors.insert(colors.end(), other.colors.begin(), other.colors.end());
+}

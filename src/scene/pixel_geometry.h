@@ -1,0 +1,46 @@
+#pragma once
+// Pixel-mode geometry of every step of a run: unit-mass cells settling column by
+// column into 50 columns. Built once per load, like the block geometry.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "mesh.h"
+
+struct Run;
+class PhaseColors;
+
+constexpr int kPixelColumns = 50;
+constexpr float kColumnWidth = 20;
+constexpr float kCellHeight = 25;
+
+struct Column {
+    float pixel_free = 25;
+    float cumulate_height = 0;
+    float magma_height = 0;
+};
+
+// The pixels of one cumulate phase (or the melt) over all steps.
+struct PixelBuffer {
+    std::string name;
+    glm::vec4 color{1, 1, 1, 1};
+    Mesh mesh;  // no per-vertex colours: every pixel of a buffer has its colour
+    // Per step s at [s - 1]: indices of all pixels placed up to and including s, and
+    // the index where the pixels of step s + 1 begin (for the melt: 300 per step and
+    // the first index of step s).
+    std::vector<std::uint32_t> index_count_by_step, index_start_by_step;
+};
+
+struct PixelGeometry {
+    float unit_mass = 0;
+    std::vector<Column> columns;        // as they stand after the last step
+    std::vector<PixelBuffer> cumulate;  // in the iteration order of step 1's cumulate phases
+    PixelBuffer melt;                   // "generic melt"
+    Mesh grid;                          // lines, half-transparent grey
+};
+
+PixelGeometry BuildPixelGeometry(const Run& run, const PhaseColors& colors);
+
+// Grams per cell: the drawing total over 2000.
+float PixelUnitMass(const Run& run);

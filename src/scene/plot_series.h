@@ -1,0 +1,19 @@
+#pragma once
+// The series the plot tab draws, computed once per loaded model: quantities of steps 2
+// to N against the magma temperature, as floats.
+
+#include <vector>
+
+struct Run;
+
+struct PlotSeries {
+    std::vector<float> t_magma;                          // x values
+    std::vector<std::vector<float>> melt_composition;    // 16 oxide series
+    std::vector<std::vector<float>> phase_masses;        // total mass per cumulate phase, then fluid
+    std::vector<std::vector<float>> masses;              // melt, fluid, cumulate, wallrock, total
+    float highest_cumulate = 0;                          // greatest final total of a cumulate phase
+};
+
+// Series follow the iteration order of step N's cumulate phases; a phase is matched
+// by name in the other steps.
+PlotSeries BuildPlotSeries(const Run& run);

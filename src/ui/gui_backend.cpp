@@ -1,0 +1,195 @@
+// GUI drawing backend: the GUI's shader program, font atlas, vertex array and the
+// translation of its draw lists into OpenGL draw calls.
+
+#include <glad/gl.h>
+#include <imgui.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "shader.h"
+#include "gui_backend.h"
+
+namespace {
+const char* vertex_shader_330_core_imgui =
+    "#version 330 core\n"
+    "in vec2 position;\n"
+    "in vec2 texture_coordinate;\n"
+    "in vec4 color;\n"
+    "out vec2 frag_uv;\n"
+    "out vec4 frag_color;\n"
+    "uniform mat4 projection_matrix;\n"
+    "void main() {\n"
+    "frag_uv = texture_coordinate;\n"
+    "frag_color = color;\n"
+    "gl_Position = projection_matrix * vec4(position.xy, 0, 1);\n"
+    "}\n";
+
+const char* fragment_shader_330_core_imgui =
+    "#version 330 core\n"
+    "in vec2 frag_uv;\n"
+    "in vec4 frag_color;\n"
+    "out vec4 color_out;\n"
+    "uniform sampler2D tex;\n"
+    "void main() {\n"
+    "color_out = frag_color * texture(tex, frag_uv.st);\n"
+    "}\n";
+
+// Latin-1 up to the superscript one: the degree sign and the superscripts the labels use.
+const ImWchar kGlyphRanges[] = {0x0020, 0x00B9, 0};
+
+bool Readable(const char* path) {
+    std::FILE* f = std::fopen(path, "rb");
+    if (!f) return false;
+    std::fclose(f);
+    return true;
+}
+}  // namespace
+
+unsigned int GuiBackend::LoadShaders() {
+    GLuint vertex = CompileShader(GL_VERTEX_SHADER, vertex_shader_330_core_imgui);
+    GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, fragment_shader_330_core_imgui);
+    std::printf("Linking program.\n");
+    std::fflush(stdout);
+    GLuint program = glCreateProgram();
+    glBindAttribLocation(program, 1, "position");
+    glBindAttribLocation(program, 2, "texture_coordinate");
+    glBindAttribLocation(program, 3, "color");
+    LinkProgram(program, vertex, fragment);
+    return program;
+}
+
+void GuiBackend::LoadFontTexture() {
+    const char* path = VARNOK_FONT_PATH;
+    std::printf("Loading font %s\n", path);
+    std::fflush(stdout);
+
+    ImGuiIO& io = ImGui::GetIO();
+    ImFontConfig config;
+    ImFont* normal = nullptr;
+    if (Readable(path)) {
+        normal = io.Fonts->AddFontFromFileTTF(path, 20.0f, &config, kGlyphRanges);
+        large_font = io.Fonts->AddFontFromFileTTF(path, 23.0f, &config, kGlyphRanges);
+    }
+    if (!normal || !large_font) {
+        // No font file: the GUI library's built-in font at the same sizes.
+        io.Fonts->Clear();
+        ImFontConfig small_config;
+        small_config.SizePixels = 20.0f;
+        io.Fonts->AddFontDefault(&small_config);
+        ImFontConfig large_config;
+        large_config.SizePixels = 23.0f;
+        large_font = io.Fonts->AddFontDefault(&large_config);
+    }
+
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    glGenTextures(1, &font_texture);
+    io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(font_texture)));
+    glBindTexture(GL_TEXTURE_2D, font_texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void GuiBackend::SetupOpenGL() {
+    glEnable(GL_BLEND);
+    glBlendEquation(GL_FUNC_ADD);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_SCISSOR_TEST);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+
+    glGenVertexArrays(1, &gui_vao);
+    glGenBuffers(1, &gui_vbo);
+    glGenBuffers(1, &gui_ebo);
+    glBindVertexArray(gui_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, gui_vbo);
+    const GLsizei stride = static_cast<GLsizei>(sizeof(ImDrawVert));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(IM_OFFSETOF(ImDrawVert, pos)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(IM_OFFSETOF(ImDrawVert, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(IM_OFFSETOF(ImDrawVert, col)));
+    glEnableVertexAttribArray(3);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+
+    // Large draw lists (long plots, many labels) exceed 16-bit indices; commands then
+    // carry a vertex offset, drawn with a base vertex.
+    ImGui::GetIO().BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+}
+
+void GuiBackend::RenderDrawData(ImDrawData* draw_data) {
+    glEnable(GL_SCISSOR_TEST);
+    glBindVertexArray(gui_vao);
+    const int fb_width = static_cast<int>(draw_data->DisplaySize.x * draw_data->FramebufferScale.x);
+    const int fb_height = static_cast<int>(draw_data->DisplaySize.y * draw_data->FramebufferScale.y);
+    if (fb_width <= 0 || fb_height <= 0) return;
+    glViewport(0, 0, fb_width, fb_height);
+
+    const float L = draw_data->DisplayPos.x;
+    const float R = L + draw_data->DisplaySize.x;
+    const float T = draw_data->DisplayPos.y;
+    const float B = T + draw_data->DisplaySize.y;
+    const float projection[16] = {2.0f / (R - L), 0, 0, 0, 0, 2.0f / (T - B), 0, 0, 0, 0, -1.0f, 0,
+                                  (R + L) / (L - R), (T + B) / (B - T), 0, 1.0f};
+    glUseProgram(gui_program);
+    glUniformMatrix4fv(glGetUniformLocation(gui_program, "projection_matrix"), 1, GL_FALSE, projection);
+
+    const ImVec2 pos = draw_data->DisplayPos;
+    const ImVec2 scale = draw_data->FramebufferScale;
+    for (int n = 0; n < draw_data->CmdListsCount; ++n) {
+        const ImDrawList* list = draw_data->CmdLists[n];
+        glBindBuffer(GL_ARRAY_BUFFER, gui_vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->VtxBuffer.Size) * static_cast<GLsizeiptr>(sizeof(ImDrawVert)),
+                     list->VtxBuffer.Data, GL_STREAM_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gui_ebo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->IdxBuffer.Size) * static_cast<GLsizeiptr>(sizeof(ImDrawIdx)),
+                     list->IdxBuffer.Data, GL_STREAM_DRAW);
+        std::size_t offset = 0;
+        for (int c = 0; c < list->CmdBuffer.Size; ++c) {
+            const ImDrawCmd& cmd = list->CmdBuffer[c];
+            if (cmd.UserCallback) {
+                cmd.UserCallback(list, &cmd);
+            } else {
+                const float x1 = (cmd.ClipRect.x - pos.x) * scale.x;
+                const float y1 = (cmd.ClipRect.y - pos.y) * scale.y;
+                const float x2 = (cmd.ClipRect.z - pos.x) * scale.x;
+                const float y2 = (cmd.ClipRect.w - pos.y) * scale.y;
+                if (x1 < fb_width && y1 < fb_height && x2 >= 0.0f && y2 >= 0.0f) {
+                    glScissor(static_cast<int>(x1), static_cast<int>(fb_height - y2), static_cast<int>(x2 - x1),
+                              static_cast<int>(y2 - y1));
+                    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<intptr_t>(cmd.TextureId)));
+                    glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount),
+                                             sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                                             reinterpret_cast<void*>(offset), static_cast<GLint>(cmd.VtxOffset));
+                }
+            }
+            offset += cmd.ElemCount * sizeof(ImDrawIdx);
+        }
+    }
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void GuiBackend::Destroy() {
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glBindVertexArray(0);
+    glDeleteVertexArrays(1, &gui_vao);
+    glDeleteBuffers(1, &gui_vbo);
+    glDeleteBuffers(1, &gui_ebo);
+    glDeleteTextures(1, &font_texture);
+    glDeleteProgram(gui_program);
+    gui_vao = gui_vbo = gui_ebo = font_texture = gui_program = 0;
+}
+
+void GuiBackend::Initialize() {
+    gui_program = LoadShaders();
+    LoadFontTexture();
+    SetupOpenGL();
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The GUI's drawing backend: its shader program, font atlas and vertex array, and the
+// translation of the GUI's draw lists into OpenGL draw calls.
+
+struct ImDrawData;
+struct ImFont;
+
+class GuiBackend {
+public:
+    // Loads the fonts into the current GUI context's atlas and creates the GL objects;
+    // the GL context must be current.
+    void Initialize();
+    void RenderDrawData(ImDrawData* draw_data);
+    // Releases the GL objects (the GUI context stays).
+    void Destroy();
+
+    ImFont* large_font = nullptr;  // the labels over the chamber
+
+private:
+    unsigned int LoadShaders();
+    void LoadFontTexture();
+    void SetupOpenGL();
+
+    unsigned int gui_vao = 0, gui_vbo = 0, gui_ebo = 0;
+    unsigned int font_texture = 0;
+    unsigned int gui_program = 0;
+};

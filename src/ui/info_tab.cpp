@@ -1,0 +1,112 @@
+// The "Information" tab: a short guide and the licences of the viewer and its libraries.
+
+#include <imgui.h>
+
+#include "view_parts.h"
+
+namespace {
+
+const char* const kMit =
+    "Permission is hereby granted, free of charge, to any person obtaining a copy of this software and associated "
+    "documentation files (the \"Software\"), to deal in the Software without restriction, including without "
+    "limitation the rights to use, copy, modify, merge, publish, distribute, sublicense, and/or sell copies of the "
+    "Software, and to permit persons to whom the Software is furnished to do so, subject to the following "
+    "conditions:\n\nThe above copyright notice and this permission notice shall be included in all copies or "
+    "substantial portions of the Software.\n\nTHE SOFTWARE IS PROVIDED \"AS IS\", WITHOUT WARRANTY OF ANY KIND, "
+    "EXPRESS OR IMPLIED, INCLUDING BUT NOT LIMITED TO THE WARRANTIES OF MERCHANTABILITY, FITNESS FOR A PARTICULAR "
+    "PURPOSE AND NONINFRINGEMENT. IN NO EVENT SHALL THE AUTHORS OR COPYRIGHT HOLDERS BE LIABLE FOR ANY CLAIM, "
+    "DAMAGES OR OTHER LIABILITY, WHETHER IN AN ACTION OF CONTRACT, TORT OR OTHERWISE, ARISING FROM, OUT OF OR IN "
+    "CONNECTION WITH THE SOFTWARE OR THE USE OR OTHER DEALINGS IN THE SOFTWARE.";
+
+const char* const kZlib =
+    "This software is provided 'as-is', without any express or implied warranty. In no event will the authors be "
+    "held liable for any damages arising from the use of this software.\n\nPermission is granted to anyone to use "
+    "this software for any purpose, including commercial applications, and to alter it and redistribute it freely, "
+    "subject to the following restrictions:\n\n1. The origin of this software must not be misrepresented; you must "
+    "not claim that you wrote the original software. If you use this software in a product, an acknowledgment in "
+    "the product documentation would be appreciated but is not required.\n2. Altered source versions must be "
+    "plainly marked as such, and must not be misrepresented as being the original software.\n3. This notice may "
+    "not be removed or altered from any source distribution.";
+
+const char* const kBsd3 =
+    "Redistribution and use in source and binary forms, with or without modification, are permitted provided that "
+    "the following conditions are met:\n1. Redistributions of source code must retain the above copyright notice, "
+    "this list of conditions and the following disclaimer.\n2. Redistributions in binary form must reproduce the "
+    "above copyright notice, this list of conditions and the following disclaimer in the documentation and/or "
+    "other materials provided with the distribution.\n3. The names of the authors may not be used to endorse or "
+    "promote products derived from this software without specific prior written permission.\n\nTHIS SOFTWARE IS "
+    "PROVIDED BY THE AUTHORS \"AS IS\" AND ANY EXPRESS OR IMPLIED WARRANTIES, INCLUDING, BUT NOT LIMITED TO, THE "
+    "IMPLIED WARRANTIES OF MERCHANTABILITY AND FITNESS FOR A PARTICULAR PURPOSE ARE DISCLAIMED. IN NO EVENT SHALL "
+    "THE AUTHORS BE LIABLE FOR ANY DIRECT, INDIRECT, INCIDENTAL, SPECIAL, EXEMPLARY, OR CONSEQUENTIAL DAMAGES "
+    "(INCLUDING, BUT NOT LIMITED TO, PROCUREMENT OF SUBSTITUTE GOODS OR SERVICES; LOSS OF USE, DATA, OR PROFITS; OR "
+    "BUSINESS INTERRUPTION) HOWEVER CAUSED AND ON ANY THEORY OF LIABILITY, WHETHER IN CONTRACT, STRICT LIABILITY, "
+    "OR TORT (INCLUDING NEGLIGENCE OR OTHERWISE) ARISING IN ANY WAY OUT OF THE USE OF THIS SOFTWARE, EVEN IF "
+    "ADVISED OF THE POSSIBILITY OF SUCH DAMAGE.";
+
+const char* const kOfl =
+    "Copyright (c) 2012 Red Hat, Inc. with Reserved Font Name Liberation.\n\nThis Font Software is licensed under "
+    "the SIL Open Font License, Version 1.1. The fonts may be used, studied, modified and redistributed freely as "
+    "long as they are not sold by themselves. They may be bundled, embedded, redistributed and sold with any "
+    "software, provided that any reserved names are not used by derivative works. The fonts and derivatives, "
+    "however, cannot be released under any other type of license.\n\nTHE FONT SOFTWARE IS PROVIDED \"AS IS\", "
+    "WITHOUT WARRANTY OF ANY KIND, EXPRESS OR IMPLIED, INCLUDING BUT NOT LIMITED TO ANY WARRANTIES OF "
+    "MERCHANTABILITY, FITNESS FOR A PARTICULAR PURPOSE AND NONINFRINGEMENT OF COPYRIGHT, PATENT, TRADEMARK, OR OTHER "
+    "RIGHT. IN NO EVENT SHALL THE COPYRIGHT HOLDER BE LIABLE FOR ANY CLAIM, DAMAGES OR OTHER LIABILITY ARISING FROM "
+    "THE USE OR INABILITY TO USE THE FONT SOFTWARE.";
+
+void License(const char* label, const char* copyright, const char* text) {
+    if (ImGui::TreeNode(label)) {
+        if (copyright) ImGui::TextWrapped("%s", copyright);
+        ImGui::TextWrapped("%s", text);
+        ImGui::TreePop();
+    }
+}
+
+}  // namespace
+
+void InformationTab() {
+    if (!ImGui::BeginTabItem("Information")) return;
+    const float width = ImGui::GetContentRegionAvail().x;
+    ImGui::BeginChild("Left", ImVec2(width * 0.5f, 0), true);
+    ImGui::TextUnformatted("Guide\n\n");
+    ImGui::TextWrapped("-Add your Varnok output files to the folder where the Varnok Visualizer executable is "
+                       "located. Load an output file from the 'Load' tab.\n");
+    ImGui::TextWrapped("-The data is loaded only from the RunSummary worksheet in the Varnok output file.\n");
+    ImGui::TextWrapped("-The symbol 'nan' indicates that the value is zero or not set.");
+    ImGui::TextWrapped("-See the Manual for detailed more information about the functionality.");
+    ImGui::Dummy(ImVec2(0, 15));
+    ImGui::TextWrapped("-The model can be saved as series of images from the 'Run animation/Save'-button. Saving "
+                       "typically takes several seconds, during which the program does not respond. The created "
+                       "images are located in the Varnok Visualizer root folder (Windows) or Documents/Varnok "
+                       "Visualizer/ (Mac). The total size of the PNG-compressed images depends on the resolution "
+                       "(typically 50-300 KB times the amount of steps).\n");
+    ImGui::EndChild();
+    ImGui::SameLine();
+    ImGui::BeginChild("Right", ImVec2(width * 0.5f, 0), true);
+    if (ImGui::TreeNode("License information")) {
+        ImGui::Separator();
+        ImGui::TextWrapped("Varnok Visualizer version " VARNOK_VERSION ". The Varnok Visualizer may be used free of charge to view, "
+                           "study and present the results of Varnok simulations, and may be redistributed unchanged "
+                           "with this notice. It is provided \"as is\", without warranty of any kind, express or "
+                           "implied, including but not limited to the warranties of merchantability, fitness for a "
+                           "particular purpose and noninfringement. In no event shall the authors be liable for any "
+                           "claim, damages or other liability arising from, out of or in connection with the software "
+                           "or its use, including the interpretation of any result it shows.");
+        ImGui::Separator();
+        ImGui::TextWrapped("Licenses of the libraries used:");
+        License("GLFW 3.3", "Copyright (c) 2002-2006 Marcus Geelnard\nCopyright (c) 2006-2019 Camilla Loewy", kZlib);
+        License("Dear ImGui 1.86", "The MIT License (MIT)\n\nCopyright (c) 2014-2021 Omar Cornut", kMit);
+        License("glad", "The loader is generated by glad, Copyright (c) 2013-2022 David Herberth, from the OpenGL "
+                        "registry, Copyright (c) 2013-2022 The Khronos Group Inc. (Apache License 2.0). glad itself "
+                        "is under the MIT License:", kMit);
+        License("GLM", "The MIT License\n\nCopyright (c) 2005 - G-Truc Creation", kMit);
+        License("PugiXML", "MIT License\n\nCopyright (c) 2006-2022 Arseny Kapoulkine", kMit);
+        License("libzip", "Copyright (C) 1999-2020 Dieter Baron and Thomas Klausner", kBsd3);
+        License("libdeflate", "Copyright 2016 Eric Biggers", kMit);
+        License("zlib", "Copyright (C) 1995-2022 Jean-loup Gailly and Mark Adler", kZlib);
+        License("Liberation fonts", nullptr, kOfl);
+        ImGui::TreePop();
+    }
+    ImGui::EndChild();
+    ImGui::EndTabItem();
+}

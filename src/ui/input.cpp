@@ -1,0 +1,125 @@
+#include "input.h"
+
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+
+#include <cfloat>
+
+namespace {
+// A press released again before the next frame still counts as one frame down.
+bool g_MouseJustPressed[5] = {false, false, false, false, false};
+
+constexpr int kKeysDown = static_cast<int>(sizeof(ImGuiIO::KeysDown) / sizeof(ImGuiIO::KeysDown[0]));
+
+bool KeyDown(const ImGuiIO& io, int key) { return key >= 0 && key < kKeysDown && io.KeysDown[key]; }
+}  // namespace
+
+namespace Input {
+
+void SetKeyMap(ImGuiIO& io) {
+    io.KeyMap[ImGuiKey_Tab] = GLFW_KEY_TAB;
+    io.KeyMap[ImGuiKey_LeftArrow] = GLFW_KEY_LEFT;
+    io.KeyMap[ImGuiKey_RightArrow] = GLFW_KEY_RIGHT;
+    io.KeyMap[ImGuiKey_UpArrow] = GLFW_KEY_UP;
+    io.KeyMap[ImGuiKey_DownArrow] = GLFW_KEY_DOWN;
+    io.KeyMap[ImGuiKey_PageUp] = GLFW_KEY_PAGE_UP;
+    io.KeyMap[ImGuiKey_PageDown] = GLFW_KEY_PAGE_DOWN;
+    io.KeyMap[ImGuiKey_Home] = GLFW_KEY_HOME;
+    io.KeyMap[ImGuiKey_End] = GLFW_KEY_END;
+    io.KeyMap[ImGuiKey_Insert] = GLFW_KEY_INSERT;
+    io.KeyMap[ImGuiKey_Delete] = GLFW_KEY_DELETE;
+    io.KeyMap[ImGuiKey_Backspace] = GLFW_KEY_BACKSPACE;
+    io.KeyMap[ImGuiKey_Space] = GLFW_KEY_SPACE;
+    io.KeyMap[ImGuiKey_Enter] = GLFW_KEY_ENTER;
+    io.KeyMap[ImGuiKey_Escape] = GLFW_KEY_ESCAPE;
+    io.KeyMap[ImGuiKey_A] = GLFW_KEY_A;
+    io.KeyMap[ImGuiKey_C] = GLFW_KEY_C;
+    io.KeyMap[ImGuiKey_V] = GLFW_KEY_V;
+    io.KeyMap[ImGuiKey_X] = GLFW_KEY_X;
+    io.KeyMap[ImGuiKey_Y] = GLFW_KEY_Y;
+    io.KeyMap[ImGuiKey_Z] = GLFW_KEY_Z;
+    // ImGuiKey_KeyPadEnter stays unmapped: keypad Enter does not confirm text input.
+}
+
+void SetUpInput(GLFWwindow* window, ImGuiIO& io) {
+    io.SetClipboardTextFn = SetClipboardText;
+    io.ClipboardUserData = window;
+    io.GetClipboardTextFn = GetClipboardText;
+    glfwSetFramebufferSizeCallback(window, framebufferSizeCallback);
+    glfwSetKeyCallback(window, keyCallback);
+    glfwSetMouseButtonCallback(window, MouseButtonCallback);
+    glfwSetCursorPosCallback(window, CursorPosCallback);
+    glfwSetScrollCallback(window, MouseScrollCallback);
+    glfwSetCharCallback(window, CharCallback);
+}
+
+// The frame sets the viewport from the framebuffer size; the GUI needs the sizes here.
+void framebufferSizeCallback(GLFWwindow* window, int /*width*/, int /*height*/) {
+    ImGuiIO& io = ImGui::GetIO();
+    int w = 0, h = 0, fw = 0, fh = 0;
+    glfwGetWindowSize(window, &w, &h);
+    glfwGetFramebufferSize(window, &fw, &fh);
+    io.DisplaySize = ImVec2(static_cast<float>(w), static_cast<float>(h));
+    io.DisplayFramebufferScale = ImVec2(w > 0 ? static_cast<float>(fw) / static_cast<float>(w) : 0.0f,
+                                        h > 0 ? static_cast<float>(fh) / static_cast<float>(h) : 0.0f);
+}
+
+void keyCallback(GLFWwindow* window, int key, int /*scancode*/, int action, int /*mods*/) {
+    ImGuiIO& io = ImGui::GetIO();
+    if (key == GLFW_KEY_ESCAPE && action == GLFW_PRESS) {
+        glfwSetWindowShouldClose(window, GLFW_TRUE);
+        io.KeysDown[GLFW_KEY_ESCAPE] = true;
+    } else if (key >= 0 && key < kKeysDown) {
+        if (action == GLFW_PRESS) io.KeysDown[key] = true;
+        if (action == GLFW_RELEASE) io.KeysDown[key] = false;
+    }
+    io.KeyCtrl = KeyDown(io, GLFW_KEY_LEFT_CONTROL) || KeyDown(io, GLFW_KEY_RIGHT_CONTROL);
+    io.KeyShift = KeyDown(io, GLFW_KEY_LEFT_SHIFT) || KeyDown(io, GLFW_KEY_RIGHT_SHIFT);
+    io.KeyAlt = KeyDown(io, GLFW_KEY_LEFT_ALT) || KeyDown(io, GLFW_KEY_RIGHT_ALT);
+    io.KeySuper = KeyDown(io, GLFW_KEY_LEFT_SUPER) || KeyDown(io, GLFW_KEY_RIGHT_SUPER);
+}
+
+void MouseButtonCallback(GLFWwindow* /*window*/, int button, int action, int /*mods*/) {
+    if (action == GLFW_PRESS && button >= 0 && button < 5) g_MouseJustPressed[button] = true;
+}
+
+void CursorPosCallback(GLFWwindow* /*window*/, double /*x*/, double /*y*/) {}
+
+void MouseScrollCallback(GLFWwindow* /*window*/, double x_offset, double y_offset) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.MouseWheelH += static_cast<float>(x_offset);
+    io.MouseWheel += static_cast<float>(y_offset);
+}
+
+void CharCallback(GLFWwindow* /*window*/, unsigned int codepoint) {
+    if (codepoint > 0 && codepoint <= 0xFFFF) ImGui::GetIO().AddInputCharacter(codepoint);
+}
+
+const char* GetClipboardText(void* user_data) {
+    return glfwGetClipboardString(static_cast<GLFWwindow*>(user_data));
+}
+
+void SetClipboardText(void* user_data, const char* text) {
+    glfwSetClipboardString(static_cast<GLFWwindow*>(user_data), text);
+}
+
+void UpdateMouse(GLFWwindow* window) {
+    ImGuiIO& io = ImGui::GetIO();
+    for (int i = 0; i < 5; ++i) {
+        io.MouseDown[i] = g_MouseJustPressed[i] || glfwGetMouseButton(window, i) != 0;
+        g_MouseJustPressed[i] = false;
+    }
+    const ImVec2 previous = io.MousePos;
+    io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+    if (glfwGetWindowAttrib(window, GLFW_FOCUSED)) {
+        if (io.WantSetMousePos) {
+            glfwSetCursorPos(window, static_cast<double>(previous.x), static_cast<double>(previous.y));
+        } else {
+            double x = 0, y = 0;
+            glfwGetCursorPos(window, &x, &y);
+            io.MousePos = ImVec2(static_cast<float>(x), static_cast<float>(y));
+        }
+    }
+}
+
+}  // namespace Input

@@ -1,0 +1,127 @@
+// The control group at the top of the model view: the "Setup / Save" dialog, RUN, STOP,
+// RESET, block or pixel mode, grid and outline; the step animation.
+
+#include <imgui.h>
+
+#include <string>
+
+#include "export_names.h"
+#include "pixel_geometry.h"
+#include "view_parts.h"
+
+void LeftControls(ViewContext& view) {
+    ViewSettings& settings = view.settings;
+    Cursor& cursor = view.cursor;
+
+    const ImGuiIO& io = ImGui::GetIO();
+    ImGui::Dummy(ImVec2(1, 0));
+    ImGui::SameLine();
+    if (ImGui::Button("Setup/Save")) {
+        ImGui::OpenPopup("Setup / Save");
+        cursor.playing = false;
+    }
+
+    ImGui::SetNextWindowSize(ImVec2(400, 0), ImGuiCond_Always);
+    const float dialog_y = io.DisplaySize.y < 650 ? 0.0f : io.DisplaySize.y * 0.5f - 310.0f;
+    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.75f - 200.0f, dialog_y), ImGuiCond_Always);
+    bool keep_open = true;
+    if (ImGui::BeginPopupModal("Setup / Save", &keep_open, ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse)) {
+        ImGui::Text("Animation controls");
+        ImGui::SliderFloat("Timestep", &settings.timestep, 0.05f, 1.0f, "%.2f");
+        if (ImGui::Button("Reset timestep")) settings.timestep = 0.5f;
+
+        ImGui::Dummy(ImVec2(0, 20));
+        ImGui::Text("Label options");
+        ImGui::Checkbox("Show subsystem labels", &settings.show_subsystem_labels);
+        ImGui::Separator();
+        ImGui::Checkbox("Show subsystem wt%s", &settings.show_subsystem_wt);
+        ImGui::Separator();
+        ImGui::Checkbox("Show subsystem temperatures", &settings.show_subsystem_temperatures);
+        ImGui::Separator();
+
+        ImGui::Text("Axes (Y: mass, X: mass fraction)");
+        ImGui::Checkbox("Y-axis", &settings.show_y_axis);
+        ImGui::SameLine();
+        ImGui::SetNextItemWidth(100);
+        const char* ticks[] = {"'25'", "'50'", "'100'"};
+        ImGui::Combo("Y-axis tick", &settings.y_axis_tick_choice, ticks, 3);
+        ImGui::Checkbox("X-axis top  ", &settings.show_x_axis_top);
+        ImGui::SameLine();
+        ImGui::Checkbox("X-axis bottom", &settings.show_x_axis_bottom);
+        ImGui::Separator();
+
+        ImGui::SetNextItemWidth(150);
+        ImGui::Combo("Show wt% of oxide in melt", &settings.melt_oxide_index, kOxideChoices, 17);
+        ImGui::Separator();
+
+        ImGui::Text("Mineral labels");
+        ImGui::Checkbox("Cumulate labels (block mode only)", &settings.show_cumulate_labels);
+        ImGui::Checkbox("Wallrock labels", &settings.show_wallrock_labels);
+        ImGui::Separator();
+
+        ImGui::Dummy(ImVec2(0, 20));
+        ImGui::Text("Save to images");
+        ImGui::SameLine();
+        ImGui::TextDisabled("(?)");
+        if (ImGui::IsItemHovered()) {
+            ImGui::BeginTooltip();
+            ImGui::PushTextWrapPos(ImGui::GetFontSize() * 35.0f);
+            ImGui::TextUnformatted("Takes a screenshot of of the application window at each Step. Application will "
+                                   "not respond for 1-20 seconds during saving.");
+            ImGui::PopTextWrapPos();
+            ImGui::EndTooltip();
+        }
+        ImGui::Separator();
+        ImGui::Text("Input filename to save");
+        ImGui::InputText("##image_fn", settings.export_name, sizeof settings.export_name);
+
+        const std::string entered = settings.export_name;
+        std::string checked = entered;
+        if (!entered.empty() && CheckString(checked)) {
+            if (ImGui::Button("Save")) {
+                view.requests.export_name = entered;
+                ImGui::CloseCurrentPopup();
+            }
+        } else {
+            ImGui::TextWrapped("(%s not permitted)", ILLEGAL_CHARS);
+        }
+        ImGui::EndPopup();
+    }
+
+    ImGui::SameLine();
+    if (ImGui::Button("RUN")) {
+        cursor.playing = true;
+        cursor.last_advance = view.now;
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("STOP")) cursor.playing = false;
+    ImGui::SameLine();
+    if (ImGui::Button("RESET")) {
+        cursor.step = 1;
+        cursor.playing = false;
+    }
+
+    ImGui::Dummy(ImVec2(0, 1));
+    ImGui::Dummy(ImVec2(6, 0));
+    ImGui::SameLine();
+    if (ImGui::RadioButton("Block", settings.block_mode)) settings.block_mode = true;
+    ImGui::SameLine();
+    if (ImGui::RadioButton("Pixel", !settings.block_mode)) settings.block_mode = false;
+    ImGui::SameLine();
+    ImGui::Checkbox("Grid", &settings.grid);
+    if (settings.grid) {
+        ImGui::SameLine();
+        ImGui::Text("(unit %.2f g)", static_cast<double>(PixelUnitMass(view.run)));
+    }
+    ImGui::SameLine();
+    ImGui::Checkbox("Initial WR outline", &settings.wallrock_outline);
+
+    if (cursor.playing && view.now - cursor.last_advance > static_cast<double>(settings.timestep)) {
+        if (cursor.step < view.run.StepCount()) {
+            ++cursor.step;
+            cursor.last_advance = view.now;
+        } else {
+            cursor.playing = false;
+        }
+    }
+}

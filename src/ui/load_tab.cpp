@@ -1,0 +1,66 @@
+// The Load tab: choosing, loading and rescanning workbooks, display settings and the
+// event log view.
+
+#include <imgui.h>
+
+#include "event_log.h"
+#include "view_parts.h"
+
+void SeverityColor(int severity, float rgba[4]) {
+    static const float colors[4][4] = {{1, 1, 1, 1}, {1, 0.9f, 0.1f, 1}, {0.9f, 0.5f, 0, 1}, {1, 0.2f, 0.1f, 1}};
+    const int s = severity >= 0 && severity <= 3 ? severity : 0;
+    for (int i = 0; i < 4; ++i) rgba[i] = colors[s][i];
+}
+
+void LoadTab(ViewContext& view) {
+    ViewSettings& settings = view.settings;
+    const std::vector<std::string>& files = view.workbook_files;
+
+    ImGui::BeginChild("Left", ImVec2(ImGui::GetContentRegionAvail().x * 0.5f, 0), false);
+    ImGui::TextWrapped("Place Varnok output files in %s\\ and press 'Update Folder'", view.folder.c_str());
+    ImGui::LabelText("", "Load output");
+
+    if (settings.selected_file >= static_cast<int>(files.size()) || settings.selected_file < 0) settings.selected_file = 0;
+    const std::string current = files.empty() ? std::string() : files[static_cast<std::size_t>(settings.selected_file)];
+    const char* preview = files.empty() ? "No XLSX files found" : current.c_str();
+    if (ImGui::BeginCombo(" ", preview)) {
+        for (int n = 0; n < static_cast<int>(files.size()); ++n) {
+            if (ImGui::Selectable(files[static_cast<std::size_t>(n)].c_str(), n == settings.selected_file))
+                settings.selected_file = n;
+        }
+        ImGui::EndCombo();
+    }
+
+    if (ImGui::Button("Load selected") && !current.empty()) view.requests.load_path = current;
+    ImGui::SameLine();
+    if (ImGui::Button("Update Folder")) {
+        view.requests.rescan_folder = true;
+        settings.selected_file = 0;
+    }
+    ImGui::Separator();
+    ImGui::Checkbox("Show labels and axes on visualization", &settings.show_labels_and_axes);
+    ImGui::Checkbox("Show phase names in color", &settings.phase_names_colored);
+    ImGui::Separator();
+    ImGui::ColorEdit3("Background color", settings.background);
+    ImGui::Dummy(ImVec2(0, 20));
+    const ImGuiIO& io = ImGui::GetIO();
+    ImGui::Text("Window dimensions, x: %i, y: %i", static_cast<int>(io.DisplaySize.x), static_cast<int>(io.DisplaySize.y));
+    if (ImGui::Button("Return default")) view.requests.reset_window_size = true;
+    ImGui::EndChild();
+
+    ImGui::SameLine();
+    ImGui::BeginChild("Right", ImVec2(0, 0), false);
+    ImGui::Text("Log");
+    ImGui::Separator();
+    const auto& log = Elog::Log()->GetLog();
+    const std::size_t shown = log.size() > 49 ? 50 : log.size();
+    for (std::size_t k = 0; k < shown; ++k) {
+        const auto& entry = log[log.size() - 1 - k];
+        float rgba[4];
+        SeverityColor(entry.second, rgba);
+        ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(rgba[0], rgba[1], rgba[2], rgba[3]));
+        ImGui::TextUnformatted(entry.first.c_str());
+        ImGui::PopStyleColor();
+    }
+    ImGui::EndChild();
+}

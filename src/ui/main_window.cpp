@@ -1,0 +1,67 @@
+// The full-window main window with its tab bar, and the model tab's frame.
+
+#include <imgui.h>
+
+#include "view_parts.h"
+
+const char* const kOxideChoices[17] = {"None", "SiO2", "TiO2", "Al2O3", "Fe2O3", "Cr2O3", "FeO", "MnO", "MgO",
+                                       "NiO",  "CoO",  "CaO",  "Na2O",  "K2O",   "P2O5",  "H2O", "CO2"};
+
+void DrawMainWindow(ViewContext& view) {
+    const ImGuiIO& io = ImGui::GetIO();
+    ImGui::SetNextWindowPos(ImVec2(0, 0), ImGuiCond_Always, ImVec2(0, 0));
+    ImGui::SetNextWindowSize(io.DisplaySize, ImGuiCond_Always);
+    ImGui::Begin("Varnok Visualizer", nullptr,
+                 ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoBackground);
+
+    if (ImGui::BeginTabBar("TabBar")) {
+        if (ImGui::BeginTabItem("Load")) {
+            LoadTab(view);
+            ImGui::EndTabItem();
+        }
+        ModelTab(view);
+        SimpleTab(view);
+        PlotTab(view);
+        InformationTab();
+        ImGui::EndTabBar();
+    }
+    if (view.settings.show_labels_and_axes && view.run.Loaded() && view.requests.chamber_visible) ChamberOverlay(view);
+
+    ImGui::End();
+}
+
+void ModelTab(ViewContext& view) {
+    const ImGuiTabItemFlags flags = view.select_model_tab ? ImGuiTabItemFlags_SetSelected : 0;
+    if (!ImGui::BeginTabItem("Varnok Model", nullptr, flags)) return;
+    view.requests.chamber_visible = true;
+    if (LeftColumn(view, ImGui::GetContentRegionAvail().x)) {
+        if (const VarnokState* S = view.run.State(view.cursor.step)) {
+            ImGui::SameLine();
+            StatePanel(view, *S);
+        }
+    }
+    ImGui::EndTabItem();
+}
+
+namespace {
+void StepSlider(ViewContext& view) {
+    ImGui::Dummy(ImVec2(1, 0));
+    ImGui::SameLine();
+    ImGui::SliderInt("Step", &view.cursor.step, 1, view.run.StepCount(), "%d");
+    // A typed step outside the run would name no state.
+    view.cursor.step = ClampStep(view.run, view.cursor.step);
+}
+}  // namespace
+
+bool LeftColumn(ViewContext& view, float width) {
+    ImGui::BeginChild("Left", ImVec2(width * 0.51f, 0), false);
+    if (!view.run.Loaded()) {
+        ImGui::EndChild();
+        return false;
+    }
+    ImGui::Spacing();
+    LeftControls(view);
+    StepSlider(view);
+    ImGui::EndChild();
+    return true;
+}

@@ -1,0 +1,116 @@
+// The "Plot data" tab: melt composition, cumulate masses and subsystem masses against
+// the magma temperature, from a cache built once per loaded model.
+
+#include <imgui.h>
+
+#include <array>
+
+#include "plot_widget.h"
+#include "view_parts.h"
+
+namespace {
+const char* const kMassItems[5] = {"Melt", "Fluid", "Cumulate", "Wallrock", "Total"};
+}  // namespace
+
+void PlotTab(ViewContext& view) {
+    const Run& run = view.run;
+    ViewSettings& settings = view.settings;
+    std::array<bool, 16>& show_element = settings.plot_oxide_shown;
+    int& second_plot = settings.right_plot;
+    const PlotSeries& plots = view.plots;
+
+    if (!ImGui::BeginTabItem("Plot data")) return;
+    if (!run.Loaded()) {
+        ImGui::EndTabItem();
+        return;
+    }
+    const float width = ImGui::GetContentRegionAvail().x;
+    ImGui::BeginChild("Upper", ImVec2(width * 0.5f, 60), false);
+    ImGui::Dummy(ImVec2(10, 3));
+    ImGui::SameLine();
+    ImGui::TextColored(ImVec4(1, 0, 0, 1), "(?)");
+    if (ImGui::IsItemHovered() || ImGui::IsItemActive())
+        ImGui::SetTooltip("Axes do not automatically update after loading another model. Double-click on plot to fit "
+                          "the new data.");
+    ImGui::SameLine();
+    ImGui::TextWrapped("INSTRUCTIONS: Double-click on plot to fit data. Pan and zoom with mouse. Click legend entries "
+                       "to turn series on/off.");
+    ImGui::EndChild();
+    ImGui::SameLine();
+    ImGui::BeginChild("UpperRight", ImVec2(width * 0.5f, 60), false);
+    ImGui::Dummy(ImVec2(15, 23));
+    ImGui::SameLine();
+    ImGui::Text("Right plot:");
+    ImGui::SameLine();
+    ImGui::RadioButton("Cumulates", &second_plot, 0);
+    ImGui::SameLine();
+    ImGui::RadioButton("Subsystem mass", &second_plot, 1);
+    ImGui::EndChild();
+
+    ImGui::BeginChild("Leftcontrols", ImVec2(75, 0), false);
+    if (ImGui::Button("All", ImVec2(60, 0)))
+        for (int i = 0; i < 16; ++i) show_element[static_cast<std::size_t>(i)] = true;
+    if (ImGui::Button("Clear", ImVec2(60, 0)))
+        for (int i = 0; i < 16; ++i) show_element[static_cast<std::size_t>(i)] = false;
+    for (int i = 0; i < 16; ++i) {
+        if (i == 8 || i == 9) continue;  // NiO and CoO are not offered
+        if (ImGui::Selectable(kOxideChoices[i + 1], show_element[static_cast<std::size_t>(i)], 0, ImVec2(60, 0))) show_element[static_cast<std::size_t>(i)] = !show_element[static_cast<std::size_t>(i)];
+    }
+    ImGui::EndChild();
+    ImGui::SameLine();
+
+    const int points = static_cast<int>(plots.t_magma.size());
+    if (points < 1) {
+        // One step has no point to plot (step 1 is the start of the run).
+        ImGui::TextWrapped("This model has a single step: there is nothing to plot against the magma temperature.");
+        ImGui::EndTabItem();
+        return;
+    }
+    const double x_lo = plots.t_magma[static_cast<std::size_t>(points - 1)], x_hi = plots.t_magma[0];
+    const ImVec4 background(0.1f, 0.1f, 0.1f, 0.0f);
+    const float half = ImGui::GetContentRegionAvail().x * 0.5f - 37.5f;
+
+    ImGui::BeginChild("Halfscreen", ImVec2(half, 0), false);
+    Plot::SetNextAxesLimits(x_lo, x_hi, 0, 100, ImGuiCond_Once);
+    Plot::SetNextPlotBackground(background);
+    if (Plot::BeginPlot("Melt composition", "T \xC2\xB0" "C (magma)", "Oxide wt%",
+                        ImVec2(ImGui::GetContentRegionAvail().x - 5, ImGui::GetContentRegionAvail().y), Plot::AxisInvert)) {
+        for (int i = 0; i < 16; ++i) {
+            if (i == 8 || i == 9 || !show_element[static_cast<std::size_t>(i)]) continue;
+            Plot::PlotLine(kOxideChoices[i + 1], plots.t_magma.data(), plots.melt_composition[static_cast<std::size_t>(i)].data(),
+                           points);
+        }
+        Plot::EndPlot();
+    }
+    ImGui::EndChild();
+    ImGui::SameLine();
+    ImGui::BeginChild("Halfscreen2", ImVec2(half, 0), false);
+    const ImVec2 plot_size(ImGui::GetContentRegionAvail().x - 5, ImGui::GetContentRegionAvail().y);
+    if (second_plot == 0) {
+        Plot::SetNextAxesLimits(x_lo, x_hi, 0, plots.highest_cumulate, ImGuiCond_Once);
+        Plot::SetNextPlotBackground(background);
+        if (Plot::BeginPlot("Cumulative cumulate", "T \xC2\xB0" "C (magma)", "Cumulate mass", plot_size, Plot::AxisInvert)) {
+            const VarnokState& last = run.Last();
+            std::size_t k = 0;
+            for (const auto& phase : last.cumulate_phases) {
+                const glm::vec4 c = view.colors.Get(phase.first);
+                const ImVec4 colour(c.r, c.g, c.b, c.a);
+                Plot::PlotLine(phase.first.c_str(), plots.t_magma.data(), plots.phase_masses[k++].data(), points, &colour);
+            }
+            const glm::vec4 f = view.colors.Get("fluid");
+            const ImVec4 fluid(f.r, f.g, f.b, f.a);
+            Plot::PlotLine("fluid", plots.t_magma.data(), plots.phase_masses.back().data(), points, &fluid);
+            Plot::EndPlot();
+        }
+    } else {
+        Plot::SetNextAxesLimits(x_lo, x_hi, 0, plots.masses[4].back(), ImGuiCond_Once);
+        Plot::SetNextPlotBackground(background);
+        if (Plot::BeginPlot("Subsystem mass", "T \xC2\xB0" "C (magma)", "Mass", plot_size, Plot::AxisInvert)) {
+            for (std::size_t i = 0; i < 5; ++i)
+                Plot::PlotLine(kMassItems[i], plots.t_magma.data(), plots.masses[i].data(), points);
+            Plot::EndPlot();
+        }
+    }
+    ImGui::EndChild();
+    ImGui::EndTabItem();
+}

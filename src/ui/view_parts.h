@@ -1,0 +1,35 @@
+#pragma once
+// The parts the views are made of, shared between the view files. Internal to the ui layer.
+
+#include <string>
+#include <vector>
+
+#include <glm/vec4.hpp>
+
+#include "views.h"
+
+// "None" and the 16 oxides of a composition, in column order.
+extern const char* const kOxideChoices[17];
+
+void LoadTab(ViewContext& view);
+void ModelTab(ViewContext& view);
+void SimpleTab(ViewContext& view);
+void PlotTab(ViewContext& view);
+void InformationTab();
+void ChamberOverlay(const ViewContext& view);
+
+// The left column of the model and simple tabs: the controls and the step slider. False
+// (and the column ended) when no run is loaded.
+bool LeftColumn(ViewContext& view, float width);
+void LeftControls(ViewContext& view);
+
+// The numeric state beside the model tab's drawing.
+void StatePanel(ViewContext& view, const VarnokState& state);
+
+// A small square of a colour that cannot be edited; the next item follows on its line.
+void Swatch(const glm::vec4& color);
+// A phase name, in its colour when "Show phase names in color" is on.
+void PhaseLabel(const ViewSettings& settings, const std::string& text, const glm::vec4& color);
+// A swatch with its label, under its own GUI id.
+void SwatchLabel(const ViewSettings& settings, const std::string& id, const std::string& text, const glm::vec4& color);
+void OxideList(const std::vector<double>& composition);

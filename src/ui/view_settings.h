@@ -1,0 +1,47 @@
+#pragma once
+// Every choice a user makes in the viewer, in one place. The views read and change it;
+// nothing else holds view options.
+
+#include <array>
+
+struct ViewSettings {
+    // The chamber drawing.
+    bool block_mode = true;
+    bool grid = false;
+    bool wallrock_outline = false;
+    float background[3] = {32.0f / 255.0f, 85.0f / 255.0f, 125.0f / 255.0f};
+    float timestep = 0.5f;  // seconds per animation step
+
+    // Labels and axes over the chamber.
+    bool show_labels_and_axes = true;
+    bool phase_names_colored = false;
+    bool show_subsystem_labels = true;
+    bool show_subsystem_wt = false;
+    bool show_melt_wt = true, show_wallrock_wt = true, show_cumulate_wt = true, show_fluid_wt = true;
+    bool show_subsystem_temperatures = true;
+    bool show_melt_temperature = true, show_wallrock_temperature = true;
+    bool show_y_axis = true;
+    int y_axis_tick_choice = 1;  // 25, 50 or 100 g
+    bool show_x_axis_bottom = true;
+    bool show_x_axis_top = false;
+    int melt_oxide_index = 0;  // 0: none, else 1 + the oxide's index
+    bool show_cumulate_labels = false;
+    bool show_wallrock_labels = false;
+
+    // The state panels: masses (true) or shares in wt%.
+    bool cumulate_as_mass = true;
+    bool wallrock_as_mass = true;
+    bool simple_solids_as_wt = false;
+
+    // The plot tab.
+    std::array<bool, 16> plot_oxide_shown = {true, true, true, true, true, true, true, true,
+                                             true, true, true, true, true, true, true, true};
+    int right_plot = 0;  // 0: cumulates, 1: subsystem masses
+
+    // The Load tab's choice of workbook, and the image export's base name.
+    int selected_file = 0;
+    char export_name[20] = "";
+};
+
+// The mass axis's tick in grams.
+inline int YAxisTick(const ViewSettings& s) { return s.y_axis_tick_choice == 0 ? 25 : s.y_axis_tick_choice == 2 ? 100 : 50; }

@@ -1,0 +1,43 @@
+#pragma once
+// The views: functions of (run, cursor, settings) that draw with the GUI and change only
+// the settings and the cursor. What they want done beyond that (load a workbook, rescan
+// the folder, export images) they ask for in ViewRequests; the application does it.
+
+#include <string>
+#include <vector>
+
+#include "phase_colors.h"
+#include "plot_series.h"
+#include "run.h"
+#include "view_settings.h"
+
+struct ImFont;
+
+// What a frame's views ask of the application, and what they saw.
+struct ViewRequests {
+    std::string load_path;      // load this workbook
+    bool rescan_folder = false; // list the working directory's workbooks again
+    std::string export_name;    // export every step as images under this base name
+    bool reset_window_size = false;
+    bool chamber_visible = false;  // the model or the simple tab is open: draw the chamber
+};
+
+struct ViewContext {
+    const Run& run;
+    Cursor& cursor;
+    ViewSettings& settings;
+    const PhaseColors& colors;
+    const PlotSeries& plots;
+    const std::vector<std::string>& workbook_files;
+    const std::string& folder;  // where workbooks are listed from and images go
+    ImFont* large_font;
+    double now;               // seconds, for the animation
+    bool select_model_tab;    // bring the model tab to the front in this pass
+    ViewRequests& requests;
+};
+
+// The whole window: the main window with its tabs and, over the chamber, its labels.
+void DrawMainWindow(ViewContext& view);
+
+// Severity colours of the log view (RGBA).
+void SeverityColor(int severity, float rgba[4]);
