@@ -1,5 +1,6 @@
-// The control group at the top of the model view: the "Setup / Save" dialog, RUN, STOP,
-// RESET, block or pixel mode, grid and outline; the step animation.
+// The left column of the model and simple tabs: the control group at the top (the
+// "Setup / Save" dialog, RUN, STOP, RESET, block or pixel mode, grid and outline), the
+// step animation and the step slider.
 
 #include <imgui.h>
 
@@ -124,4 +125,27 @@ void LeftControls(ViewContext& view) {
             cursor.playing = false;
         }
     }
+}
+
+namespace {
+void StepSlider(ViewContext& view) {
+    ImGui::Dummy(ImVec2(1, 0));
+    ImGui::SameLine();
+    ImGui::SliderInt("Step", &view.cursor.step, 1, view.run.StepCount(), "%d");
+    // A typed step outside the run would name no state.
+    view.cursor.step = ClampStep(view.run, view.cursor.step);
+}
+}  // namespace
+
+bool LeftColumn(ViewContext& view, float width) {
+    ImGui::BeginChild("Left", ImVec2(width * 0.51f, 0), false);
+    if (!view.run.Loaded()) {
+        ImGui::EndChild();
+        return false;
+    }
+    ImGui::Spacing();
+    LeftControls(view);
+    StepSlider(view);
+    ImGui::EndChild();
+    return true;
 }

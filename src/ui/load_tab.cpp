@@ -6,10 +6,13 @@
 #include "event_log.h"
 #include "view_parts.h"
 
+namespace {
+const float kSeverityColors[4][4] = {{1, 1, 1, 1}, {1, 0.9f, 0.1f, 1}, {0.9f, 0.5f, 0, 1}, {1, 0.2f, 0.1f, 1}};
+}  // namespace
+
 void SeverityColor(int severity, float rgba[4]) {
-    static const float colors[4][4] = {{1, 1, 1, 1}, {1, 0.9f, 0.1f, 1}, {0.9f, 0.5f, 0, 1}, {1, 0.2f, 0.1f, 1}};
     const int s = severity >= 0 && severity <= 3 ? severity : 0;
-    for (int i = 0; i < 4; ++i) rgba[i] = colors[s][i];
+    for (int i = 0; i < 4; ++i) rgba[i] = kSeverityColors[s][i];
 }
 
 void LoadTab(ViewContext& view) {

@@ -42,26 +42,3 @@ void ModelTab(ViewContext& view) {
     }
     ImGui::EndTabItem();
 }
-
-namespace {
-void StepSlider(ViewContext& view) {
-    ImGui::Dummy(ImVec2(1, 0));
-    ImGui::SameLine();
-    ImGui::SliderInt("Step", &view.cursor.step, 1, view.run.StepCount(), "%d");
-    // A typed step outside the run would name no state.
-    view.cursor.step = ClampStep(view.run, view.cursor.step);
-}
-}  // namespace
-
-bool LeftColumn(ViewContext& view, float width) {
-    ImGui::BeginChild("Left", ImVec2(width * 0.51f, 0), false);
-    if (!view.run.Loaded()) {
-        ImGui::EndChild();
-        return false;
-    }
-    ImGui::Spacing();
-    LeftControls(view);
-    StepSlider(view);
-    ImGui::EndChild();
-    return true;
-}
