@@ -4,6 +4,7 @@
 #include "run_loader.h"
 
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <new>
@@ -159,8 +160,14 @@ bool RunLoader::Load(const std::string& path) {
     workbook::Document document;
     try {
         document.Open(path);
-    } catch (const std::exception&) {
-        Elog::Log()->AddLog("\nFile not found: " + path, CriticalError);
+    } catch (const std::exception& e) {
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec)) {
+            Elog::Log()->AddLog("\nFile not found: " + path, CriticalError);
+        } else {
+            const std::string cause = std::filesystem::is_directory(path, ec) ? "it is a folder" : e.what();
+            Elog::Log()->AddLog("\nFile not opened: " + path + "\n(" + cause + ")", CriticalError);
+        }
         return false;
     }
 
@@ -174,8 +181,12 @@ bool RunLoader::Load(const std::string& path) {
     std::shared_ptr<Sheet> sheet;
     try {
         sheet = document.Worksheet("RunSummary");
-    } catch (const std::exception&) {
+    } catch (const workbook::MissingSheetError&) {
         return refuse("\ndoes not contain a Worksheet called RunSummary.\nDid you provide an Varnok output file?");
+    } catch (const std::bad_alloc&) {
+        return refuse("\ncould not read the Worksheet RunSummary: the memory available is not enough.");
+    } catch (const std::exception& e) {
+        return refuse("\ncould not read the Worksheet RunSummary: " + std::string(e.what()) + ".");
     }
 
     row_count = sheet->RowCount();

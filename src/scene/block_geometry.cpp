@@ -15,7 +15,7 @@ constexpr double kPi = 3.14159265358979323846;
 }  // namespace
 
 glm::vec4 WallrockTemperatureColor(double t) {
-    const float T = static_cast<float>(t);
+    const float T = ToFloat(t);
     const float c = T / 5666.0f;
     const float rg = T / 7000.0f + c + 0.46f;
     return glm::vec4(rg, rg, c + 0.46f, c + 1.0f);
@@ -60,7 +60,7 @@ BlockGeometry BuildBlockGeometry(const Run& run, const PhaseColors& colors) {
         for (const auto& [name, masses] : S.cumulate_phases) {
             const double m = masses.first;
             if (std::isnan(m) || m < 0) continue;
-            const float width = static_cast<float>(m / sum * 1000.0);
+            const float width = ToFloat(m / sum * 1000.0);
             cumulate.AddQuad(x, x + width, -h_cum, -layer_bottom, &colour(name));
             x += width;
             ++step.cumulate_quads;
@@ -69,7 +69,7 @@ BlockGeometry BuildBlockGeometry(const Run& run, const PhaseColors& colors) {
         // Fluid body.
         step.fluid_first = static_cast<std::uint32_t>(g.fluid.indices.size());
         if (g.fluid_as_circle) {
-            const float area = static_cast<float>((h_top - h_cum) * 1000.0 * fluid_mass / (S.m_melt + fluid_mass));
+            const float area = ToFloat((h_top - h_cum) * 1000.0 * fluid_mass / (S.m_melt + fluid_mass));
             const float r = std::sqrt(area / static_cast<float>(kPi));
             g.fluid.AddCircle(r, 250, h_top - r);
         } else {
@@ -81,10 +81,12 @@ BlockGeometry BuildBlockGeometry(const Run& run, const PhaseColors& colors) {
         // Wallrock: its phases from the second wallrock step on, else a block coloured by temperature.
         const std::uint32_t wallrock_start = rest.VertexCount() / 4;
         const double wr_mass = OrZero(S.m_wallrock);
-        if (composition_possible && S.step >= composition_from) {
+        if (run.wallrock_hidden) {
+            // A wallrock without a mass is not drawn.
+        } else if (composition_possible && S.step >= composition_from) {
             x = -500;
             auto slice = [&](double mass, const glm::vec4& c) {
-                const float width = static_cast<float>(mass / wr_mass * 1000.0);
+                const float width = ToFloat(mass / wr_mass * 1000.0);
                 rest.AddQuad(x, x + width, -h_wr, -h_top, &c);
                 x += width;
             };

@@ -8,8 +8,8 @@ constexpr double kPi = 3.14159265358979323846;
 }  // namespace
 
 float MassHeight(double mass, double total) {
-    const float scaled = static_cast<float>(mass) * 1000.0f;
-    return static_cast<float>(static_cast<double>(scaled) / total);
+    const float scaled = ToFloat(mass) * 1000.0f;
+    return ToFloat(static_cast<double>(scaled) / total);
 }
 
 void Mesh::AddQuad(float x0, float x1, float y_top, float y_bottom, const glm::vec4* color) {

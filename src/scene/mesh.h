@@ -3,6 +3,9 @@
 // chamber, y = 0 is its floor and heights grow towards negative y, 1000 units for the
 // drawing total.
 
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -25,6 +28,12 @@ struct Mesh {
     void AddLine(float x0, float y0, float x1, float y1, const glm::vec4& color);
     void Append(const Mesh& other);  // indices offset by this mesh's vertex count
 };
+
+// A double as a float, clamped to the float range (NaN stays NaN): casting a value
+// beyond it is undefined.
+inline float ToFloat(double v) {
+    return std::isnan(v) ? static_cast<float>(v) : static_cast<float>(std::clamp(v, -double(FLT_MAX), double(FLT_MAX)));
+}
 
 // Height in model units of a mass, for a drawing total.
 float MassHeight(double mass, double total);

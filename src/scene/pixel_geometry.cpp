@@ -20,18 +20,26 @@ void RecordRunningTotal(PixelBuffer& b, std::uint32_t added) {
     b.index_start_by_step.push_back(start);
 }
 
+// A column's pile stops growing at twice the chamber's height: nothing above the chamber
+// is seen, and a run whose scale makes cells absurdly small cannot make unbounded geometry.
+constexpr float kPileCap = 2000;
+// Melt heights are kept within this so that they stay finite floats.
+constexpr double kMeltCap = 1e9;
+
 // Spreads a mass added to the chamber over every column's melt.
 void RaiseMelt(std::vector<Column>& columns, double mass, float unit_mass) {
-    if (!std::isfinite(mass)) return;
-    const float rise = static_cast<float>(mass) / unit_mass / kPixelColumns * kCellHeight;
+    const double rise = mass / unit_mass / kPixelColumns * kCellHeight;
     if (!std::isfinite(rise)) return;
-    for (Column& c : columns) c.magma_height += rise;
+    for (Column& c : columns) c.magma_height = static_cast<float>(std::min(kMeltCap, c.magma_height + rise));
 }
 
 }  // namespace
 
 float PixelUnitMass(const Run& run) {
-    return run.Loaded() ? static_cast<float>(DrawingTotal(run, run.Last()) / 2000.0) : 0.0f;
+    if (!run.Loaded()) return 0.0f;
+    const double unit = DrawingTotal(run, run.Last()) / 2000.0;
+    // A scale that a float cannot hold places no pixels.
+    return std::isfinite(unit) && unit > 0 && unit < 1e30 ? static_cast<float>(unit) : 0.0f;
 }
 
 PixelGeometry BuildPixelGeometry(const Run& run, const PhaseColors& colors) {
@@ -43,8 +51,9 @@ PixelGeometry BuildPixelGeometry(const Run& run, const PhaseColors& colors) {
     // A scale that is not a positive number places no pixels at all.
     const bool placeable = std::isfinite(g.unit_mass) && g.unit_mass > 0;
 
-    const float initial_melt = 100.0f / g.unit_mass / kPixelColumns * kCellHeight;
-    g.columns.assign(kPixelColumns, Column{25, 0, placeable ? initial_melt : 0.0f});
+    const float initial_melt =
+        placeable ? static_cast<float>(std::min(kMeltCap, 100.0 / g.unit_mass / kPixelColumns * kCellHeight)) : 0.0f;
+    g.columns.assign(kPixelColumns, Column{25, 0, initial_melt});
 
     // One buffer per cumulate phase, in the order the phases of step 1 iterate.
     std::unordered_map<std::string, std::size_t> buffer_of;
@@ -72,7 +81,8 @@ PixelGeometry BuildPixelGeometry(const Run& run, const PhaseColors& colors) {
             std::uint32_t added = 0;
             const double m = masses.first;
             if (placeable && m > 1e-5) {
-                float remaining = static_cast<float>(m) / g.unit_mass * kCellHeight;
+                // In double: a float remainder stops shrinking once it is 2^24 times a cell.
+                double remaining = m / g.unit_mass * kCellHeight;
                 // The melt is finite: once a whole round over the columns places nothing,
                 // the rest of this phase's mass has no room and is dropped.
                 int idle = 0;
@@ -81,7 +91,8 @@ PixelGeometry BuildPixelGeometry(const Run& run, const PhaseColors& colors) {
                     const float x0 = kColumnWidth * static_cast<float>(current) - 500.0f;
                     const float x1 = x0 + kColumnWidth;
                     const float magma = std::isfinite(col.magma_height) ? col.magma_height : 0.0f;
-                    const float take = std::max(0.0f, std::min(magma, col.pixel_free));
+                    const float room = col.cumulate_height < kPileCap ? col.pixel_free : 0.0f;
+                    const float take = std::max(0.0f, std::min(magma, room));
                     if (remaining > take) {
                         if (take > 0) {
                             b.mesh.AddQuad(x0, x1, -(col.cumulate_height + take), -col.cumulate_height, nullptr);
@@ -96,11 +107,12 @@ PixelGeometry BuildPixelGeometry(const Run& run, const PhaseColors& colors) {
                         remaining -= take;
                         ++current;
                     } else {
-                        b.mesh.AddQuad(x0, x1, -(col.cumulate_height + remaining), -col.cumulate_height, nullptr);
+                        const float rest = static_cast<float>(remaining);
+                        b.mesh.AddQuad(x0, x1, -(col.cumulate_height + rest), -col.cumulate_height, nullptr);
                         added += 6;
-                        col.cumulate_height += remaining;
-                        col.pixel_free -= remaining;
-                        col.magma_height = magma - remaining;
+                        col.cumulate_height += rest;
+                        col.pixel_free -= rest;
+                        col.magma_height = magma - rest;
                         remaining = 0;
                     }
                     if (current > 49) current = 0;

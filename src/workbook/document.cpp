@@ -130,7 +130,7 @@ void Document::Open(const std::string& path) {
         zip_error_init_with_code(&ze, error);
         std::string what = zip_error_strerror(&ze);
         zip_error_fini(&ze);
-        throw OpenError("cannot open " + path + ": " + what);
+        throw OpenError(what);
     }
     impl->archive = archive;
 }
@@ -236,7 +236,7 @@ std::shared_ptr<Sheet> Document::Worksheet(const std::string& name) {
         }
         found = true;
     }
-    if (!found) throw SheetError("no worksheet called " + name);
+    if (!found) throw MissingSheetError("no worksheet called " + name);
     if (rel_id.empty()) throw SheetError("worksheet " + name + " has no relationship id");
 
     std::string folder = Folder(part);

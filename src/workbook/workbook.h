@@ -4,7 +4,7 @@
 // rows and cells with their kinds. It knows nothing about the model kept in them.
 //
 // Broken or hostile files never crash it: every problem is reported by throwing
-// OpenError (the file is not a readable zip) or SheetError (the workbook structure,
+// OpenError (the file is not a readable zip; its text is the cause) or SheetError (the workbook structure,
 // the sheet or its XML cannot be read), both carrying a plain description.
 
 #include <cstdint>
@@ -22,6 +22,10 @@ struct OpenError : std::runtime_error {
 };
 struct SheetError : std::runtime_error {
     using std::runtime_error::runtime_error;
+};
+// The workbook is readable but has no sheet of the name asked for.
+struct MissingSheetError : SheetError {
+    using SheetError::SheetError;
 };
 
 enum class CellKind : std::uint8_t { Empty, Text, Integer, Decimal, Boolean, Error };

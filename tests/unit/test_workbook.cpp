@@ -5,6 +5,7 @@
 #include <zip.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 
@@ -288,7 +289,17 @@ TEST(WorkbookXml, BrokenFilesFailTheLoad) {
         EXPECT_FALSE(reader.run.Loaded());
         auto log = fixture::LogSince(mark);
         ASSERT_EQ(log.size(), 1u);
-        EXPECT_NE(log[0].find("does not contain a Worksheet called RunSummary"), std::string::npos) << log[0];
+        // The message gives the reason the workbook layer found, not a missing sheet.
+        std::string reason;
+        try {
+            workbook::Document document;
+            document.Open(file);
+            document.Worksheet("RunSummary");
+        } catch (const workbook::SheetError& e) {
+            reason = e.what();
+        }
+        ASSERT_FALSE(reason.empty());
+        EXPECT_EQ(log[0], "File: " + file + "\ncould not read the Worksheet RunSummary: " + reason + ".");
         EXPECT_EQ(Elog::Log()->GetLog().back().second, CriticalError);
     }
 
@@ -299,12 +310,19 @@ TEST(WorkbookXml, BrokenFilesFailTheLoad) {
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::ofstream(dir.File("truncated.xlsx"), std::ios::binary) << bytes.substr(0, bytes.size() / 2);
     std::ofstream(dir.File("empty.xlsx"), std::ios::binary);
-    for (const char* name : {"text.xlsx", "truncated.xlsx", "empty.xlsx"}) {
+    std::filesystem::create_directories(dir.File("folder.xlsx"));
+    const std::pair<const char*, const char*> unreadable[] = {
+        {"text.xlsx", "(Not a zip archive)"},
+        {"truncated.xlsx", "(Not a zip archive)"},
+        {"empty.xlsx", "(Not a zip archive)"},
+        {"folder.xlsx", "(it is a folder)"},
+    };
+    for (const auto& [name, cause] : unreadable) {
         SCOPED_TRACE(name);
         std::size_t mark = Elog::Log()->GetLog().size();
         EXPECT_FALSE(reader.Load(dir.File(name)));
         auto log = fixture::LogSince(mark);
         ASSERT_EQ(log.size(), 1u);
-        EXPECT_EQ(log[0], "\nFile not found: " + dir.File(name));
+        EXPECT_EQ(log[0], "\nFile not opened: " + dir.File(name) + "\n" + cause);
     }
 }
