@@ -78,6 +78,7 @@ void Application::Act(const ViewRequests& requests) {
         Elog::Log()->AddLog("Loading of file failed...", CriticalError);
     if (requests.rescan_folder) RescanFolder(false);
     if (requests.reset_window_size) glfwSetWindowSize(window, 1366, 768);
+    if (requests.quit) glfwSetWindowShouldClose(window, GLFW_TRUE);
     if (!requests.export_name.empty()) StartExport(requests.export_name);
 }
 

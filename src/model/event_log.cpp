@@ -42,6 +42,9 @@ void Elog::AddLog(std::string message, Severity severity) {
     text += ": ";
     text += Prefix(severity);
     text += message;
+    // Bounded: a message repeated every frame must not grow the log without end. Trimmed
+    // in batches so that adding stays cheap.
+    if (entries.size() >= kMaxEntries) entries.erase(entries.begin(), entries.begin() + (kMaxEntries - kKeptEntries));
     entries.emplace_back(std::move(text), severity);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Process-wide event log: user-facing messages with a time stamp and a severity,
-// shown newest first by the Load tab. Entries are only ever appended.
+// shown newest first by the Load tab. Entries are appended; once there are kMaxEntries,
+// the oldest are dropped so that the newest kKeptEntries remain.
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +15,8 @@ public:
     using Entry = std::pair<std::string, Severity>;
 
     static Elog* Log();
+
+    static constexpr std::size_t kMaxEntries = 5000, kKeptEntries = 4000;
 
     // Appends "<ctime stamp>: <prefix><message>"; never fails.
     void AddLog(std::string message, Severity severity);

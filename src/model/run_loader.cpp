@@ -4,6 +4,7 @@
 #include "run_loader.h"
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -125,6 +126,21 @@ private:
     RowIndex row_index;
     std::shared_ptr<VarnokState> initial_wallrock;
 };
+
+// The first mass or temperature of a state that single precision cannot hold with room
+// to spare, or 0 when all can.
+double TooLargeToDraw(const VarnokState& s) {
+    auto big = [](double v) { return std::fabs(v) > 1e30 ? v : 0.0; };  // NaN compares false
+    for (double v : {s.t_magma, s.t_wallrock, s.m_magma, s.m_melt, s.m_cumulate_step, s.m_cumulate_total, s.m_fluid,
+                     s.m_recharge_step, s.m_wallrock, s.m_wallrock_melt, s.m_wallrock_fluid, s.m_added_step})
+        if (big(v) != 0) return v;
+    for (const auto& phase : s.cumulate_phases)
+        if (big(phase.second.first) != 0 || big(phase.second.second) != 0)
+            return big(phase.second.first) != 0 ? phase.second.first : phase.second.second;
+    for (const auto& phase : s.wallrock_phases)
+        if (big(phase.second) != 0) return phase.second;
+    return 0;
+}
 
 }  // namespace
 
@@ -268,9 +284,10 @@ void RunLoader::ReadRows(const Sheet& sheet) {
             continue;
         }
         const Cell* id = cells.At(1);
-        if (!id || id->kind != CellKind::Integer)
+        // An ID beyond 32 bits is no step ID the simulator writes.
+        if (!id || id->kind != CellKind::Integer || !(std::fabs(id->number) <= 2147483647.0))
             throw LoadFailure(RowText(r) + "column 1 (ID) is not an integer cell.");
-        state.id = static_cast<std::int32_t>(static_cast<std::int64_t>(id->number));
+        state.id = static_cast<std::int32_t>(id->number);
         state.event_type = event;
         state.event_name = kKeywords[event];
 
@@ -411,6 +428,18 @@ bool RunLoader::Finish(const std::string& path) {
                                 "row from row 4 on).",
                             CriticalError);
         return false;
+    }
+    // The drawing works in single precision: a value beyond its range cannot be drawn.
+    for (const auto& [number, state] : run.steps) {
+        const double too_large = TooLargeToDraw(state);
+        if (too_large != 0) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%g", too_large);
+            Elog::Log()->AddLog("File: " + path + "\nfailed to load: step " + std::to_string(number) + " holds the value " +
+                                    text + ", too large to draw.",
+                                CriticalError);
+            return false;
+        }
     }
     VarnokState& last = run.steps.rbegin()->second;
     run.max_mass = static_cast<float>(last.m_magma);

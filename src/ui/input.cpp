@@ -64,12 +64,9 @@ void framebufferSizeCallback(GLFWwindow* window, int /*width*/, int /*height*/) 
                                         h > 0 ? static_cast<float>(fh) / static_cast<float>(h) : 0.0f);
 }
 
-void keyCallback(GLFWwindow* window, int key, int /*scancode*/, int action, int /*mods*/) {
+void keyCallback(GLFWwindow* /*window*/, int key, int /*scancode*/, int action, int /*mods*/) {
     ImGuiIO& io = ImGui::GetIO();
-    if (key == GLFW_KEY_ESCAPE && action == GLFW_PRESS) {
-        glfwSetWindowShouldClose(window, GLFW_TRUE);
-        io.KeysDown[GLFW_KEY_ESCAPE] = true;
-    } else if (key >= 0 && key < kKeysDown) {
+    if (key >= 0 && key < kKeysDown) {
         if (action == GLFW_PRESS) io.KeysDown[key] = true;
         if (action == GLFW_RELEASE) io.KeysDown[key] = false;
     }

@@ -1,6 +1,6 @@
 #pragma once
 // Feeds GLFW window events and the clipboard to the GUI's input state, and samples
-// the mouse once per frame. Escape closes the application.
+// the mouse once per frame.
 
 struct GLFWwindow;
 struct ImGuiIO;

@@ -212,15 +212,16 @@ void PlotLine(const char* name, const float* xs, const float* ys, int count, con
             draw->AddLine(ImVec2(col_x, col_min), ImVec2(col_x, col_max), col, thickness);
     };
     for (int i = 0; i < count; ++i) {
-        if (!Finite(xs[i]) || !Finite(ys[i])) {
+        const ImVec2 p = Finite(xs[i]) && Finite(ys[i]) ? ImVec2(ToX(xs[i]), ToY(ys[i])) : ImVec2(NAN, NAN);
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
             flush_column();
             have_prev = false;
             column = INT_MIN;
             continue;
         }
-        const ImVec2 p(ToX(xs[i]), ToY(ys[i]));
         const bool inside = p.x >= a.Min.x - 3 && p.x <= a.Max.x + 3 && p.y >= a.Min.y - 3 && p.y <= a.Max.y + 3;
-        const int this_column = static_cast<int>(std::floor(p.x));
+        // Zoomed far in, points lie millions of pixels away: clamp before taking the column.
+        const int this_column = static_cast<int>(std::clamp(std::floor(p.x), -1e7f, 1e7f));
         if (have_prev && this_column == column) {
             col_min = std::min(col_min, p.y);
             col_max = std::max(col_max, p.y);

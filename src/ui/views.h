@@ -19,6 +19,7 @@ struct ViewRequests {
     bool rescan_folder = false; // list the working directory's workbooks again
     std::string export_name;    // export every step as images under this base name
     bool reset_window_size = false;
+    bool quit = false;          // Escape with nothing else to close
     bool chamber_visible = false;  // the model or the simple tab is open: draw the chamber
 };
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 #include <pugixml.hpp>
 
 #include "workbook.h"
@@ -78,16 +79,24 @@ struct Relationship {
     std::string id, type, target;
 };
 
-// Text of a shared string: the runs of one item joined, phonetic runs left out.
-void CollectText(pugi::xml_node node, std::string& out) {
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+// Text of a shared string: the runs of one item joined, phonetic runs left out. Walked
+// with a stack of its own: runs may nest as deep as a hostile file likes.
+void CollectText(pugi::xml_node item, std::string& out) {
+    std::vector<pugi::xml_node> next{item.first_child()};
+    while (!next.empty()) {
+        pugi::xml_node child = next.back();
+        if (!child) {
+            next.pop_back();
+            continue;
+        }
+        next.back() = child.next_sibling();
         if (child.type() != pugi::node_element) continue;
         std::string_view name = LocalName(child.name());
         if (name == "t") {
             for (pugi::xml_node text = child.first_child(); text; text = text.next_sibling())
                 if (text.type() == pugi::node_pcdata || text.type() == pugi::node_cdata) out += text.value();
         } else if (name == "r") {
-            CollectText(child, out);
+            next.push_back(child.first_child());
         }
     }
 }

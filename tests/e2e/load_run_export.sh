@@ -2,7 +2,8 @@
 # Load tab, step controls and image export, driven with xdotool: a workbook appears in
 # the folder, "Update Folder" lists it, "Load selected" loads it and the model tab
 # draws it; RUN stops at the last step; RESET returns to step 1; a name with '/' cannot
-# be saved; "run1" saves one PNG per step at the window's size.
+# be saved; "run1" saves one PNG per step at the window's size; Escape leaves the name
+# field, then the dialog, then quits.
 source "$(dirname "$0")/lib.sh"
 start_viewer
 
@@ -63,6 +64,16 @@ done
 opaque=$(convert "$WORK/run1_images/run1_01.png" -format '%[opaque]' info:)
 [ "$opaque" = "True" ] || [ "$opaque" = "true" ] || fail "image not opaque"
 
+# Escape first leaves the name field, then closes the dialog, and only then quits.
+click 67 56     # Setup/Save
+sleep 0.4
+click 960 641   # the name field
+press Escape
+sleep 0.5
+kill -0 "$VIEWER_PID" 2>/dev/null || fail "Escape in the name field quit the viewer"
+press Escape
+sleep 0.5
+kill -0 "$VIEWER_PID" 2>/dev/null || fail "Escape with the dialog open quit the viewer"
 press Escape
 wait_exit 5
 [ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS"

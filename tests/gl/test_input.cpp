@@ -72,8 +72,9 @@ TEST_F(InputTest, KeysAndModifiers) {
     Input::keyCallback(window, 600, 0, GLFW_PRESS, 0);
     EXPECT_TRUE(std::equal(std::begin(io.KeysDown), std::end(io.KeysDown), before));
     EXPECT_FALSE(glfwWindowShouldClose(window));
+    // Escape is a key like the others here: the frame decides whether it quits.
     Input::keyCallback(window, GLFW_KEY_ESCAPE, 0, GLFW_PRESS, 0);
-    EXPECT_TRUE(glfwWindowShouldClose(window));
+    EXPECT_FALSE(glfwWindowShouldClose(window));
     EXPECT_TRUE(io.KeysDown[GLFW_KEY_ESCAPE]);
 }
 
