@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "event_log.h"
+#include "run_json.h"
 #include "fixture.h"
 #include "phase_colors.h"
 #include "run_loader.h"
@@ -368,8 +369,15 @@ TEST_F(ReaderTest, UnreadableRunsFailCleanly) {
         std::vector<xlsxw::RowSpec> rows;
         const char* says;
     };
+    Data long_id = Plain(4, "FC");
+    long_id.id = "12345678901234567890";
+    Data huge_id = Plain(4, "FC");
+    huge_id.id = "1000000000000000000000000000000";
     std::vector<Case> cases = {
         {"no steps", {Row(wr)}, "no model step"},
+        {"20-digit ID", {Row(long_id)}, "column 1 (ID)"},
+        {"1e30 ID", {Row(huge_id)}, "column 1 (ID)"},
+        {"final mass 1e300", {Row(Plain(4, "FC")), Row(Plain(5, "FC", 1e300))}, "step 2 holds the value 1e+300, too large to draw"},
         {"only skipped rows", {Row(Plain(4, "fc")), Row(Plain(5, "TOTAL"))}, "no model step"},
         {"text ID", {Row(text_id)}, "column 1 (ID)"},
         {"decimal ID", {Row(decimal_id)}, "column 1 (ID)"},
@@ -414,4 +422,19 @@ TEST(StateCopy, IsDeep) {
     b.melt_composition[0] = 5;
     EXPECT_EQ(a.wallrock_phases.at("quartz {1}"), 1.0);
     EXPECT_EQ(a.melt_composition[0], 1);
+}
+
+// Text cells are copied into the JSON as they are; bytes that are not UTF-8 must not make
+// the document invalid.
+TEST(RunJson, StringsStayUtf8) {
+    ::Run run;
+    VarnokState s;
+    s.step = 1;
+    s.run_mode = std::string("a\xff b\xc3\xa9 c\xe2\x82 d\xed\xa0\x80 e\xc0\xaf");
+    run.steps.emplace(1, s);
+    const std::string json = ModelToJson(run, {});
+    const std::string replacement = "\xEF\xBF\xBD";
+    const std::string expected = "\"a" + replacement + " b\xc3\xa9 c" + replacement + replacement + " d" + replacement +
+                                 replacement + replacement + " e" + replacement + replacement + "\"";
+    EXPECT_NE(json.find(expected), std::string::npos) << json.substr(0, 400);
 }

@@ -111,6 +111,12 @@ TEST(WorkbookXml, WritersDiffer) {
          "<r><t>Mode</t></r><rPh sb=\"0\" eb=\"1\"><t>PHON</t></rPh></si><si><t xml:space=\"preserve\">  </t></si></sst>",
          {{1, 1, CellKind::Text, "Melts Run Mode"}, {1, 2, CellKind::Text, "  "}},
          1},
+        // Runs nested 200,000 deep in a 3 MB part: read without one stack frame per level.
+        {"deeply nested rich text",
+         "<worksheet " + ns + "><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row></sheetData></worksheet>",
+         "<sst " + ns + "><si>" + Repeat("<r>", 200000) + "<t>deep</t>" + Repeat("</r>", 200000) + "</si></sst>",
+         {{1, 1, CellKind::Text, "deep"}},
+         1},
         {"cells and rows without references",
          "<worksheet " + ns + "><dimension ref=\"A1:Z9\"/><sheetData><row><c><v>1</v></c><c><v>2</v></c></row>"
          "<row r=\"5\"><c r=\"C5\"><v>3</v></c><c><v>4</v></c></row><row><c><v>5</v></c></row></sheetData></worksheet>",

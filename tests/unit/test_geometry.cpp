@@ -1,0 +1,74 @@
+// The chamber geometry built from hostile runs: placement ends and stays bounded, a
+// hidden wallrock is not drawn.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "block_geometry.h"
+#include "phase_colors.h"
+#include "pixel_geometry.h"
+#include "run.h"
+
+namespace {
+
+// Three FC steps crystallising `step_mass` of olivine each; the last step's magma mass
+// sets the drawing total and so the scale of the cells.
+Run CrystallisingRun(double final_magma, double step_mass = 50.0) {
+    Run run;
+    for (int s = 1; s <= 3; ++s) {
+        VarnokState state;
+        state.step = s;
+        state.m_magma = s == 3 ? final_magma : 200.0;
+        state.m_melt = state.m_magma;
+        state.m_cumulate_total = step_mass * s;
+        state.cumulate_phases.emplace("olivine {1}", std::make_pair(step_mass, step_mass * s));
+        run.steps.emplace(s, state);
+    }
+    run.max_mass = static_cast<float>(final_magma);
+    return run;
+}
+
+}  // namespace
+
+// A tiny final mass makes cells absurdly small: placement must still end, and the pile
+// must stay bounded (columns stop at twice the chamber's height).
+TEST(PixelGeometry, AbsurdlySmallCellsStayBounded) {
+    PhaseColors colors;
+    for (double final_magma : {1e-6, 1e-3, 1e-12}) {
+        SCOPED_TRACE(final_magma);
+        const PixelGeometry g = BuildPixelGeometry(CrystallisingRun(final_magma), colors);
+        ASSERT_EQ(g.cumulate.size(), 1u);
+        const std::size_t quads = g.cumulate[0].mesh.indices.size() / 6;
+        EXPECT_GT(quads, 0u);
+        EXPECT_LE(quads, 50u * (2000 / 25 + 2) + 3 * 50u);
+        for (const Column& c : g.columns) EXPECT_LE(c.cumulate_height, 2000.0f + 25.0f);
+        EXPECT_EQ(g.cumulate[0].index_count_by_step.back(), g.cumulate[0].mesh.indices.size());
+    }
+}
+
+// An ordinary scale places each step's mass in whole while melt lasts: 20 g is
+// 20 / (200 / 2000) cells of 25 units.
+TEST(PixelGeometry, OrdinaryScalePlacesTheWholeMass) {
+    PhaseColors colors;
+    const PixelGeometry g = BuildPixelGeometry(CrystallisingRun(200.0, 20.0), colors);
+    double height = 0;
+    for (const Column& c : g.columns) height += c.cumulate_height;
+    EXPECT_NEAR(height, 3 * 20.0 / (200.0 / 2000.0) * 25.0, 1e-2);
+}
+
+TEST(BlockGeometry, HiddenWallrockIsNotDrawn) {
+    PhaseColors colors;
+    ::Run run = CrystallisingRun(200.0);
+    auto initial = std::make_shared<VarnokState>();
+    initial->m_wallrock = 0;
+    run.initial_wallrock = initial;
+    for (auto& step : run.steps) step.second.m_wallrock = 0;
+    run.wallrock_steps = {1};
+    for (bool hidden : {false, true}) {
+        SCOPED_TRACE(hidden);
+        run.wallrock_hidden = hidden;
+        const BlockGeometry g = BuildBlockGeometry(run, colors);
+        for (const BlockStep& s : g.steps) EXPECT_EQ(s.wallrock_quads, hidden ? 0u : 1u);
+    }
+}
