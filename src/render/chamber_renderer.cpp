@@ -195,14 +195,7 @@ void ChamberRenderer::Initialize() {
 }
 
 unsigned int ChamberRenderer::LoadShaders(const char* vertex_source, const char* fragment_source) {
-    GLuint vertex = CompileShader(GL_VERTEX_SHADER, vertex_source);
-    GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, fragment_source);
-    GLuint program = glCreateProgram();
-    glBindAttribLocation(program, 4, "position_xyz");
-    glBindAttribLocation(program, 5, "color_in");
-    glBindAttribLocation(program, 6, "t_coordinate");
-    LinkProgram(program, vertex, fragment);
-    return program;
+    return BuildProgram(vertex_source, fragment_source, {{4, "position_xyz"}, {5, "color_in"}, {6, "t_coordinate"}});
 }
 
 void ChamberRenderer::LoadDummyTexture() {

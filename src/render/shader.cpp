@@ -34,3 +34,13 @@ void LinkProgram(GLuint program, GLuint vertex, GLuint fragment) {
     glDeleteShader(vertex);
     glDeleteShader(fragment);
 }
+
+GLuint BuildProgram(const char* vertex_source, const char* fragment_source,
+                    std::initializer_list<AttributeLocation> attributes) {
+    GLuint vertex = CompileShader(GL_VERTEX_SHADER, vertex_source);
+    GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, fragment_source);
+    GLuint program = glCreateProgram();
+    for (const AttributeLocation& a : attributes) glBindAttribLocation(program, a.location, a.name);
+    LinkProgram(program, vertex, fragment);
+    return program;
+}

@@ -47,16 +47,10 @@ bool Readable(const char* path) {
 }  // namespace
 
 unsigned int GuiBackend::LoadShaders() {
-    GLuint vertex = CompileShader(GL_VERTEX_SHADER, vertex_shader_330_core_imgui);
-    GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, fragment_shader_330_core_imgui);
     std::printf("Linking program.\n");
     std::fflush(stdout);
-    GLuint program = glCreateProgram();
-    glBindAttribLocation(program, 1, "position");
-    glBindAttribLocation(program, 2, "texture_coordinate");
-    glBindAttribLocation(program, 3, "color");
-    LinkProgram(program, vertex, fragment);
-    return program;
+    return BuildProgram(vertex_shader_330_core_imgui, fragment_shader_330_core_imgui,
+                        {{1, "position"}, {2, "texture_coordinate"}, {3, "color"}});
 }
 
 void GuiBackend::LoadFontTexture() {
