@@ -11,6 +11,12 @@ bool g_MouseJustPressed[5] = {false, false, false, false, false};
 
 constexpr int kKeysDown = static_cast<int>(sizeof(ImGuiIO::KeysDown) / sizeof(ImGuiIO::KeysDown[0]));
 
+// A key pressed and released before the next frame stays down for that one frame, so a
+// quick tap (Escape above all) is never lost: the release waits for the frame to pass.
+bool g_KeyJustPressed[kKeysDown] = {};
+bool g_KeyReleaseWaiting[kKeysDown] = {};
+bool g_KeyReleaseAfterFrame[kKeysDown] = {};
+
 bool KeyDown(const ImGuiIO& io, int key) { return key >= 0 && key < kKeysDown && io.KeysDown[key]; }
 }  // namespace
 
@@ -67,8 +73,17 @@ void framebufferSizeCallback(GLFWwindow* window, int /*width*/, int /*height*/) 
 void keyCallback(GLFWwindow* /*window*/, int key, int /*scancode*/, int action, int /*mods*/) {
     ImGuiIO& io = ImGui::GetIO();
     if (key >= 0 && key < kKeysDown) {
-        if (action == GLFW_PRESS) io.KeysDown[key] = true;
-        if (action == GLFW_RELEASE) io.KeysDown[key] = false;
+        if (action == GLFW_PRESS) {
+            io.KeysDown[key] = true;
+            g_KeyJustPressed[key] = true;
+            g_KeyReleaseWaiting[key] = g_KeyReleaseAfterFrame[key] = false;
+        }
+        if (action == GLFW_RELEASE) {
+            // Modifiers are read with other input at once; they are not held over.
+            const bool modifier = key >= GLFW_KEY_LEFT_SHIFT && key <= GLFW_KEY_RIGHT_SUPER;
+            if (g_KeyJustPressed[key] && !modifier) g_KeyReleaseWaiting[key] = true;
+            else io.KeysDown[key] = false;
+        }
     }
     io.KeyCtrl = KeyDown(io, GLFW_KEY_LEFT_CONTROL) || KeyDown(io, GLFW_KEY_RIGHT_CONTROL);
     io.KeyShift = KeyDown(io, GLFW_KEY_LEFT_SHIFT) || KeyDown(io, GLFW_KEY_RIGHT_SHIFT);
@@ -100,8 +115,14 @@ void SetClipboardText(void* user_data, const char* text) {
     glfwSetClipboardString(static_cast<GLFWwindow*>(user_data), text);
 }
 
-void UpdateMouse(GLFWwindow* window) {
+void UpdateMouse(GLFWwindow* window) {  // and the keys: once per frame, before it
     ImGuiIO& io = ImGui::GetIO();
+    for (int k = 0; k < kKeysDown; ++k) {
+        if (g_KeyReleaseAfterFrame[k]) io.KeysDown[k] = false;
+        g_KeyReleaseAfterFrame[k] = g_KeyReleaseWaiting[k];
+        g_KeyReleaseWaiting[k] = false;
+        g_KeyJustPressed[k] = false;
+    }
     for (int i = 0; i < 5; ++i) {
         io.MouseDown[i] = g_MouseJustPressed[i] || glfwGetMouseButton(window, i) != 0;
         g_MouseJustPressed[i] = false;

@@ -78,6 +78,24 @@ TEST_F(InputTest, KeysAndModifiers) {
     EXPECT_TRUE(io.KeysDown[GLFW_KEY_ESCAPE]);
 }
 
+// A key pressed and released between two frames is down for the next frame only.
+TEST_F(InputTest, QuickTapLastsOneFrame) {
+    ImGuiIO& io = ImGui::GetIO();
+    Input::UpdateMouse(window);
+    Input::keyCallback(window, GLFW_KEY_ESCAPE, 0, GLFW_PRESS, 0);
+    Input::keyCallback(window, GLFW_KEY_ESCAPE, 0, GLFW_RELEASE, 0);
+    EXPECT_TRUE(io.KeysDown[GLFW_KEY_ESCAPE]);
+    Input::UpdateMouse(window);  // before the frame that sees the tap
+    EXPECT_TRUE(io.KeysDown[GLFW_KEY_ESCAPE]);
+    Input::UpdateMouse(window);  // before the next one
+    EXPECT_FALSE(io.KeysDown[GLFW_KEY_ESCAPE]);
+    // Held over frames, a release takes effect at once.
+    Input::keyCallback(window, GLFW_KEY_SPACE, 0, GLFW_PRESS, 0);
+    Input::UpdateMouse(window);
+    Input::keyCallback(window, GLFW_KEY_SPACE, 0, GLFW_RELEASE, 0);
+    EXPECT_FALSE(io.KeysDown[GLFW_KEY_SPACE]);
+}
+
 TEST_F(InputTest, CharactersOutsideSixteenBitsAreDropped) {
     ImGuiIO& io = ImGui::GetIO();
     Input::CharCallback(window, 0);
