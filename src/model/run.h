@@ -7,9 +7,10 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "phase_list.h"
 
 // The model's mark for an absent value.
 inline constexpr double kVarnokNaN = __builtin_nan("");
@@ -49,9 +50,10 @@ struct VarnokState {
     std::vector<double> melt_composition;
     std::vector<double> wallrock_melt_composition;
     std::vector<double> recharge_melt_composition;
-    std::unordered_map<std::string, std::pair<double, double>> cumulate_phases;  // step and total mass
-    std::unordered_map<std::string, double> recharge_phases;
-    std::unordered_map<std::string, double> wallrock_phases;
+    // In the workbook's column order.
+    PhaseList<std::pair<double, double>> cumulate_phases;  // step and total mass
+    PhaseList<double> recharge_phases;
+    PhaseList<double> wallrock_phases;
 };
 
 // Event codes of column 3.

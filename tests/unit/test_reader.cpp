@@ -248,6 +248,18 @@ TEST_F(ReaderTest, EventSequenceCompanionsAndCarryForward) {
     for (const auto& [n, s] : reader.run.steps) EXPECT_EQ(s.cumulate_phases.size(), 2u);
 }
 
+// Phases come in the header's column order (olivine before feldspar here: neither
+// alphabetical nor any hash order) in the model and in the JSON.
+TEST_F(ReaderTest, PhasesKeepTheWorkbookColumnOrder) {
+    ASSERT_TRUE(LoadRows({Row(Plain(4, "FC")), Row(Plain(5, "FC"))}).ok);
+    std::vector<std::string> names;
+    for (const auto& [name, masses] : reader.run.steps.at(1).cumulate_phases) names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"olivine {1}", "feldspar {1}"}));
+    const std::string json = ModelToJson(reader.run, {});
+    ASSERT_NE(json.find("feldspar {1}"), std::string::npos);
+    EXPECT_LT(json.find("olivine {1}"), json.find("feldspar {1}"));
+}
+
 TEST_F(ReaderTest, RechargeStepsReadTheirOwnColumns) {
     Data rfc = Plain(4, "RFC");
     rfc.cells.insert(rfc.cells.end(), {{6, "0"}, {14, "5.5"}, {30, "0.25"}, {kF + 16, "49.5"}, {kF + 32, "100.0"}});
