@@ -49,10 +49,13 @@ struct DenseRow {
     }
 };
 
+// The chamber's masses, kept in balance: magma = melt + cumulate + fluid, every mass
+// the wallrock gives up arrives in the melt, and nothing goes below zero.
 struct Chamber {
     double t = 1250, melt = 100, cumulate_total = 0, fluid = 0;
-    double wr_mass = 60, wr_melt = 0, wr_fluid = 0.6, wr_t = 400, added_total = 0;
+    double wr_mass = 60, wr_melt = 0, wr_t = 400, added_step = 0, added_total = 0;
     std::vector<double> phase_total;
+    double WallrockFluid() const { return 0.01 * wr_mass; }
 };
 
 }  // namespace
@@ -107,6 +110,13 @@ std::vector<xlsxw::RowSpec> GenerateRun(int steps) {
     const double weight[11] = {3, 0.3, 3, 1.5, 4, 2, 0.2, 1, 2, 0.4, 0.05};
     const double t_end = 700;
     const double dt = (ch.t - t_end) / std::max(1, steps);
+    // Over the whole run, whatever its length: about a third of the wallrock assimilated,
+    // recharge of a third of the first magma, and some 3 % of the melt exsolved as fluid
+    // (below 1000 C, the later half or so of the steps).
+    const double afc_steps = std::max(1.0, steps / 7.0), rfc_steps = std::max(1.0, steps / 23.0);
+    const double added_per_afc = 0.35 * ch.wr_mass / afc_steps;
+    const double recharge = 33.0 / rfc_steps;
+    const double fluid_rate = 0.06 / std::max(1, steps);
     std::uint32_t r = 4;
     int id = 1;
 
@@ -117,12 +127,12 @@ std::vector<xlsxw::RowSpec> GenerateRun(int steps) {
             row.Set(F + k, Fmt(start[k] + (end[k] - start[k]) * progress));
     };
     auto wallrock_block = [&](DenseRow& row) {
-        double solid = ch.wr_mass - ch.wr_melt - ch.wr_fluid;
+        double solid = ch.wr_mass - ch.wr_melt - ch.WallrockFluid();
         row.Set(19, Fmt(ch.wr_mass));
         row.Set(20, ch.wr_melt > 0 ? Fmt(ch.wr_melt) : "0");
         row.Set(21, Fmt(solid));
-        row.Set(22, Fmt(ch.wr_fluid));
-        row.Set(23, Fmt(ch.added_total > 0 ? 0.5 : 0.0));
+        row.Set(22, Fmt(ch.WallrockFluid()));
+        row.Set(23, Fmt(ch.added_step));
         row.Set(24, Fmt(ch.added_total));
         row.Set(25, Fmt(0.95));
         const double share[10] = {0.35, 0.25, 0.12, 0.08, 0.06, 0.05, 0.04, 0.02, 0.02, 0.01};
@@ -188,24 +198,26 @@ std::vector<xlsxw::RowSpec> GenerateRun(int steps) {
             ch.cumulate_total += cum_step;
             ch.melt -= cum_step;
             if (ch.t < 1000) {
-                fluid_step = ch.melt * 0.0008;
+                fluid_step = ch.melt * fluid_rate;
                 ch.fluid += fluid_step;
                 ch.melt -= fluid_step;
             }
         }
         std::string event = liquidus ? "M LIQUIDUS T" : afc ? "AFC" : rfc ? "RFC" : "FC";
         DenseRow row(r++, L.last_column(), id++, "isobaric", event);
+        ch.added_step = 0;
         if (afc) {
-            double added = std::min(0.5, ch.wr_mass * 0.05);
-            ch.wr_mass -= added;
-            ch.added_total += added;
-            ch.melt += added;
-            ch.wr_melt = std::min(ch.wr_mass * 0.3, ch.wr_melt + 0.2);
+            // The wallrock melts as it heats; the magma takes up part of that melt.
+            ch.wr_melt = std::min(0.3 * ch.wr_mass, ch.wr_melt + 2 * added_per_afc);
+            ch.added_step = std::min(added_per_afc, ch.wr_melt);
+            ch.wr_melt -= ch.added_step;
+            ch.wr_mass -= ch.added_step;
+            ch.added_total += ch.added_step;
+            ch.melt += ch.added_step;
             ch.wr_t = std::min(ch.t - 50, ch.wr_t + 15);
             wallrock_block(row);
         }
         if (rfc) {
-            const double recharge = 5;
             row.Set(6, Fmt(1200));
             row.Set(14, Fmt(recharge));
             row.Set(15, Fmt(recharge * 0.9));
@@ -218,9 +230,18 @@ std::vector<xlsxw::RowSpec> GenerateRun(int steps) {
             for (int k = 0; k < 16; ++k)
                 row.Set(F + 16 + k, Fmt(k == 0 ? 49.0 : 3.2));
             row.Set(F + 32, Fmt(100.0));
+            // The recharge's crystals settle in this step: they count in its step masses,
+            // so that the step masses always add up to the totals.
             ch.melt += recharge * 0.9;
             ch.cumulate_total += recharge * 0.1;
-            ch.phase_total[0] += recharge * 0.1;
+            cum_step += recharge * 0.1;
+            for (int k = 0; k < 6; ++k) {
+                const auto& names = L.cumulate_phases;
+                const std::size_t at = static_cast<std::size_t>(
+                    std::find(names.begin(), names.end(), L.recharge_phases[static_cast<std::size_t>(k)]) - names.begin());
+                ch.phase_total[at] += recharge * 0.1 * share[k];
+                step_masses[at] += recharge * 0.1 * share[k];
+            }
         }
         magma_block(row, cum_step, fluid_step, step_masses, progress);
         rows.push_back(row.ToRow());

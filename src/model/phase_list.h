@@ -33,6 +33,8 @@ public:
         items.emplace_back(std::move(name), std::move(mass));
         return true;
     }
+    // Appends a phase known not to be present.
+    void Append(std::string name, Mass mass) { items.emplace_back(std::move(name), std::move(mass)); }
     Mass& operator[](std::string_view name) {
         if (Mass* m = Find(name)) return *m;
         items.emplace_back(std::string(name), Mass{});

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <set>
 #include <stdexcept>
 
 #include "event_log.h"
@@ -123,9 +124,30 @@ private:
     std::map<std::int32_t, std::string> column_names;
     std::map<std::int32_t, std::string> phase_names;  // of the phase columns
     std::vector<const std::string*> phase_name_index; // phase_names by column
+    std::vector<bool> repeated_phase;                 // by column: the name came earlier in its group
     RowIndex row_index;
     std::shared_ptr<VarnokState> initial_wallrock;
 };
+
+// What a run may take in memory once loaded. Every step holds every phase column, so
+// a hostile header of thousands of phases over many rows would otherwise take all there
+// is; a 20,000-step run takes about 40 MiB.
+constexpr std::uint64_t kRunMemoryLimit = 512ull << 20;
+
+std::uint64_t StringBytes(const std::string& s) {
+    return sizeof(std::string) + (s.capacity() >= sizeof(std::string) / 2 ? s.capacity() + 1 : 0);
+}
+
+// Bytes a state holds, its map node included.
+std::uint64_t StateBytes(const VarnokState& s) {
+    std::uint64_t bytes = sizeof(VarnokState) + 64 + StringBytes(s.run_mode) + StringBytes(s.event_name);
+    bytes += (s.melt_composition.capacity() + s.wallrock_melt_composition.capacity() +
+              s.recharge_melt_composition.capacity()) * sizeof(double);
+    for (const auto& phase : s.cumulate_phases) bytes += sizeof(phase) + StringBytes(phase.first) - sizeof(std::string);
+    for (const auto& phase : s.recharge_phases) bytes += sizeof(phase) + StringBytes(phase.first) - sizeof(std::string);
+    for (const auto& phase : s.wallrock_phases) bytes += sizeof(phase) + StringBytes(phase.first) - sizeof(std::string);
+    return bytes;
+}
 
 // The first mass or temperature of a state that single precision cannot hold with room
 // to spare, or 0 when all can.
@@ -246,6 +268,19 @@ bool RunLoader::Load(const std::string& path) {
     run.composition_column = run.phase_column_count + 26;
     phase_name_index.assign(phase_names.empty() ? 0 : static_cast<std::size_t>(phase_names.rbegin()->first) + 1, nullptr);
     for (const auto& [column, name] : phase_names) phase_name_index[static_cast<std::size_t>(column)] = &name;
+    // A phase named twice within its group keeps the first column's masses.
+    repeated_phase.assign(phase_name_index.size(), false);
+    auto mark_repeats = [&](std::int32_t first, std::int32_t end, std::int32_t stride) {
+        std::set<std::string_view> seen;
+        for (std::int32_t i = first; i < end && static_cast<std::size_t>(i) < phase_name_index.size(); i += stride)
+            if (phase_name_index[static_cast<std::size_t>(i)] && !seen.insert(*phase_name_index[static_cast<std::size_t>(i)]).second)
+                repeated_phase[static_cast<std::size_t>(i)] = true;
+    };
+    const std::int32_t recharge_first = 26 + static_cast<std::int32_t>(cumulate_column_count);
+    const std::int32_t wallrock_first = recharge_first + static_cast<std::int32_t>(recharge_column_count);
+    mark_repeats(26, recharge_first, 2);
+    mark_repeats(recharge_first, wallrock_first, 1);
+    mark_repeats(wallrock_first, 26 + static_cast<std::int32_t>(run.phase_column_count), 1);
 
     try {
         ReadRows(*sheet);
@@ -264,6 +299,7 @@ bool RunLoader::Load(const std::string& path) {
 
 void RunLoader::ReadRows(const Sheet& sheet) {
     std::int32_t next_step = 1;
+    std::uint64_t run_bytes = 0;
     unsigned r = 4;
     while (r <= row_count) {
         const RowCells& cells = Cells(sheet, r);
@@ -329,6 +365,11 @@ void RunLoader::ReadRows(const Sheet& sheet) {
         if (event == EventWRThermo) {
             initial_wallrock = std::make_shared<VarnokState>(state);
         } else {
+            run_bytes += StateBytes(state);
+            if (run_bytes > kRunMemoryLimit)
+                throw LoadFailure(RowText(r) + "the run would take more than " + std::to_string(kRunMemoryLimit >> 20) +
+                                  " MiB of memory (" + std::to_string(next_step) + " steps of " +
+                                  std::to_string(run.phase_column_count) + " phase columns so far).");
             run.steps.emplace(next_step, std::move(state));
             if (event == EventAFC || (event == EventLiquidus && run.has_wallrock)) run.wallrock_steps.push_back(next_step);
             if (event == EventRFC) run.recharge_steps.push_back(next_step);
@@ -353,7 +394,8 @@ void RunLoader::InputMagmaState(const Sheet& whole, VarnokState& state, unsigned
             c -= d;
             pair = {kNaN, e + c};
         }
-        state.cumulate_phases.emplace(PhaseName(i, row), pair);
+        const std::string& name = PhaseName(i, row);
+        if (!repeated_phase[static_cast<std::size_t>(i)]) state.cumulate_phases.Append(name, pair);
     }
 
     const std::int32_t f = static_cast<std::int32_t>(run.composition_column);
@@ -386,7 +428,10 @@ void RunLoader::ReadRecharge(const Sheet& whole, VarnokState& state, unsigned ro
 
     const std::int32_t first = 26 + static_cast<std::int32_t>(cumulate_column_count);
     const std::int32_t end = first + static_cast<std::int32_t>(recharge_column_count);
-    for (std::int32_t i = first; i < end; ++i) state.recharge_phases.emplace(PhaseName(i, row), RuleD(sheet, i));
+    for (std::int32_t i = first; i < end; ++i) {
+        const std::string& name = PhaseName(i, row);
+        if (!repeated_phase[static_cast<std::size_t>(i)]) state.recharge_phases.Append(name, RuleD(sheet, i));
+    }
 
     const std::int32_t f = static_cast<std::int32_t>(run.composition_column);
     state.recharge_melt_composition.resize(17);
@@ -413,7 +458,10 @@ void RunLoader::ReadWallrock(const Sheet& whole, VarnokState& state, unsigned ro
 
     const std::int32_t first = 26 + static_cast<std::int32_t>(cumulate_column_count + recharge_column_count);
     const std::int32_t end = 26 + static_cast<std::int32_t>(run.phase_column_count);
-    for (std::int32_t i = first; i < end; ++i) state.wallrock_phases.emplace(PhaseName(i, row), RuleD(sheet, i));
+    for (std::int32_t i = first; i < end; ++i) {
+        const std::string& name = PhaseName(i, row);
+        if (!repeated_phase[static_cast<std::size_t>(i)]) state.wallrock_phases.Append(name, RuleD(sheet, i));
+    }
 
     const std::int32_t f = static_cast<std::int32_t>(run.composition_column);
     state.wallrock_melt_composition.resize(16);

@@ -276,8 +276,20 @@ void ChamberRenderer::Draw(const Run& run, int step, const ChamberFrame& frame, 
     glBindTexture(GL_TEXTURE_2D, dummy_texture);
     glActiveTexture(GL_TEXTURE0);
     SetMatrices(frame);
+    // The chamber's area, in the viewport's pixels (the framebuffer may be scaled).
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const float sx = frame.width > 0 ? viewport[2] / frame.width : 1.0f;
+    const float sy = frame.height > 0 ? viewport[3] / frame.height : 1.0f;
+    const ChamberFrame::Rect area = frame.Area();
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(viewport[0] + static_cast<GLint>(std::floor(area.left * sx)),
+              viewport[1] + static_cast<GLint>(std::floor((frame.height - area.bottom) * sy)),
+              static_cast<GLsizei>(std::ceil((area.right - area.left) * sx)),
+              static_cast<GLsizei>(std::ceil((area.bottom - area.top) * sy)));
     if (options.block) DrawBlocks(run, step, frame, options);
     else DrawPixels(run, step, frame, options);
+    glDisable(GL_SCISSOR_TEST);
 }
 
 void ChamberRenderer::DrawFluid(const BlockStep& step) {

@@ -24,6 +24,13 @@ struct ChamberFrame {
     float WindowX(float model_x) const { return model_x * ScaleX() + OriginX(); }
     float WindowY(float model_y) const { return model_y * ScaleY() + OriginY(); }
 
+    // The chamber's area in window pixels (y down): model x -500..500, y 0..-1000.
+    // Nothing of the chamber is drawn outside it.
+    struct Rect {
+        float left, top, right, bottom;
+    };
+    Rect Area() const { return {WindowX(-500), WindowY(-1000), WindowX(500), WindowY(0)}; }
+
     // Model space to window pixels, and window pixels to clip space.
     glm::mat4 ModelMatrix() const;
     glm::mat4 ProjectionMatrix() const;

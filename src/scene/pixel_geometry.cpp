@@ -33,6 +33,17 @@ void RaiseMelt(std::vector<Column>& columns, double mass, float unit_mass) {
     for (Column& c : columns) c.magma_height = static_cast<float>(std::min(kMeltCap, c.magma_height + rise));
 }
 
+// Takes the fluid that left the melt out of every column's melt, in proportion, so
+// that the melt and the fluid are not both drawn for the same mass.
+void LowerMelt(std::vector<Column>& columns, double mass, float unit_mass) {
+    const double fall = mass / unit_mass / kPixelColumns * kCellHeight * kPixelColumns;
+    double total = 0;
+    for (const Column& c : columns) total += c.magma_height;
+    if (!(fall > 0) || !(total > 0)) return;
+    const double keep = std::max(0.0, 1.0 - fall / total);
+    for (Column& c : columns) c.magma_height = static_cast<float>(c.magma_height * keep);
+}
+
 }  // namespace
 
 float PixelUnitMass(const Run& run) {
@@ -123,6 +134,7 @@ PixelGeometry BuildPixelGeometry(const Run& run, const PhaseColors& colors) {
 
         if (S.event_type == EventAFC) RaiseMelt(g.columns, S.m_added_step, g.unit_mass);
         if (S.event_type == EventRFC) RaiseMelt(g.columns, S.m_recharge_step, g.unit_mass);
+        if (placeable) LowerMelt(g.columns, S.m_fluid_step, g.unit_mass);
 
         const std::uint32_t start = static_cast<std::uint32_t>(g.melt.mesh.indices.size());
         for (int c = 0; c < kPixelColumns; ++c) {

@@ -3,11 +3,15 @@
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <cfloat>
 
 namespace {
-// A press released again before the next frame still counts as one frame down.
-bool g_MouseJustPressed[5] = {false, false, false, false, false};
+// A press released again before the next frame still counts as one frame down, and
+// two presses within one frame (a double-click on a busy machine) are shown as down,
+// up, down over the next frames, so that neither is lost.
+int g_MousePresses[5] = {0, 0, 0, 0, 0};   // presses the GUI has not seen yet
+bool g_MouseShownPress[5] = {false, false, false, false, false};
 
 constexpr int kKeysDown = static_cast<int>(sizeof(ImGuiIO::KeysDown) / sizeof(ImGuiIO::KeysDown[0]));
 
@@ -92,7 +96,7 @@ void keyCallback(GLFWwindow* /*window*/, int key, int /*scancode*/, int action, 
 }
 
 void MouseButtonCallback(GLFWwindow* /*window*/, int button, int action, int /*mods*/) {
-    if (action == GLFW_PRESS && button >= 0 && button < 5) g_MouseJustPressed[button] = true;
+    if (action == GLFW_PRESS && button >= 0 && button < 5) g_MousePresses[button] = std::min(g_MousePresses[button] + 1, 3);
 }
 
 void CursorPosCallback(GLFWwindow* /*window*/, double /*x*/, double /*y*/) {}
@@ -124,8 +128,17 @@ void UpdateMouse(GLFWwindow* window) {  // and the keys: once per frame, before 
         g_KeyJustPressed[k] = false;
     }
     for (int i = 0; i < 5; ++i) {
-        io.MouseDown[i] = g_MouseJustPressed[i] || glfwGetMouseButton(window, i) != 0;
-        g_MouseJustPressed[i] = false;
+        if (g_MouseShownPress[i] && g_MousePresses[i] > 0) {
+            io.MouseDown[i] = false;  // the release between two presses
+            g_MouseShownPress[i] = false;
+        } else if (g_MousePresses[i] > 0) {
+            io.MouseDown[i] = true;
+            --g_MousePresses[i];
+            g_MouseShownPress[i] = true;
+        } else {
+            io.MouseDown[i] = glfwGetMouseButton(window, i) != 0;
+            g_MouseShownPress[i] = false;
+        }
     }
     const ImVec2 previous = io.MousePos;
     io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);

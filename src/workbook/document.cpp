@@ -67,11 +67,20 @@ pugi::xml_node FirstChild(pugi::xml_node node, std::string_view local) {
     return {};
 }
 
-void ParseXml(pugi::xml_document& doc, std::string& bytes, const std::string& part) {
-    std::string_view body = xml::Prepare(bytes);
-    auto result = doc.load_buffer(body.data(), body.size(),
-                                  pugi::parse_default | pugi::parse_ws_pcdata_single,
-                                  pugi::encoding_utf8);
+std::string MiB(std::uint64_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
+
+// Parses a part in place. A tree node costs far more than the few bytes of its tag, so
+// the tree's size is bounded from the count of tags and attributes before parsing.
+void ParseXml(pugi::xml_document& doc, char* bytes, std::size_t size, const std::string& part,
+              std::uint64_t tree_limit) {
+    std::string_view body = xml::Prepare(std::string_view(bytes, size));
+    constexpr std::uint64_t kNodeBytes = 64, kAttributeBytes = 48;
+    const std::uint64_t tree = static_cast<std::uint64_t>(std::count(body.begin(), body.end(), '<')) * kNodeBytes +
+                               static_cast<std::uint64_t>(std::count(body.begin(), body.end(), '=')) * kAttributeBytes;
+    if (tree > tree_limit)
+        throw SheetError("workbook part " + part + " has too many elements to read within " + MiB(tree_limit));
+    auto result = doc.load_buffer_inplace(const_cast<char*>(body.data()), body.size(),
+                                          pugi::parse_default | pugi::parse_ws_pcdata_single, pugi::encoding_utf8);
     if (!result) throw SheetError("malformed XML in " + part + ": " + result.description());
 }
 
@@ -104,15 +113,16 @@ void CollectText(pugi::xml_node item, std::string& out) {
 }  // namespace
 
 struct Document::Impl {
-    std::uint64_t part_limit;
+    Limits limits;
     zip_t* archive = nullptr;
 
     std::vector<Relationship> ReadRelationships(const std::string& rels_part, Document& doc) {
         std::vector<Relationship> rels;
         if (!doc.HasPart(rels_part)) return rels;
-        std::string bytes = doc.ReadPart(rels_part);
+        std::size_t size = 0;
+        std::unique_ptr<char[]> bytes = doc.ReadPartBytes(rels_part, size);
         pugi::xml_document xml;
-        ParseXml(xml, bytes, rels_part);
+        ParseXml(xml, bytes.get(), size, rels_part, limits.tree_bytes);
         pugi::xml_node root = xml.document_element();
         for (pugi::xml_node rel = root.first_child(); rel; rel = rel.next_sibling()) {
             if (rel.type() != pugi::node_element || LocalName(rel.name()) != "Relationship") continue;
@@ -124,9 +134,7 @@ struct Document::Impl {
     }
 };
 
-Document::Document(std::uint64_t part_limit) : impl(std::make_unique<Impl>()) {
-    impl->part_limit = part_limit;
-}
+Document::Document(Limits limits) : impl(std::make_unique<Impl>()) { impl->limits = limits; }
 
 Document::~Document() { Close(); }
 
@@ -183,12 +191,13 @@ std::unique_ptr<char[]> Document::ReadPartBytes(const std::string& name, std::si
     // The size in the zip header is only a hint for the first allocation: the limit is
     // checked on the bytes actually inflated. The buffer is left uninitialised, since
     // inflating fills it.
-    const std::uint64_t limit = impl->part_limit;
+    // Pages of the buffer that inflating never reaches cost nothing, so trusting the
+    // header for the first allocation saves the copies of growing in all honest files.
+    const std::uint64_t limit = impl->limits.part_bytes;
     zip_stat_t st;
     std::uint64_t capacity = 1 << 16;
     if (zip_stat_index(impl->archive, static_cast<zip_uint64_t>(index), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE))
         capacity = std::min<std::uint64_t>(std::max<std::uint64_t>(st.size + 1, 4096), limit + 1);
-    capacity = std::min<std::uint64_t>(capacity, 256ull << 20);
     std::unique_ptr<char[]> out(new char[capacity]);
     std::uint64_t total = 0;
     auto fail = [&](const std::string& what) {
@@ -199,7 +208,7 @@ std::unique_ptr<char[]> Document::ReadPartBytes(const std::string& name, std::si
         if (total == capacity) {
             std::uint64_t grown = std::min<std::uint64_t>(capacity * 2, limit + 1);
             if (grown <= capacity)
-                fail("workbook part " + name + " is larger than " + std::to_string(limit >> 20) + " MiB");
+                fail("workbook part " + name + " is larger than " + MiB(limit));
             std::unique_ptr<char[]> bigger(new char[grown]);
             std::memcpy(bigger.get(), out.get(), total);
             out = std::move(bigger);
@@ -209,7 +218,7 @@ std::unique_ptr<char[]> Document::ReadPartBytes(const std::string& name, std::si
         if (n < 0) fail("cannot inflate workbook part " + name + ": " + zip_file_strerror(file));
         if (n == 0) break;
         total += static_cast<std::uint64_t>(n);
-        if (total > limit) fail("workbook part " + name + " is larger than " + std::to_string(limit >> 20) + " MiB");
+        if (total > limit) fail("workbook part " + name + " is larger than " + MiB(limit));
     }
     zip_fclose(file);
     size = static_cast<std::size_t>(total);
@@ -225,9 +234,10 @@ std::string Document::WorkbookPart() {
 std::shared_ptr<Sheet> Document::Worksheet(const std::string& name) {
     if (!impl->archive) throw SheetError("workbook is not open");
     std::string part = WorkbookPart();
-    std::string bytes = ReadPart(part);
+    std::size_t size = 0;
+    std::unique_ptr<char[]> bytes = ReadPartBytes(part, size);
     pugi::xml_document xml;
-    ParseXml(xml, bytes, part);
+    ParseXml(xml, bytes.get(), size, part, impl->limits.tree_bytes);
     pugi::xml_node root = xml.document_element();
     if (LocalName(root.name()) != "workbook") throw SheetError(part + " is not a workbook part");
 
@@ -262,9 +272,9 @@ std::shared_ptr<Sheet> Document::Worksheet(const std::string& name) {
 
     std::vector<std::string> shared;
     if (!strings_part.empty() && HasPart(strings_part)) {
-        std::string sst_bytes = ReadPart(strings_part);
+        std::unique_ptr<char[]> sst_bytes = ReadPartBytes(strings_part, size);
         pugi::xml_document sst;
-        ParseXml(sst, sst_bytes, strings_part);
+        ParseXml(sst, sst_bytes.get(), size, strings_part, impl->limits.tree_bytes);
         for (pugi::xml_node si = sst.document_element().first_child(); si; si = si.next_sibling()) {
             if (si.type() != pugi::node_element || LocalName(si.name()) != "si") continue;
             std::string text;
@@ -272,9 +282,8 @@ std::shared_ptr<Sheet> Document::Worksheet(const std::string& name) {
             shared.push_back(std::move(text));
         }
     }
-    std::size_t size = 0;
     std::unique_ptr<char[]> sheet_bytes = ReadPartBytes(sheet_part, size);
-    return Sheet::Parse(std::string_view(sheet_bytes.get(), size), std::move(shared));
+    return Sheet::Parse(std::string_view(sheet_bytes.get(), size), std::move(shared), impl->limits.sheet_bytes);
 }
 
 }  // namespace workbook

@@ -2,6 +2,7 @@
 // Collects rows and cells while the scanner walks the XML, enforcing the order rules.
 // Internal to the workbook layer.
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 
@@ -13,7 +14,10 @@ namespace workbook {
 // Collects rows and cells while the scanner walks the XML, enforcing the order rules.
 class SheetBuilder {
 public:
-    explicit SheetBuilder(Sheet& s) : sheet(s) {}
+    SheetBuilder(Sheet& s, std::uint64_t memory_limit) : sheet(s), limit(memory_limit) {
+        for (const std::string& text : sheet.strings) used += StringBytes(text.size());
+        if (used > limit) FailMemory();
+    }
 
     void BeginRow(const std::string_view* r_attr) {
         std::uint32_t number = have_row ? current_row + 1 : 1;
@@ -45,19 +49,39 @@ public:
 
     void Add(const Cell& cell) {
         if (sheet.cells.size() >= 0xFFFFFFF0u) Fail("too many cells");
+        used += sizeof(Cell);
+        if (used > limit) FailMemory();
+        // Grown by hand so that the table never reserves past what the limit lets it hold.
+        if (sheet.cells.size() == sheet.cells.capacity())
+            sheet.cells.reserve(CellsToReserve(std::max<std::size_t>(sheet.cells.capacity() * 2, 1024)));
         sheet.cells.push_back(cell);
     }
 
     std::uint32_t AddString(std::string_view s) {
         if (sheet.strings.size() >= 0xFFFFFFF0u) Fail("too many strings");
+        used += StringBytes(s.size());
+        if (used > limit) FailMemory();
         sheet.strings.emplace_back(s);
         return static_cast<std::uint32_t>(sheet.strings.size() - 1);
     }
 
-    void Reserve(std::size_t cells) { sheet.cells.reserve(cells); }
+    void Reserve(std::size_t cells) { sheet.cells.reserve(CellsToReserve(cells)); }
+    // Near the limit, the table goes straight to the most it may hold: one more doubling
+    // would copy it with both copies alive.
+    std::size_t CellsToReserve(std::size_t wanted) const {
+        const std::uint64_t most = limit / sizeof(Cell) + 1;
+        return static_cast<std::size_t>(wanted > most / 2 ? most : wanted);
+    }
     void Finish() { sheet.row_begin.push_back(static_cast<std::uint32_t>(sheet.cells.size())); }
 
     [[noreturn]] static void Fail(const std::string& what) { throw SheetError(what); }
+    [[noreturn]] void FailMemory() const {
+        Fail("the sheet holds more cells and text than fit in " + std::to_string(limit >> 20) + " MiB");
+    }
+    // A string's own size plus its text where that does not fit inside it.
+    static std::uint64_t StringBytes(std::size_t length) {
+        return sizeof(std::string) + (length >= sizeof(std::string) / 2 ? length + 1 : 0);
+    }
 
     // Nearly every reference names the current row: then only its letters need reading.
     bool QuickReference(std::string_view s, std::uint32_t& column) const {
@@ -111,6 +135,8 @@ public:
 
 private:
     Sheet& sheet;
+    std::uint64_t limit;
+    std::uint64_t used = 0;
     bool have_row = false;
     std::uint32_t current_row = 0;
     std::uint32_t last_column = 0;

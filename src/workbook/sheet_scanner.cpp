@@ -463,11 +463,11 @@ private:
 
 }  // namespace
 
-std::shared_ptr<Sheet> Sheet::Parse(std::string_view xml, std::vector<std::string> shared) {
+std::shared_ptr<Sheet> Sheet::Parse(std::string_view xml, std::vector<std::string> shared, std::uint64_t memory_limit) {
     auto sheet = std::make_shared<Sheet>();
     std::uint32_t shared_count = static_cast<std::uint32_t>(std::min<std::size_t>(shared.size(), 0xFFFFFFF0u));
     sheet->strings = std::move(shared);
-    SheetBuilder builder(*sheet);
+    SheetBuilder builder(*sheet, memory_limit);
     // A stored cell takes at least about 24 bytes of XML in practice; reserving for
     // that avoids regrowing (and copying) the cell table while parsing. Pages never
     // touched cost no memory.

@@ -43,8 +43,14 @@ struct Cell {
     Cell() : number(0) {}
 };
 
-// Largest part the reader inflates; a larger one is refused while inflating.
-constexpr std::uint64_t kDefaultPartLimit = 1ull << 30;
+// What one workbook may cost to read. Compressed XML inflates a thousandfold and its
+// parsed forms take several times the XML, so each stage has a bound of its own and
+// the whole read stays under 1 GiB; a 20,000-step run needs about a fifth of each.
+struct Limits {
+    std::uint64_t part_bytes = 384ull << 20;   // any part, inflated
+    std::uint64_t tree_bytes = 256ull << 20;   // the parsed tree of a part other than the sheet
+    std::uint64_t sheet_bytes = 256ull << 20;  // the sheet's stored cells and strings
+};
 
 constexpr std::uint32_t kMaxRow = 1048576;   // Excel's limits; beyond them a reference is absurd
 constexpr std::uint32_t kMaxColumn = 16384;  // XFD
@@ -65,8 +71,10 @@ public:
     std::string AsString(const Cell& cell) const;
 
     // Parses worksheet XML. `shared` are the workbook's shared strings; they are moved
-    // into the sheet's string pool.
-    static std::shared_ptr<Sheet> Parse(std::string_view xml, std::vector<std::string> shared);
+    // into the sheet's string pool. Throws SheetError when the cells and strings would
+    // take more than `memory_limit` bytes.
+    static std::shared_ptr<Sheet> Parse(std::string_view xml, std::vector<std::string> shared,
+                                        std::uint64_t memory_limit = Limits().sheet_bytes);
 
 private:
     std::vector<std::uint32_t> row_numbers;  // ascending
@@ -78,7 +86,7 @@ private:
 
 class Document {
 public:
-    explicit Document(std::uint64_t part_limit = kDefaultPartLimit);
+    explicit Document(Limits limits = Limits());
     ~Document();
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;

@@ -6,7 +6,7 @@ WORK=$(mktemp -d /tmp/varnok-e2e-XXXXXX)
 VIEWER_PID=
 cleanup() {
   if [ -n "$VIEWER_PID" ] && kill -0 "$VIEWER_PID" 2>/dev/null; then kill "$VIEWER_PID" 2>/dev/null; fi
-  rm -rf "$WORK"
+  [ -n "${KEEP_WORK:-}" ] || rm -rf "$WORK"
 }
 trap cleanup EXIT
 fail() {

@@ -16,13 +16,16 @@ same "$WORK/initial.png" "$WORK/hidden.png" && fail "legend click changed nothin
 click 1150 146                    # and back
 crop_plot "$WORK/shown.png"
 same "$WORK/initial.png" "$WORK/shown.png" || fail "second legend click did not bring the series back"
+double_click() { xdotool mousemove "$1" "$2"; sleep 0.15; xdotool click --repeat 2 --delay 80 1; sleep 0.3; }
+double_click 900 400              # the fitted view, from the initial one
+crop_plot "$WORK/fitted.png"
 click 900 400 4                   # wheel up: zoom in
 click 900 400 4
 crop_plot "$WORK/zoomed.png"
-same "$WORK/initial.png" "$WORK/zoomed.png" && fail "wheel did not zoom"
-xdotool mousemove 900 400; sleep 0.15; xdotool click --repeat 2 --delay 80 1; sleep 0.2
-crop_plot "$WORK/fitted.png"
-same "$WORK/zoomed.png" "$WORK/fitted.png" && fail "double-click did not fit"
+same "$WORK/fitted.png" "$WORK/zoomed.png" && fail "wheel did not zoom"
+double_click 900 400              # fitting again gives the same view, whatever the zoom
+crop_plot "$WORK/refitted.png"
+same "$WORK/fitted.png" "$WORK/refitted.png" || fail "double-click after zooming did not give the fitted view"
 
 click 385 21                      # Information
 click 790 60                      # "License information"

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <glad/gl.h>
 #include <GLFW/glfw3.h>
 #include <imgui.h>
@@ -46,6 +48,22 @@ TEST_F(InputTest, ClickWithinOneFrameCountsAsOneFrameDown) {
     Input::MouseButtonCallback(window, 7, GLFW_PRESS, 0);  // above 4: ignored
     Input::UpdateMouse(window);
     for (bool down : io.MouseDown) EXPECT_FALSE(down);
+}
+
+// A double-click whose two clicks both fall between two frames reaches the GUI as
+// down, up, down, up: two clicks, neither lost.
+TEST_F(InputTest, TwoClicksWithinOneFrameAreBothSeen) {
+    ImGuiIO& io = ImGui::GetIO();
+    for (int i = 0; i < 2; ++i) {
+        Input::MouseButtonCallback(window, 0, GLFW_PRESS, 0);
+        Input::MouseButtonCallback(window, 0, GLFW_RELEASE, 0);
+    }
+    std::vector<bool> frames;
+    for (int f = 0; f < 5; ++f) {
+        Input::UpdateMouse(window);
+        frames.push_back(io.MouseDown[0]);
+    }
+    EXPECT_EQ(frames, (std::vector<bool>{true, false, true, false, false}));
 }
 
 TEST_F(InputTest, UnfocusedWindowHasNoMouse) {

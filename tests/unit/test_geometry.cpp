@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "block_geometry.h"
+#include "fixture.h"
+#include "run_generator.h"
 #include "phase_colors.h"
 #include "pixel_geometry.h"
 #include "run.h"
@@ -55,6 +57,51 @@ TEST(PixelGeometry, OrdinaryScalePlacesTheWholeMass) {
     double height = 0;
     for (const Column& c : g.columns) height += c.cumulate_height;
     EXPECT_NEAR(height, 3 * 20.0 / (200.0 / 2000.0) * 25.0, 1e-2);
+}
+
+// A long generated run in balance: at every step the pixel pile holds the sum of the
+// cumulate step masses so far within one cell, and the melt standing on it (crystals and
+// exsolved fluid taken out) never rises above the chamber.
+TEST(PixelGeometry, PileHoldsTheStepMassesAndMeltStaysInside) {
+    fixture::TempDir dir;
+    fixture::Model model;
+    const std::string path = dir.File("long.xlsx");
+    ASSERT_TRUE(gen::WriteRun(path, 2000));
+    ASSERT_TRUE(model.Load(path));
+    const PixelGeometry g = BuildPixelGeometry(model.run, model.colors);
+    const double cell_mass = g.unit_mass;
+
+    auto quad_height = [](const Mesh& m, std::size_t quad) {
+        return std::fabs(m.vertices[quad * 20 + 1 + 5] - m.vertices[quad * 20 + 1]);  // bottom-left y - top-left y
+    };
+    double expected = 0;
+    std::vector<std::size_t> quads_seen(g.cumulate.size(), 0);
+    double pile = 0;
+    int step = 0;
+    for (const auto& [number, state] : model.run.steps) {
+        for (const auto& [name, masses] : state.cumulate_phases)
+            if (masses.first > 1e-5) expected += masses.first;
+        for (std::size_t b = 0; b < g.cumulate.size(); ++b) {
+            const std::size_t quads = g.cumulate[b].index_count_by_step[static_cast<std::size_t>(step)] / 6;
+            for (; quads_seen[b] < quads; ++quads_seen[b]) pile += quad_height(g.cumulate[b].mesh, quads_seen[b]);
+        }
+        ASSERT_NEAR(pile / kCellHeight * cell_mass, expected, cell_mass) << "step " << number;
+
+        // The melt's 50 quads of this step: their tops stay within the chamber's 1000 units.
+        const Mesh& melt = g.melt.mesh;
+        const std::size_t first = g.melt.index_start_by_step[static_cast<std::size_t>(step)] / 6;
+        double melt_height = 0;
+        for (std::size_t q = first; q < first + kPixelColumns; ++q) {
+            ASSERT_GE(melt.vertices[q * 20 + 1], -1000.0f - 1e-3f) << "step " << number << " column " << q - first;
+            melt_height += quad_height(melt, q);
+        }
+        // ... and hold the melt of the data, fluid and crystals taken out (resorbed
+        // crystals, which the pile never gives back, aside).
+        ASSERT_NEAR(melt_height / kCellHeight * cell_mass, state.m_melt, cell_mass + model.run.negative_phase_total)
+            << "step " << number;
+        ++step;
+    }
+    EXPECT_GT(expected, 50.0);
 }
 
 TEST(BlockGeometry, HiddenWallrockIsNotDrawn) {

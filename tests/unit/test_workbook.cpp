@@ -46,8 +46,10 @@ void DropPart(std::vector<xlsxw::Part>& parts, const std::string& name) {
         }
 }
 
-std::shared_ptr<workbook::Sheet> ReadSheet(const std::string& path, std::uint64_t limit = workbook::kDefaultPartLimit) {
-    workbook::Document doc(limit);
+std::shared_ptr<workbook::Sheet> ReadSheet(const std::string& path, std::uint64_t part_limit = workbook::Limits().part_bytes) {
+    workbook::Limits limits;
+    limits.part_bytes = part_limit;
+    workbook::Document doc(limits);
     doc.Open(path);
     return doc.Worksheet("RunSummary");
 }
@@ -244,6 +246,60 @@ TEST(WorkbookXml, PartLimitIsCheckedWhileInflating) {
     }
     std::ofstream(dir.File("liar.xlsx"), std::ios::binary) << zip;
     EXPECT_THROW(ReadSheet(dir.File("liar.xlsx"), 1 << 20), std::runtime_error);
+}
+
+// Inputs whose parsed forms would dwarf their XML: each stage stops at its own bound and
+// says which one, while the same file reads under a roomier bound.
+TEST(WorkbookXml, EachStageHasAMemoryBound) {
+    fixture::TempDir dir;
+    const std::string sheet_head = std::string("<worksheet xmlns=\"") + kMain + "\"><sheetData><row r=\"1\">";
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<xlsxw::Part>&)> edit;
+        workbook::Limits tight;
+        const char* message;
+    };
+    workbook::Limits tree, cells;
+    tree.tree_bytes = 1 << 20;
+    cells.sheet_bytes = 1 << 20;
+    const std::vector<Case> cases = {
+        {"empty shared strings", [](auto& p) {
+             SetPart(p, "xl/sharedStrings.xml", "<sst>" + Repeat("<si/>", 40000) + "</sst>");
+         }, tree, "workbook part xl/sharedStrings.xml has too many elements to read within 1 MiB"},
+        {"elements in the workbook part", [](auto& p) {
+             for (auto& part : p)
+                 if (part.name == "xl/workbook.xml") part.data.insert(part.data.rfind("</workbook>"), Repeat("<x a=\"1\"/>", 20000));
+         }, tree, "workbook part xl/workbook.xml has too many elements to read within 1 MiB"},
+        {"empty cells", [&](auto& p) {
+             std::string rows = sheet_head + Repeat("<c/>", 16000) + "</row>";
+             for (int r = 0; r < 4; ++r) rows += "<row>" + Repeat("<c/>", 16000) + "</row>";
+             SetPart(p, SheetPart(), rows + "</sheetData></worksheet>");
+         }, cells, "the sheet holds more cells and text than fit in 1 MiB"},
+        {"inline strings", [&](auto& p) {
+             SetPart(p, SheetPart(), sheet_head + Repeat("<c t=\"inlineStr\"><is><t>x</t></is></c>", 16000) +
+                                         "</row><row>" + Repeat("<c t=\"inlineStr\"><is/></c>", 16000) +
+                                         "</row></sheetData></worksheet>");
+         }, cells, "the sheet holds more cells and text than fit in 1 MiB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto parts = xlsxw::BuildParts({fixture::Header()});
+        c.edit(parts);
+        const std::string file = dir.File("amplified.xlsx");
+        ASSERT_TRUE(xlsxw::WriteZip(file, parts));
+        std::string reason;
+        try {
+            workbook::Document document(c.tight);
+            document.Open(file);
+            document.Worksheet("RunSummary");
+        } catch (const workbook::SheetError& e) {
+            reason = e.what();
+        }
+        EXPECT_EQ(reason, c.message);
+        workbook::Document roomy;
+        roomy.Open(file);
+        EXPECT_NO_THROW(roomy.Worksheet("RunSummary"));
+    }
 }
 
 // Broken and hostile files: each fails the load with the file or sheet message.
