@@ -180,10 +180,30 @@ TEST_F(RendererTest, PixelModeSettlesCrystalsAndPulsesTheNewOnes) {
     // Block mode never pulses.
     pulse_time = 3.14159265 / 4;
     Draw(2, true);
-    glm::vec4 block = gl->ModelPixel(-495, -H(5));
-    bool plain = false;
-    for (const auto& phase : reader.run.steps.at(2).cumulate_phases) plain = plain || Near(block, reader.colors.Get(phase.first));
-    EXPECT_TRUE(plain);
+    // The left end of step 2's layer is its first phase, olivine, in its own colour.
+    EXPECT_TRUE(Near(gl->ModelPixel(-495, -H(5)), Colour("olivine {1}")));
+}
+
+// A melt taller than the chamber (100 g of first melt against a drawing total of 20 g)
+// is cut at the chamber's edge: the controls above it stay clear.
+TEST_F(RendererTest, NothingIsDrawnOutsideTheChamber) {
+    std::vector<xlsxw::RowSpec> rows = {fixture::Header()};
+    rows.push_back(Row({4, "M LIQUIDUS T", {{7, "100.0"}, {8, "100.0"}}}));
+    rows.push_back(Row({5, "FC", {{7, "20.0"}, {8, "19.0"}, {10, "1.0"}, {26, "1.0"}, {27, "1.0"}}}));
+    Load(rows);
+    const ChamberFrame frame = gl->Frame();
+    const ChamberFrame::Rect area = frame.Area();
+    for (bool block : {false, true}) {
+        SCOPED_TRACE(block ? "block" : "pixel");
+        Draw(2, block);
+        const int middle = static_cast<int>((area.left + area.right) / 2);
+        // Inside, just below the top edge, the melt is drawn; just above it, nothing.
+        if (!block) {
+            EXPECT_TRUE(Near(gl->Pixel(middle, static_cast<int>(area.top) + 2), Colour("generic melt")));
+        }
+        for (int y : {0, 60, static_cast<int>(area.top) - 2})
+            EXPECT_TRUE(Near(gl->Pixel(middle, y), glm::vec4(0, 0, 0, 1))) << "y " << y;
+    }
 }
 
 // Geometry arithmetic on the CPU-side arrays.
