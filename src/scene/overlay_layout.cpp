@@ -1,6 +1,7 @@
 #include "overlay_layout.h"
 
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 
 std::string FloatAsString2(float x) {
@@ -12,7 +13,30 @@ std::string FloatAsString2(float x) {
     return out.str();
 }
 
-MassAxis LayoutMassAxis(float M, int t, float H, float cx) {
+double MassAxisTick(double M, int t, float H) {
+    const double Hb = H - 150;
+    double tick = t;
+    if (!(std::isfinite(M) && M > 0 && t > 0 && Hb > 0) || M / tick <= Hb) return tick;
+    // Too many ticks for the pixels: the next 1-2-5 multiple whose labels stand apart.
+    const double factors[3] = {2, 5, 10};
+    for (double decade = 1; std::isfinite(decade); decade *= 10)
+        for (double f : factors) {
+            tick = t * decade * f;
+            if (M / tick * kMinTickSpacing <= Hb) return tick;
+        }
+    return tick;
+}
+
+namespace {
+std::string TickText(double v) {
+    char text[32];
+    if (v < 1e15) std::snprintf(text, sizeof text, "%.0f", v);
+    else std::snprintf(text, sizeof text, "%.3g", v);
+    return text;
+}
+}  // namespace
+
+MassAxis LayoutMassAxis(float M, int t_choice, float H, float cx) {
     MassAxis axis;
     const float y0 = H - 10;
     const float Hb = H - 150;
@@ -21,29 +45,28 @@ MassAxis LayoutMassAxis(float M, int t, float H, float cx) {
     auto label = [&](const std::string& text, float y) {
         axis.texts.push_back({cx - (static_cast<float>(text.size()) * 10 + 10), y, text});
     };
-    const float tf = static_cast<float>(t);
-    const float ratio = M / tf;
-    // More ticks than pixels would only paint the axis solid; a scale that is not a
-    // positive number has no ticks at all.
+    const double t = MassAxisTick(M, t_choice, H);
+    const double ratio = M / t;
+    // A scale that is not a positive number has no ticks at all.
     const bool usable = std::isfinite(M) && M > 0 && t > 0 && ratio <= Hb;
     if (usable) {
         const int n = static_cast<int>(std::floor(ratio));
-        const float step = Hb * tf / M;
-        const float half = (tf / M) * 0.5f * Hb;
-        int v = t;
+        const float step = static_cast<float>(Hb * t / M);
+        const float half = step * 0.5f;
+        double v = t;
         for (int i = 0; i <= n; ++i) {
             const float y = y0 - static_cast<float>(i) * step;
             axis.lines.push_back({cx, y, cx - (i % 2 == 0 ? 7.0f : 5.0f), y});
             if (i < n) axis.lines.push_back({cx, y - half, cx - 4, y - half});
             if (i > 0) {
-                label(std::to_string(v), y - 10);
+                label(TickText(v), y - 10);
                 v += t;
             }
             if (i == n) axis.last = y - 10;
         }
     }
     axis.lines.push_back({cx, 140, cx - 7, 140});
-    if (usable && axis.last - 130 >= 15) label(std::to_string(static_cast<long long>(M)), 130);
+    if (usable && axis.last - 130 >= 15) label(TickText(std::floor(static_cast<double>(M))), 130);
     return axis;
 }
 

@@ -18,15 +18,21 @@ struct AxisText {
 };
 
 // The vertical mass axis at x = cx: the axis line, major and minor ticks, the tick
-// labels (multiples of `tick` grams) and, when there is room, the label of the full
-// scale `max_mass` at the top. A scale that is not a positive number, or so fine that
-// its ticks would merge, gives the line, the "mass" title and the top tick only.
+// labels (multiples of the tick) and, when there is room, the label of the full scale
+// `max_mass` at the top. A scale that is not a positive number gives the line, the
+// "mass" title and the top tick only.
 struct MassAxis {
     std::vector<AxisLine> lines;
     std::vector<AxisText> texts;
     float last = 0;  // y of the last tick label
 };
 MassAxis LayoutMassAxis(float max_mass, int tick, float window_height, float cx);
+
+// The tick the axis uses: the chosen one in grams while there are no more ticks than
+// pixels; beyond that the next 1-2-5 multiple of it whose ticks stand at least
+// kMinTickSpacing pixels apart, so that the labels can be read.
+constexpr double kMinTickSpacing = 20;
+double MassAxisTick(double max_mass, int tick, float window_height);
 
 // Eleven ticks of a mass-fraction axis along y: downward from 140 at the top, upward
 // from the baseline at the bottom.

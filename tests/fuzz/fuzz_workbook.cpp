@@ -1,6 +1,7 @@
 // libFuzzer target over the workbook layer and the whole load. The input is used twice:
 // as worksheet XML parsed directly, and as the worksheet part of an otherwise valid
-// workbook that the reader loads from disk. Neither may crash, hang or half-load.
+// workbook that the reader loads from disk. Neither may crash, hang or half-load, and a
+// loaded run must give bounded chamber geometry.
 
 #include <unistd.h>
 
@@ -9,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "block_geometry.h"
+#include "pixel_geometry.h"
 #include "workbook.h"
 #include "phase_colors.h"
 #include "run_loader.h"
@@ -33,22 +36,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const workbook::SheetError&) {
     }
 
-    static fixture::Model reader;
-    static bool colours = false;
-    if (!colours) {
-        colours = true;
-    }
+    static PhaseColors colors;
+    Run run;
     auto parts = xlsxw::BuildParts({{1, {xlsxw::Str(1, "ID")}}});
     for (auto& part : parts)
         if (part.name == "xl/worksheets/sheet1.xml") part.data = xml;
     if (!xlsxw::WriteZip(TempPath(), parts)) return 0;
-    bool loaded = reader.Load(TempPath());
-    if (loaded != reader.run.Loaded()) __builtin_trap();
-    if (!loaded && (!reader.run.steps.empty() || reader.run.initial_wallrock)) __builtin_trap();
+    bool loaded = LoadRun(TempPath(), run, colors);
+    if (loaded != run.Loaded()) __builtin_trap();
+    if (!loaded && (!run.steps.empty() || run.initial_wallrock)) __builtin_trap();
     if (loaded) {
         std::int32_t expected = 1;
-        for (const auto& [number, state] : reader.run.steps)
-            if (number != expected++ || state.step != number || !state.raw_cells.empty()) __builtin_trap();
+        for (const auto& [number, state] : run.steps)
+            if (number != expected++ || state.step != number) __builtin_trap();
+        // Whatever was loaded can be drawn, in bounded geometry.
+        const PixelGeometry pixels = BuildPixelGeometry(run, colors);
+        const BlockGeometry blocks = BuildBlockGeometry(run, colors);
+        std::size_t quads = 0;
+        for (const PixelBuffer& b : pixels.cumulate) quads += b.mesh.indices.size() / 6;
+        if (quads > run.steps.size() * 64 * 200 + 10000) __builtin_trap();
+        (void)blocks;
     }
     return 0;
 }

@@ -60,8 +60,38 @@ TEST(Overlay, MassAxisTicksAndLabels) {
     EXPECT_EQ(axis.texts[1].x, cx - 30);  // "50": two characters
 }
 
+// Past one tick per pixel the axis takes a coarser 1-2-5 tick with readable labels
+// instead of losing them all: 30.9 kg at 768 px with the 50 g tick.
+TEST(Overlay, MassAxisCoarsensPastOneTickPerPixel) {
+    struct Case {
+        float M;
+        int tick;
+        double expected;
+    };
+    const Case cases[] = {
+        {240, 50, 50},          // within the pixels: the chosen tick
+        {30900, 50, 50},        // 618 ticks on 618 px: still the chosen one
+        {30950, 50, 2500},      // 619: 100 to 1000 would crowd the labels; 2500 gives 12, 50 px apart
+        {1e6f, 25, 2500 * 20},  // 20 ticks of 50 kg
+        {1e30f, 50, 5e28},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.M);
+        EXPECT_DOUBLE_EQ(MassAxisTick(c.M, c.tick, 768), c.expected);
+        const MassAxis axis = LayoutMassAxis(c.M, c.tick, 768, 683);
+        const auto labels = Labels(axis);
+        ASSERT_GE(labels.size(), 2u);
+        // Labels at least the minimum spacing apart (the one at the full scale aside).
+        if (c.expected != c.tick) {
+            for (std::size_t i = 1; i + 1 < labels.size(); ++i)
+                EXPECT_GE(labels[i - 1].first - labels[i].first, kMinTickSpacing - 0.01);
+        }
+    }
+    EXPECT_EQ(Labels(LayoutMassAxis(30950, 50, 768, 683))[0].second, "2500");
+}
+
 TEST(Overlay, MassAxisWithoutAUsableScale) {
-    for (float M : {0.0f, -5.0f, std::nanf(""), 1e30f}) {
+    for (float M : {0.0f, -5.0f, std::nanf("")}) {
         SCOPED_TRACE(M);
         const MassAxis axis = LayoutMassAxis(M, 50, 768, 683);
         EXPECT_TRUE(Labels(axis).empty());
