@@ -1,5 +1,6 @@
-// bench-export: exporting every step of a 200-step run as PNG images against drawing
-// the same number of ordinary frames, in one run, in a hidden 1366 x 768 window.
+// bench-export: exporting every step of a 2000-step run as PNG images against drawing
+// the same number of step-1 frames, in one run, in a hidden 1366 x 768 window set up as
+// the viewer's, with the viewer's main loop (swapping only when a frame is shown).
 
 #define VARNOK_BENCH_GL
 #include "bench_common.h"
@@ -7,6 +8,7 @@
 #include <glad/gl.h>
 #include <GLFW/glfw3.h>
 #include <imgui.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -15,12 +17,20 @@
 #include <string>
 
 #include "application.h"
-#include "run_generator.h"
 #include "png_writer.h"
 #include "read_back.h"
+#include "run_generator.h"
 
-int main() {
-    const int steps = 200;
+namespace {
+double PeakRssMib() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int steps = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2000;
     GLFWwindow* window = OpenBenchWindow("bench-export");
     if (!window) return 1;
 
@@ -29,57 +39,49 @@ int main() {
     const std::filesystem::path old_cwd = std::filesystem::current_path();
     std::filesystem::current_path(dir);
     if (!gen::WriteRun("run.xlsx", steps)) return 1;
-    int width = 0, height = 0;
-    double frames_ms = 0, export_ms = 0, draw_ms = 0, read_ms = 0, encode_ms = 0;
+    int width = 0, height = 0, samples = 0;
+    double frame1_ms = 0, export_ms = 0, encode_ms = 0, peak_before = 0, peak_after = 0;
+    int written = 0;
     {
         Application app(window, "run.xlsx");
         app.select_model_tab = true;
         for (int i = 0; i < 3; ++i) {  // settle the GUI layout
-            app.Frame();
-            glfwSwapBuffers(window);
+            if (app.Frame()) glfwSwapBuffers(window);
         }
         glfwGetFramebufferSize(window, &width, &height);
+        samples = app.target.Samples();
 
-        // Ordinary frames over every step.
+        // Step-1 frames, as many as there are steps.
+        app.cursor.step = 1;
         glFinish();
         double t0 = Now();
         for (int i = 1; i <= steps; ++i) {
-            app.cursor.step = i;
-            app.Frame();
-            glfwSwapBuffers(window);
+            glfwPollEvents();
+            if (app.Frame()) glfwSwapBuffers(window);
         }
         glFinish();
-        frames_ms = Now() - t0;
+        frame1_ms = (Now() - t0) / steps;
+        peak_before = PeakRssMib();
 
         // The export as the viewer runs it.
         t0 = Now();
         app.StartExport("bench");
         while (app.ExportRunning()) {
-            app.Frame();
-            glfwSwapBuffers(window);
+            glfwPollEvents();
+            if (app.Frame()) glfwSwapBuffers(window);
         }
         glFinish();
         export_ms = Now() - t0;
+        peak_after = PeakRssMib();
+        written = static_cast<int>(std::distance(std::filesystem::directory_iterator("bench_images"),
+                                                 std::filesystem::directory_iterator()));
 
-        // Its parts, one after another, for the per-image figures.
+        // Encoding one image alone, for the per-image figure.
         const int sample = 20;
-        for (int i = 1; i <= sample; ++i) {
-            app.cursor.step = i;
-            double a = Now();
-            app.Frame();
-            glFinish();
-            double b = Now();
-            Screenshot shot = ReadBackFramebuffer(width, height);
-            double c = Now();
-            WritePng("sample.png", shot);
-            double d = Now();
-            draw_ms += b - a;
-            read_ms += c - b;
-            encode_ms += d - c;
-        }
-        draw_ms /= sample;
-        read_ms /= sample;
-        encode_ms /= sample;
+        Screenshot shot = ReadBackFramebuffer(app.target.ResolvedFramebuffer(), width, height);
+        const double e0 = Now();
+        for (int i = 0; i < sample; ++i) WritePng("sample.png", shot);
+        encode_ms = (Now() - e0) / sample;
     }
     std::filesystem::current_path(old_cwd);
     std::error_code ec;
@@ -87,10 +89,11 @@ int main() {
     glfwDestroyWindow(window);
     glfwTerminate();
 
-    std::printf("per image: draw %.2f ms, read back %.2f ms, encode and write %.2f ms (sequential)\n", draw_ms, read_ms,
-                encode_ms);
-    std::printf("%d steps: export %.1f ms, ordinary frames %.1f ms\n", steps, export_ms, frames_ms);
-    std::printf("bench-export steps=%d export_ms=%.1f frames_ms=%.1f ratio=%.2f encode_ms_per_image=%.2f\n", steps,
-                export_ms, frames_ms, export_ms / frames_ms, encode_ms);
-    return 0;
+    std::printf("%d steps, %d images written: export %.1f ms, step-1 frame %.2f ms; peak memory %.1f MiB before the "
+                "export, %.1f MiB after\n",
+                steps, written, export_ms, frame1_ms, peak_before, peak_after);
+    std::printf("bench-export steps=%d samples=%d export_ms=%.1f frame1_ms=%.2f ratio=%.2f encode_ms_per_image=%.2f "
+                "peak_rss_mib=%.1f\n",
+                steps, samples, export_ms, frame1_ms, export_ms / (steps * frame1_ms), encode_ms, peak_after);
+    return written == steps ? 0 : 1;
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "chamber_renderer.h"
+#include "frame_target.h"
 #include "phase_colors.h"
 #include "run_generator.h"
 #include "run_loader.h"
@@ -27,14 +28,16 @@ struct DrawFigure {
     std::uint64_t calls;
 };
 
-DrawFigure TimeDraw(ChamberRenderer& renderer, const Run& run, int step, bool block) {
+// Frames are drawn as the viewer draws them: into its multisampled frame target.
+DrawFigure TimeDraw(FrameTarget& target, ChamberRenderer& renderer, const Run& run, int step, bool block) {
     ChamberDrawOptions options;
     options.block = block;
     const ChamberFrame frame(1366, 768);
     std::vector<double> times;
     std::uint64_t calls = 0;
+    const float background[3] = {32.0f / 255.0f, 85.0f / 255.0f, 125.0f / 255.0f};
     for (int i = 0; i < 25; ++i) {
-        glClear(GL_COLOR_BUFFER_BIT);
+        target.Begin(1366, 768, background);
         glFinish();
         const std::uint64_t before = VertexArrayObject::draw_calls;
         const double t0 = Now();
@@ -65,6 +68,7 @@ int main() {
 
     double build_ms = 0;
     {
+        FrameTarget target;
         ChamberRenderer renderer;
         renderer.Initialize();
         // Warm-up build, then the measured one (the first pays for driver start-up).
@@ -78,16 +82,16 @@ int main() {
         const int at[3] = {1, steps / 2, steps};
         DrawFigure block[3], pixel[3];
         for (int i = 0; i < 3; ++i) {
-            block[i] = TimeDraw(renderer, run, at[i], true);
-            pixel[i] = TimeDraw(renderer, run, at[i], false);
+            block[i] = TimeDraw(target, renderer, run, at[i], true);
+            pixel[i] = TimeDraw(target, renderer, run, at[i], false);
             std::printf("step %4d: block %.3f ms (%llu draw calls), pixel %.3f ms (%llu draw calls)\n", at[i], block[i].ms,
                         static_cast<unsigned long long>(block[i].calls), pixel[i].ms,
                         static_cast<unsigned long long>(pixel[i].calls));
         }
         std::printf("load %.1f ms, geometry build (both modes) %.1f ms\n", load_ms, build_ms);
-        std::printf("bench-render steps=%d build_ms=%.2f load_ms=%.2f block_step1_ms=%.3f block_stepN_ms=%.3f "
+        std::printf("bench-render steps=%d samples=%d build_ms=%.2f load_ms=%.2f block_step1_ms=%.3f block_stepN_ms=%.3f "
                     "block_ratio=%.2f pixel_step1_ms=%.3f pixel_stepN_ms=%.3f pixel_ratio=%.2f block_calls_stepN=%llu\n",
-                    steps, build_ms, load_ms, block[0].ms, block[2].ms, block[2].ms / block[0].ms, pixel[0].ms,
+                    steps, target.Samples(), build_ms, load_ms, block[0].ms, block[2].ms, block[2].ms / block[0].ms, pixel[0].ms,
                     pixel[2].ms, pixel[2].ms / pixel[0].ms, static_cast<unsigned long long>(block[2].calls));
     }
     glfwDestroyWindow(window);

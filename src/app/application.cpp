@@ -45,7 +45,10 @@ Application::Application(GLFWwindow* w, const char* path) : window(w) {
 
 // The renderer and the GUI backend free GL objects, so the context must still be current.
 Application::~Application() {
-    if (export_job) export_job->Finish();
+    if (export_job) {
+        export_job->Cancel();
+        export_job->Finish();
+    }
     gui.Destroy();
     ImGui::DestroyContext();
 }
@@ -68,9 +71,28 @@ bool Application::Load(const std::string& path) {
 void Application::StartExport(const std::string& name) {
     if (export_job || !run.Loaded()) return;
     auto job = std::make_unique<ImageExport>(folder, name, run.StepCount());
-    if (!job->Ok()) return;
+    if (!job->Ok()) {
+        Elog::Log()->AddLog(job->FolderError(), CriticalError);
+        export_status.note = job->FolderError().substr(1);
+        export_status.note_severity = CriticalError;
+        return;
+    }
     cursor.playing = false;
+    export_status.note.clear();
     export_job = std::move(job);
+}
+
+void Application::CancelExport() {
+    if (export_job) export_job->Cancel();
+}
+
+void Application::FinishExport() {
+    const ExportMessage message = DescribeExport(export_job->Finish());
+    export_job.reset();
+    Elog::Log()->AddLog(message.text, static_cast<Severity>(message.severity));
+    export_status.running = false;
+    export_status.note = message.text.substr(1);
+    export_status.note_severity = message.severity;
 }
 
 void Application::Act(const ViewRequests& requests) {
@@ -79,6 +101,8 @@ void Application::Act(const ViewRequests& requests) {
     if (requests.rescan_folder) RescanFolder(false);
     if (requests.reset_window_size) glfwSetWindowSize(window, 1366, 768);
     if (requests.quit) glfwSetWindowShouldClose(window, GLFW_TRUE);
+    if (requests.cancel_export) CancelExport();
+    if (requests.dismiss_export_note) export_status.note.clear();
     if (!requests.export_name.empty()) StartExport(requests.export_name);
 }
 
@@ -91,12 +115,25 @@ void Application::DrawChamber(int width, int height) {
     renderer.Draw(run, cursor.step, ChamberFrame(static_cast<float>(width), static_cast<float>(height)), options);
 }
 
-void Application::Frame() {
+bool Application::Busy() const {
+    const bool pulsing = chamber_was_visible && !settings.block_mode && cursor.step >= 2 && run.Loaded();
+    return export_job != nullptr || cursor.playing || pulsing;
+}
+
+bool Application::Frame() {
     int fb_width = 0, fb_height = 0, width = 0, height = 0;
     glfwGetFramebufferSize(window, &fb_width, &fb_height);
     glfwGetWindowSize(window, &width, &height);
-    BeginFrame(fb_width, fb_height, settings.background);
-    if (export_job) cursor.step = export_job->Step();
+    if (export_job) {
+        cursor.step = export_job->Step();
+        export_status.running = true;
+        export_status.step = export_job->Step();
+        export_status.total = export_job->Total();
+        export_status.written = export_job->Written();
+        export_status.elapsed_seconds = export_job->ElapsedSeconds();
+        export_status.folder = export_job->Folder();
+    }
+    target.Begin(fb_width, fb_height, settings.background);
 
     ImGuiIO& io = ImGui::GetIO();
     const double now = glfwGetTime();
@@ -108,17 +145,26 @@ void Application::Frame() {
     ImGui::NewFrame();
     ViewRequests requests;
     ViewContext view{run, cursor, settings, colors, plots, workbook_files, folder, gui.large_font,
-                     now, select_model_tab, requests};
+                     now, select_model_tab, export_status, requests};
     select_model_tab = false;
     DrawMainWindow(view);
     ImGui::Render();
+    chamber_was_visible = requests.chamber_visible;
 
+    // The frame as exported: the chamber and every window but the export's own.
     if (requests.chamber_visible && run.Loaded()) DrawChamber(width, height);
-    gui.RenderDrawData(ImGui::GetDrawData());
+    gui.RenderDrawData(ImGui::GetDrawData(), requests.export_overlay);
+    target.Resolve();
+    bool over = false;
+    if (export_job && !export_job->Capture(target.ResolvedFramebuffer(), fb_width, fb_height)) over = true;
 
-    if (export_job && !export_job->Capture(fb_width, fb_height)) {
-        export_job->Finish();
-        export_job.reset();
+    const bool present = !export_job || over || last_present_time < 0 || now - last_present_time >= 0.04;
+    if (present) {
+        target.Present();
+        if (requests.export_overlay) gui.RenderDrawList(ImGui::GetDrawData(), requests.export_overlay);
+        last_present_time = now;
     }
+    if (over) FinishExport();
     Act(requests);
+    return present;
 }

@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "chamber_renderer.h"
+#include "frame_target.h"
 #include "gui_backend.h"
 #include "image_export.h"
 #include "phase_colors.h"
 #include "plot_series.h"
 #include "run.h"
 #include "view_settings.h"
+#include "views.h"
 
 struct GLFWwindow;
 
@@ -26,9 +28,14 @@ public:
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
-    // Clears, runs the views, draws the chamber and the GUI, and advances an export by
-    // one image. The caller swaps buffers.
-    void Frame();
+    // Runs the views, draws the chamber and the GUI off screen, advances an export by one
+    // image, and shows the frame in the window. Returns whether the window's buffer holds
+    // a new frame for the caller to swap (during an export the window is refreshed some
+    // 25 times a second, not at every image).
+    bool Frame();
+    // Whether the next frame must come without waiting for input: an animation, the
+    // pulse of pixel mode, an export, or the GUI still settling after input.
+    bool Busy() const;
 
     // Loads a workbook; on success it becomes the shown run at step 1, on failure the
     // shown run stays. The caller logs a failure.
@@ -36,6 +43,9 @@ public:
     // Starts exporting every step as images named after `name`; Frame() advances it.
     void StartExport(const std::string& name);
     bool ExportRunning() const { return export_job != nullptr; }
+    void CancelExport();
+    // The running export and the note of the last one.
+    ExportStatus export_status;
 
     Run run;
     Cursor cursor;
@@ -50,13 +60,17 @@ public:
     double pulse_time = -1;
     ChamberRenderer renderer;
     GuiBackend gui;
+    // Every frame is drawn here, then shown in the window.
+    FrameTarget target;
 
 private:
     void DrawChamber(int width, int height);
-    void Act(const struct ViewRequests& requests);
+    void Act(const ViewRequests& requests);
+    void FinishExport();
     void RescanFolder(bool skip_owner_files);
 
     GLFWwindow* window = nullptr;
-    double last_frame_time = 0;
+    double last_frame_time = 0, last_present_time = -1;
+    bool chamber_was_visible = false;
     std::unique_ptr<ImageExport> export_job;
 };

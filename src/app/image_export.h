@@ -1,29 +1,58 @@
 #pragma once
 // The export of every step as images: a job that the main loop advances one step per
-// frame. Each frame shows the next step; after it is drawn, the frame is read back and
-// handed to a writer thread.
+// frame while the window stays alive. Each frame draws the next step off screen; its
+// pixels are read back while later frames are drawn, and worker threads encode and
+// write them. The job can be cancelled at any time.
 
+#include <chrono>
 #include <string>
 
 #include "image_writer.h"
+#include "read_back.h"
 
 class ImageExport {
 public:
-    // Creates the folder "<working directory>/<name>_images/"; Ok() says whether it could.
+    // Creates the folder "<working directory>/<name>_images/"; Ok() says whether it could
+    // (the reason is in FolderError()).
     ImageExport(const std::string& working_directory, const std::string& name, int steps);
 
     bool Ok() const { return ok; }
-    // The step to show in the next frame.
-    int Step() const { return step; }
-    // Reads back the frame just drawn as the image of Step(); false when the export is
-    // over (all steps done, or a write failed).
-    bool Capture(int width, int height);
-    // Waits for the writer and logs a failure; call once the export is over.
-    void Finish();
+    const std::string& FolderError() const { return folder_error; }
+    const std::string& Folder() const { return folder; }
+    // The step to draw in this frame.
+    int Step() const { return next_step <= steps ? next_step : steps; }
+    int Total() const { return steps; }
+    int Written() const { return writer.Written(); }
+    double ElapsedSeconds() const;
+
+    // After the frame of Step() is drawn (and resolved into `framebuffer`): starts reading
+    // it back and passes finished reads to the writers. False once the export is over:
+    // every step read back, a write failed, or it was cancelled.
+    bool Capture(unsigned int framebuffer, int width, int height);
+    void Cancel() { cancelled = true; }
+
+    struct Summary {
+        int written = 0, total = 0;
+        bool cancelled = false;
+        std::string folder, failed_path, reason;
+    };
+    // Waits for the images still being written; call once the export is over.
+    Summary Finish();
 
 private:
-    std::string name, folder;
-    int steps = 0, step = 1;
-    bool ok = false;
+    bool TakeRead(bool wait);
+
+    std::string name, folder, folder_error;
+    int steps = 0, next_step = 1;
+    bool ok = false, cancelled = false, failed = false;
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    AsyncReadBack reads;
     ImageWriter writer;
 };
+
+// The log text and severity of an export's end.
+struct ExportMessage {
+    std::string text;
+    int severity = 0;
+};
+ExportMessage DescribeExport(const ImageExport::Summary& summary);

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "application.h"
+#include "event_log.h"
 #include "gl_window.h"
 #include "input.h"
 
@@ -19,37 +20,29 @@ void Say(const char* text) {
 int main(int argc, char** argv) {
     Say("Starting GLFW context, OpenGL 3.3");
     if (!glfwInit()) Say("Failed to initialize GLFW");
-    glfwWindowHint(GLFW_SAMPLES, 4);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
-
     const char* title = "Varnok Visualizer [version " VARNOK_VERSION " Win64]";
-    GLFWwindow* window = glfwCreateWindow(1366, 768, title, nullptr, nullptr);
+    GLFWwindow* window = CreateViewerWindow(1366, 768, title, true);
     if (window == nullptr) {
         Say("Failed to create GLFW window");
-        glfwTerminate();
         return -1;
     }
-    glfwMakeContextCurrent(window);
     glfwSetWindowSizeLimits(window, 854, 480, GLFW_DONT_CARE, GLFW_DONT_CARE);
     glfwSetWindowAspectRatio(window, 16, 9);
     glfwSwapInterval(1);
-    if (!LoadGL()) {
-        Say("Failed to initialize OpenGL context");
-        return -1;
-    }
     SetViewerDrawState(1366, 768);
 
+    Elog::Log()->EchoTo(stdout);
     {
         Application app(window, argc >= 2 ? argv[1] : nullptr);
         Input::SetUpInput(window, ImGui::GetIO());
         while (!glfwWindowShouldClose(window)) {
-            glfwPollEvents();
+            // Idle, the loop sleeps until input comes (or a second passes, for anything
+            // timed); it draws without waiting only while something moves on its own,
+            // and for a few frames after input, while the GUI settles.
+            if (app.Busy() || Input::TakeActivity(3)) glfwPollEvents();
+            else glfwWaitEventsTimeout(1.0);
             Input::UpdateMouse(window);
-            app.Frame();
-            glfwSwapBuffers(window);
+            if (app.Frame()) glfwSwapBuffers(window);
         }
     }
     glfwTerminate();

@@ -45,6 +45,10 @@ void Elog::AddLog(std::string message, Severity severity) {
     // Bounded: a message repeated every frame must not grow the log without end. Trimmed
     // in batches so that adding stays cheap.
     if (entries.size() >= kMaxEntries) entries.erase(entries.begin(), entries.begin() + (kMaxEntries - kKeptEntries));
+    if (echo) {
+        std::fprintf(echo, "%s\n", text.c_str());
+        std::fflush(echo);
+    }
     entries.emplace_back(std::move(text), severity);
 }
 

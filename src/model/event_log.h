@@ -4,6 +4,7 @@
 // the oldest are dropped so that the newest kKeptEntries remain.
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,10 @@ public:
     // Entries oldest first.
     std::vector<Entry>& GetLog();
 
+    // Also writes every new entry to this stream (the viewer: its standard output, so
+    // that a terminal or a script sees what the Load tab shows); null: nowhere.
+    void EchoTo(std::FILE* stream) { echo = stream; }
+
     // Prefix put before a message of this severity ("" for Info and unknown values).
     static const char* Prefix(Severity severity);
 
@@ -35,4 +40,5 @@ public:
 private:
     Elog() = default;
     std::vector<Entry> entries;
+    std::FILE* echo = nullptr;
 };

@@ -4,6 +4,8 @@
 #include "chamber_renderer.h"
 
 #include <glad/gl.h>
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
@@ -58,15 +60,21 @@ const char* pile_shader_vert =
 const char* pile_shader_frag =
     "#version 330 core\nout vec4 color;uniform sampler2D pile;void main(){vec4 c = texelFetch(pile, "
     "ivec2(gl_FragCoord.xy), 0);if (c.a == 0.0) discard;color = c;}";
+// Run once per sample with only that sample enabled: copies the pile's sample.
+const char* pile_shader_frag_ms =
+    "#version 330 core\nout vec4 color;uniform sampler2DMS pile;uniform int sample_index;uniform int flip_height;"
+    "void main(){ivec2 at = ivec2(gl_FragCoord.xy);if (flip_height > 0) at.y = flip_height - 1 - at.y;"
+    "vec4 c = texelFetch(pile, at, sample_index);if (c.a == 0.0) discard;color = c;}";
 }  // namespace
 
 void ChamberRenderer::ReleasePile() {
     if (pile.program) glDeleteProgram(pile.program);
-    pile.program = 0;
+    if (pile.program_ms) glDeleteProgram(pile.program_ms);
+    pile.program = pile.program_ms = 0;
     if (pile.framebuffer) glDeleteFramebuffers(1, &pile.framebuffer);
     if (pile.texture) glDeleteTextures(1, &pile.texture);
     pile.framebuffer = pile.texture = 0;
-    pile.width = pile.height = pile.step = 0;
+    pile.width = pile.height = pile.step = pile.samples = 0;
 }
 
 void ChamberRenderer::DrawPileSteps(bool block, int after, int upto) {
@@ -95,28 +103,58 @@ void ChamberRenderer::DrawPile(bool block, int s, const ChamberFrame& frame) {
     glGetIntegerv(GL_SAMPLES, &samples);
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
     glGetIntegerv(GL_VIEWPORT, viewport);
-    // Multisampled edges would not come out the same through a single-sampled texture.
-    if (!use_pile_cache || samples > 0 || viewport[0] != 0 || viewport[1] != 0 || viewport[2] <= 0 ||
-        viewport[3] <= 0) {
+    if (!use_pile_cache || viewport[0] != 0 || viewport[1] != 0 || viewport[2] <= 0 || viewport[3] <= 0) {
         DrawPileSteps(block, 0, s);
         return;
     }
-    if (!pile.framebuffer || pile.width != viewport[2] || pile.height != viewport[3]) {
+    if (!pile.framebuffer || pile.width != viewport[2] || pile.height != viewport[3] || pile.samples != samples) {
         ReleasePile();
         pile.width = viewport[2];
         pile.height = viewport[3];
+        pile.samples = samples;
         glGenTextures(1, &pile.texture);
-        glBindTexture(GL_TEXTURE_2D, pile.texture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pile.width, pile.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        const GLenum target = samples > 0 ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D;
+        glBindTexture(target, pile.texture);
+        if (samples > 0) {
+            glTexImage2DMultisample(target, samples, GL_RGBA8, pile.width, pile.height, GL_TRUE);
+        } else {
+            glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            glTexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glTexImage2D(target, 0, GL_RGBA8, pile.width, pile.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        }
         glGenFramebuffers(1, &pile.framebuffer);
+        // Where each sample of the frame lies in its pixel, then the pile's sample there.
+        std::vector<glm::vec2> frame_positions(static_cast<std::size_t>(samples));
+        for (int i = 0; i < samples; ++i) glGetMultisamplefv(GL_SAMPLE_POSITION, static_cast<GLuint>(i), &frame_positions[static_cast<std::size_t>(i)].x);
         glBindFramebuffer(GL_FRAMEBUFFER, pile.framebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, pile.texture, 0);
-        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, target, pile.texture, 0);
+        bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        std::vector<glm::vec2> pile_positions(static_cast<std::size_t>(samples));
+        for (int j = 0; complete && j < samples; ++j)
+            glGetMultisamplefv(GL_SAMPLE_POSITION, static_cast<GLuint>(j), &pile_positions[static_cast<std::size_t>(j)].x);
+        // A window's buffer may hold its rows the other way up, with its samples mirrored
+        // in the pixel: then the pile is drawn upside down, so that its samples fall
+        // where the frame's do.
+        auto match = [&](bool flipped) {
+            pile.sample_of.assign(static_cast<std::size_t>(samples), -1);
+            for (int i = 0; i < samples; ++i) {
+                glm::vec2 want = frame_positions[static_cast<std::size_t>(i)];
+                if (flipped) want.y = 1.0f - want.y;
+                for (int j = 0; j < samples; ++j)
+                    if (glm::length(pile_positions[static_cast<std::size_t>(j)] - want) < 1e-3f) pile.sample_of[static_cast<std::size_t>(i)] = j;
+            }
+            return std::all_of(pile.sample_of.begin(), pile.sample_of.end(), [](int j) { return j >= 0; });
+        };
+        pile.flipped = false;
+        if (samples > 0 && complete) {
+            if (match(false)) pile.flipped = false;
+            else if (match(true)) pile.flipped = true;
+            else complete = false;  // no exact copy possible: draw the pile directly
+        }
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+        glBindTexture(target, 0);
         glBindTexture(GL_TEXTURE_2D, dummy_texture);
         if (!complete) {
             ReleasePile();
@@ -155,15 +193,29 @@ void ChamberRenderer::DrawPile(bool block, int s, const ChamberFrame& frame) {
     if (pile.block != block || s < pile.step) pile.step = 0;
     if (s != pile.step) {
         glBindFramebuffer(GL_FRAMEBUFFER, pile.framebuffer);
+        GLint scissor[4] = {0, 0, 0, 0};
+        glGetIntegerv(GL_SCISSOR_BOX, scissor);
+        const GLboolean scissored = glIsEnabled(GL_SCISSOR_TEST);
         if (pile.step == 0) {
             // The clear colour belongs to the frame (the background setting): keep it.
             GLfloat clear[4];
             glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+            glDisable(GL_SCISSOR_TEST);
             glClearColor(0, 0, 0, 0);
             glClear(GL_COLOR_BUFFER_BIT);
             glClearColor(clear[0], clear[1], clear[2], clear[3]);
+            if (scissored) glEnable(GL_SCISSOR_TEST);
+        }
+        if (pile.flipped) {
+            glScissor(scissor[0], pile.height - scissor[1] - scissor[3], scissor[2], scissor[3]);
+            const glm::mat4 upside_down = glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, -1.0f, 1.0f));
+            glUniformMatrix4fv(proj_matrix_location, 1, GL_FALSE, glm::value_ptr(upside_down * frame.ProjectionMatrix()));
         }
         DrawPileSteps(block, pile.step, s);
+        if (pile.flipped) {
+            glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
+            SetMatrices(frame);
+        }
         pile.step = s;
         pile.block = block;
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
@@ -172,14 +224,39 @@ void ChamberRenderer::DrawPile(bool block, int s, const ChamberFrame& frame) {
     if (block && shown.cumulate_first + shown.cumulate_quads == 0) return;  // nothing piled up yet
     // Lay the texture over the frame, texel for pixel. The pile is opaque: its texels
     // are copied as they are, the empty ones leave the frame untouched.
-    if (!pile.program) {
-        pile.program = LoadShaders(pile_shader_vert, pile_shader_frag);
+    if (pile.samples == 0) {
+        if (!pile.program) {
+            pile.program = LoadShaders(pile_shader_vert, pile_shader_frag);
+            glUseProgram(pile.program);
+            glUniform1i(glGetUniformLocation(pile.program, "pile"), 0);
+        }
         glUseProgram(pile.program);
-        glUniform1i(glGetUniformLocation(pile.program, "pile"), 0);
+        glBindTexture(GL_TEXTURE_2D, pile.texture);
+        pile.quad.Render();
+    } else {
+        if (!pile.program_ms) {
+            pile.program_ms = LoadShaders(pile_shader_vert, pile_shader_frag_ms);
+            glUseProgram(pile.program_ms);
+            glUniform1i(glGetUniformLocation(pile.program_ms, "pile"), 0);
+            pile.sample_location = glGetUniformLocation(pile.program_ms, "sample_index");
+            pile.flip_location = glGetUniformLocation(pile.program_ms, "flip_height");
+        }
+        glUseProgram(pile.program_ms);
+        glUniform1i(pile.flip_location, pile.flipped ? pile.height : 0);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, pile.texture);
+        // One pass per sample, each writing only its own sample of the frame from the
+        // pile's sample at the same place in the pixel (a window's buffer may number
+        // its samples differently, or hold them flipped).
+        glEnable(GL_SAMPLE_MASK);
+        for (int i = 0; i < pile.samples; ++i) {
+            glSampleMaski(0, 1u << i);
+            glUniform1i(pile.sample_location, pile.sample_of[static_cast<std::size_t>(i)]);
+            pile.quad.Render();
+        }
+        glSampleMaski(0, ~0u);
+        glDisable(GL_SAMPLE_MASK);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
     }
-    glUseProgram(pile.program);
-    glBindTexture(GL_TEXTURE_2D, pile.texture);
-    pile.quad.Render();
     glBindTexture(GL_TEXTURE_2D, dummy_texture);
     glUseProgram(shader_program);
 }

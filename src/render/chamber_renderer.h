@@ -55,15 +55,17 @@ public:
     bool fluid_as_circle = true;  // the fluid is a disc, else a full-width layer
     bool buffers_ready = false;
     // The cumulate pile (block layers or pixel cells of steps 1..s) is opaque and only
-    // grows from step to step, so on a single-sampled framebuffer it is kept drawn in an
-    // offscreen texture and extended by the new steps only: a frame then costs the same
-    // at every step, also on software renderers. Off: every frame draws the pile whole.
+    // grows from step to step, so it is kept drawn in an offscreen texture with the
+    // framebuffer's own samples and extended by the new steps only: a frame then costs
+    // the same at every step, also on software renderers. A multisampled pile is laid
+    // over the frame sample by sample, so its edges come out as if drawn directly.
+    // Off: every frame draws the pile whole.
     bool use_pile_cache = true;
 
 private:
     struct PileCache {
         unsigned int framebuffer = 0, texture = 0;
-        int width = 0, height = 0;
+        int width = 0, height = 0, samples = 0;
         int step = 0;  // steps 1..step are drawn in it; 0: empty
         bool block = true;
         // Model-space y extent of each mode's pile (block, pixel): only that band of the
@@ -71,8 +73,12 @@ private:
         float y_min[2] = {0, 0}, y_max[2] = {0, 0};
         VertexArrayObject quad;
         float quad_key[5] = {0, 0, 0, 0, 0};  // window size, mode and extent the quad was built for
-        // Copies texels with something on them, pixel for pixel; leaves the others alone.
-        unsigned int program = 0;
+        // Copy texels with something on them, pixel for pixel (or sample for sample);
+        // leave the others alone.
+        unsigned int program = 0, program_ms = 0;
+        int sample_location = -1, flip_location = -1;
+        bool flipped = false;  // drawn upside down, to match the frame's samples
+        std::vector<int> sample_of;  // by sample of the frame: the pile's sample at its place
     };
 
     void LoadDummyTexture();

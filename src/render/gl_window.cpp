@@ -3,12 +3,16 @@
 #include <glad/gl.h>
 #include <GLFW/glfw3.h>
 
-GLFWwindow* CreateHiddenWindow(int width, int height, const char* title) {
+GLFWwindow* CreateViewerWindow(int width, int height, const char* title, bool visible) {
     if (!glfwInit()) return nullptr;
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    glfwDefaultWindowHints();
+    glfwWindowHint(GLFW_VISIBLE, visible ? GLFW_TRUE : GLFW_FALSE);
+    // Frames are drawn multisampled off screen; the window's buffer needs no samples.
+    glfwWindowHint(GLFW_SAMPLES, 0);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
     GLFWwindow* window = glfwCreateWindow(width, height, title, nullptr, nullptr);
     if (window) {
         glfwMakeContextCurrent(window);
@@ -19,16 +23,23 @@ GLFWwindow* CreateHiddenWindow(int width, int height, const char* title) {
     return nullptr;
 }
 
-bool LoadGL() { return gladLoadGL(glfwGetProcAddress) != 0; }
+int FramebufferSamples() {
+    GLint samples = 0;
+    glGetIntegerv(GL_SAMPLES, &samples);
+    return samples;
+}
 
 void SetViewerDrawState(int width, int height) {
     glViewport(0, 0, width, height);
     glEnable(GL_BLEND);
-    glEnable(GL_DEPTH_TEST);
+    // Everything is drawn in order at one depth: a depth test would drop later shapes.
+    glDisable(GL_DEPTH_TEST);
 }
 
 void BeginFrame(int width, int height, const float background[3]) {
     glViewport(0, 0, width, height);
+    // The GUI leaves its last clip rectangle set; the whole frame is cleared.
+    glDisable(GL_SCISSOR_TEST);
     glClearColor(background[0], background[1], background[2], 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }

@@ -3,15 +3,24 @@
 
 struct GLFWwindow;
 
-// Initialises GLFW, creates a window with the viewer's context hints, makes its context
-// current and loads OpenGL. Returns null (and leaves GLFW terminated) when any of it
-// fails. A hidden window serves the GL tests and the benchmarks.
-GLFWwindow* CreateHiddenWindow(int width, int height, const char* title);
+// The multisampling the viewer draws its frames with (in its frame target: the window's
+// own buffer only shows the resolved frame).
+constexpr int kViewerSamples = 4;
 
-// Loads the OpenGL functions of the current context.
-bool LoadGL();
+// Initialises GLFW, creates a window with the viewer's hints (OpenGL 3.3 core,
+// resizable), makes its context current and loads OpenGL.
+// Returns null (and leaves GLFW terminated) when any of it fails. The viewer, the GL
+// tests and the benchmarks all create their window here, so that what is tested and
+// measured is what ships.
+GLFWwindow* CreateViewerWindow(int width, int height, const char* title, bool visible);
+inline GLFWwindow* CreateHiddenWindow(int width, int height, const char* title) {
+    return CreateViewerWindow(width, height, title, false);
+}
 
-// Blending and depth test as the viewer draws; the framebuffer's size as the viewport.
+// The samples per pixel of the bound framebuffer (0 without multisampling).
+int FramebufferSamples();
+
+// Blending on and no depth test, as the viewer draws; the framebuffer's size as the viewport.
 void SetViewerDrawState(int width, int height);
 
 // Starts a frame: the viewport of the whole framebuffer, cleared to the background.

@@ -1,6 +1,6 @@
 #pragma once
-// Encodes and writes images on a worker thread while the caller draws the next one. At
-// most two images wait, so memory stays bounded. The first failure stops it.
+// Encodes and writes images on worker threads while the caller draws the next ones. At
+// most two images per worker wait, so memory stays bounded. The first failure stops it.
 
 #include <condition_variable>
 #include <deque>
@@ -8,63 +8,43 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "png_writer.h"
 
 class ImageWriter {
 public:
-    ImageWriter() : worker([this] { Run(); }) {}
+    // `workers` 0: one fewer than the machine's cores (the drawing keeps one), at least one.
+    explicit ImageWriter(unsigned workers = 0);
     ~ImageWriter() { Finish(); }
+    ImageWriter(const ImageWriter&) = delete;
+    ImageWriter& operator=(const ImageWriter&) = delete;
 
-    // False once a write has failed: the export should stop.
-    bool Push(std::string path, Screenshot shot) {
-        std::unique_lock<std::mutex> lock(mutex);
-        room.wait(lock, [this] { return queue.size() < 2 || failed; });
-        if (failed) return false;
-        queue.emplace_back(std::move(path), std::move(shot));
-        ready.notify_one();
-        return true;
-    }
+    // Queues an image, waiting while the queue is full. False once a write has failed:
+    // the export should stop.
+    bool Push(std::string path, Screenshot shot);
+    // Images written so far.
+    int Written() const;
+    // Drops the images that wait; those being written are finished.
+    void Discard();
 
-    // Waits for every queued image; returns the file that failed, or "" when all were written.
-    std::string Finish() {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            done = true;
-        }
-        ready.notify_one();
-        if (worker.joinable()) worker.join();
-        return failed_path;
-    }
+    struct Outcome {
+        int written = 0;
+        std::string failed_path;  // "" when every image was written
+        std::string reason;       // why it failed
+    };
+    // Waits for the queued images and the workers.
+    Outcome Finish();
 
 private:
-    void Run() {
-        for (;;) {
-            std::pair<std::string, Screenshot> job;
-            {
-                std::unique_lock<std::mutex> lock(mutex);
-                ready.wait(lock, [this] { return !queue.empty() || done; });
-                if (queue.empty() || failed) return;
-                job = std::move(queue.front());
-                queue.pop_front();
-            }
-            room.notify_one();
-            if (!WritePng(job.first, job.second)) {
-                std::lock_guard<std::mutex> lock(mutex);
-                failed = true;
-                failed_path = job.first;
-                queue.clear();
-                room.notify_all();
-                return;
-            }
-        }
-    }
+    void Work();
 
-    std::mutex mutex;
+    mutable std::mutex mutex;
     std::condition_variable ready, room;
     std::deque<std::pair<std::string, Screenshot>> queue;
+    std::size_t capacity = 2;
     bool done = false, failed = false;
-    std::string failed_path;
-    std::thread worker;
+    int written = 0;
+    std::string failed_path, reason;
+    std::vector<std::thread> workers;
 };
-

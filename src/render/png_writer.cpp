@@ -2,6 +2,7 @@
 
 #include <libdeflate.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -25,10 +26,14 @@ void Chunk(std::vector<std::uint8_t>& out, const char* type, const std::uint8_t*
 
 }  // namespace
 
-bool WritePng(const std::string& file_name, const Screenshot& shot) {
-    if (shot.width <= 0 || shot.height <= 0) return false;
+bool WritePng(const std::string& file_name, const Screenshot& shot, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (shot.width <= 0 || shot.height <= 0) return fail("the image is empty");
     const std::size_t row = static_cast<std::size_t>(shot.width) * 3;
-    if (shot.rgb.size() != row * static_cast<std::size_t>(shot.height)) return false;
+    if (shot.rgb.size() != row * static_cast<std::size_t>(shot.height)) return fail("the image is incomplete");
     // Scanlines without filtering (each starts with filter byte 0), compressed in one go
     // at the fastest level: an export writes hundreds of full-window images, and flat
     // GUI areas compress well anyway.
@@ -39,11 +44,11 @@ bool WritePng(const std::string& file_name, const Screenshot& shot) {
         std::memcpy(line + 1, shot.rgb.data() + static_cast<std::size_t>(y) * row, row);
     }
     libdeflate_compressor* compressor = libdeflate_alloc_compressor(1);
-    if (!compressor) return false;
+    if (!compressor) return fail("not enough memory");
     std::vector<std::uint8_t> zlib(libdeflate_zlib_compress_bound(compressor, raw.size()));
     const std::size_t packed = libdeflate_zlib_compress(compressor, raw.data(), raw.size(), zlib.data(), zlib.size());
     libdeflate_free_compressor(compressor);
-    if (packed == 0) return false;
+    if (packed == 0) return fail("the image could not be compressed");
 
     std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::vector<std::uint8_t> header;
@@ -56,9 +61,20 @@ bool WritePng(const std::string& file_name, const Screenshot& shot) {
     Chunk(png, "IEND", nullptr, 0);
 
     std::FILE* file = std::fopen(file_name.c_str(), "wb");
-    if (!file) return false;
+    if (!file) return fail(std::strerror(errno));
     bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
-    if (std::fclose(file) != 0) written = false;
-    if (!written) std::remove(file_name.c_str());
-    return written;
+    int saved = written ? 0 : errno;
+    if (std::fflush(file) != 0 && written) {
+        written = false;
+        saved = errno;
+    }
+    if (std::fclose(file) != 0 && written) {
+        written = false;
+        saved = errno;
+    }
+    if (!written) {
+        std::remove(file_name.c_str());
+        return fail(saved ? std::strerror(saved) : "the file could not be written");
+    }
+    return true;
 }

@@ -11,5 +11,7 @@ struct Screenshot {
     std::vector<std::uint8_t> rgb;
 };
 
-// Writes the image as a PNG file; returns whether the whole file was written.
-bool WritePng(const std::string& file_name, const Screenshot& shot);
+// Writes the image as a PNG file; returns whether the whole file was written. On failure
+// `error`, when given, says why (the system's reason, such as "No space left on device")
+// and no partial file is left.
+bool WritePng(const std::string& file_name, const Screenshot& shot, std::string* error = nullptr);

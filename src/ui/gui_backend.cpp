@@ -118,7 +118,13 @@ void GuiBackend::SetupOpenGL() {
     ImGui::GetIO().BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
 }
 
-void GuiBackend::RenderDrawData(ImDrawData* draw_data) {
+void GuiBackend::RenderDrawData(ImDrawData* draw_data, const ImDrawList* skip) { Render(draw_data, skip, nullptr); }
+
+void GuiBackend::RenderDrawList(ImDrawData* draw_data, const ImDrawList* list) {
+    if (list) Render(draw_data, nullptr, list);
+}
+
+void GuiBackend::Render(ImDrawData* draw_data, const ImDrawList* skip, const ImDrawList* only) {
     glEnable(GL_SCISSOR_TEST);
     glBindVertexArray(gui_vao);
     const int fb_width = static_cast<int>(draw_data->DisplaySize.x * draw_data->FramebufferScale.x);
@@ -139,6 +145,7 @@ void GuiBackend::RenderDrawData(ImDrawData* draw_data) {
     const ImVec2 scale = draw_data->FramebufferScale;
     for (int n = 0; n < draw_data->CmdListsCount; ++n) {
         const ImDrawList* list = draw_data->CmdLists[n];
+        if (list == skip || (only && list != only)) continue;
         glBindBuffer(GL_ARRAY_BUFFER, gui_vbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->VtxBuffer.Size) * static_cast<GLsizeiptr>(sizeof(ImDrawVert)),
                      list->VtxBuffer.Data, GL_STREAM_DRAW);

@@ -3,6 +3,7 @@
 // translation of the GUI's draw lists into OpenGL draw calls.
 
 struct ImDrawData;
+struct ImDrawList;
 struct ImFont;
 
 class GuiBackend {
@@ -10,13 +11,17 @@ public:
     // Loads the fonts into the current GUI context's atlas and creates the GL objects;
     // the GL context must be current.
     void Initialize();
-    void RenderDrawData(ImDrawData* draw_data);
+    // Draws the frame's draw lists, all but `skip` when given.
+    void RenderDrawData(ImDrawData* draw_data, const ImDrawList* skip = nullptr);
+    // Draws only one of the frame's draw lists.
+    void RenderDrawList(ImDrawData* draw_data, const ImDrawList* list);
     // Releases the GL objects (the GUI context stays).
     void Destroy();
 
     ImFont* large_font = nullptr;  // the labels over the chamber
 
 private:
+    void Render(ImDrawData* draw_data, const ImDrawList* skip, const ImDrawList* only);
     unsigned int LoadShaders();
     void LoadFontTexture();
     void SetupOpenGL();

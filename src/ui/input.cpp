@@ -21,6 +21,11 @@ bool g_KeyJustPressed[kKeysDown] = {};
 bool g_KeyReleaseWaiting[kKeysDown] = {};
 bool g_KeyReleaseAfterFrame[kKeysDown] = {};
 
+// Input seen since the main loop last asked, and the frames it still draws without
+// waiting afterwards.
+bool g_Activity = false;
+int g_SettleFrames = 0;
+
 bool KeyDown(const ImGuiIO& io, int key) { return key >= 0 && key < kKeysDown && io.KeysDown[key]; }
 }  // namespace
 
@@ -65,6 +70,7 @@ void SetUpInput(GLFWwindow* window, ImGuiIO& io) {
 
 // The frame sets the viewport from the framebuffer size; the GUI needs the sizes here.
 void framebufferSizeCallback(GLFWwindow* window, int /*width*/, int /*height*/) {
+    g_Activity = true;
     ImGuiIO& io = ImGui::GetIO();
     int w = 0, h = 0, fw = 0, fh = 0;
     glfwGetWindowSize(window, &w, &h);
@@ -75,6 +81,7 @@ void framebufferSizeCallback(GLFWwindow* window, int /*width*/, int /*height*/) 
 }
 
 void keyCallback(GLFWwindow* /*window*/, int key, int /*scancode*/, int action, int /*mods*/) {
+    g_Activity = true;
     ImGuiIO& io = ImGui::GetIO();
     if (key >= 0 && key < kKeysDown) {
         if (action == GLFW_PRESS) {
@@ -96,18 +103,31 @@ void keyCallback(GLFWwindow* /*window*/, int key, int /*scancode*/, int action, 
 }
 
 void MouseButtonCallback(GLFWwindow* /*window*/, int button, int action, int /*mods*/) {
+    g_Activity = true;
     if (action == GLFW_PRESS && button >= 0 && button < 5) g_MousePresses[button] = std::min(g_MousePresses[button] + 1, 3);
 }
 
-void CursorPosCallback(GLFWwindow* /*window*/, double /*x*/, double /*y*/) {}
+void CursorPosCallback(GLFWwindow* /*window*/, double /*x*/, double /*y*/) { g_Activity = true; }
+
+bool TakeActivity(int frames) {
+    if (g_Activity) {
+        g_Activity = false;
+        g_SettleFrames = frames;
+    }
+    if (g_SettleFrames <= 0) return false;
+    --g_SettleFrames;
+    return true;
+}
 
 void MouseScrollCallback(GLFWwindow* /*window*/, double x_offset, double y_offset) {
+    g_Activity = true;
     ImGuiIO& io = ImGui::GetIO();
     io.MouseWheelH += static_cast<float>(x_offset);
     io.MouseWheel += static_cast<float>(y_offset);
 }
 
 void CharCallback(GLFWwindow* /*window*/, unsigned int codepoint) {
+    g_Activity = true;
     if (codepoint > 0 && codepoint <= 0xFFFF) ImGui::GetIO().AddInputCharacter(codepoint);
 }
 

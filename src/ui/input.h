@@ -23,4 +23,8 @@ void SetClipboardText(void* user_data, const char* text);
 
 void UpdateMouse(GLFWwindow* window);
 
+// True for `frames` calls after any input arrived (the GUI takes a few frames to
+// settle after a change), false once the window has been quiet that long.
+bool TakeActivity(int frames);
+
 }  // namespace Input

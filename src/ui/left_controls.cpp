@@ -67,8 +67,8 @@ void LeftControls(ViewContext& view) {
         if (ImGui::IsItemHovered()) {
             ImGui::BeginTooltip();
             ImGui::PushTextWrapPos(ImGui::GetFontSize() * 35.0f);
-            ImGui::TextUnformatted("Takes a screenshot of of the application window at each Step. Application will "
-                                   "not respond for 1-20 seconds during saving.");
+            ImGui::TextUnformatted("Saves a picture of the application window at each step, as the model tab "
+                                   "shows it. The window shows the progress; Cancel or Escape stops it.");
             ImGui::PopTextWrapPos();
             ImGui::EndTooltip();
         }

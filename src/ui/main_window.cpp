@@ -3,19 +3,83 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
 #include "view_parts.h"
 
 const char* const kOxideChoices[17] = {"None", "SiO2", "TiO2", "Al2O3", "Fe2O3", "Cr2O3", "FeO", "MnO", "MgO",
                                        "NiO",  "CoO",  "CaO",  "Na2O",  "K2O",   "P2O5",  "H2O", "CO2"};
 
 namespace {
-// Escape leaves a text field (the field does that itself), else closes the topmost popup,
-// else asks to quit.
+// Escape leaves a field, then closes a popup, then quits; while images are exported it
+// cancels the export instead, and after one it dismisses the note.
 void HandleEscape(ViewContext& view) {
     if (!ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false) || ImGui::IsAnyItemActive()) return;
+    if (view.export_status.running) {
+        view.requests.cancel_export = true;
+        return;
+    }
+    if (!view.export_status.note.empty()) {
+        view.requests.dismiss_export_note = true;
+        return;
+    }
     const int popups = GImGui->OpenPopupStack.Size;
     if (popups > 0) ImGui::ClosePopupToLevel(popups - 1, true);
     else view.requests.quit = true;
+}
+
+std::string Duration(double seconds) {
+    const long long s = seconds > 0 && seconds < 1e7 ? static_cast<long long>(seconds + 0.5) : 0;
+    char text[32];
+    if (s >= 3600) std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
+    else std::snprintf(text, sizeof text, "%lld:%02lld", s / 60, s % 60);
+    return text;
+}
+
+// The export's progress while it runs, then how it ended: a modal window over the others
+// (so that nothing changes the pictures under it), which the exported images never show.
+void ExportWindow(ViewContext& view) {
+    const ExportStatus& status = view.export_status;
+    const char* const title = "Save to images";
+    const bool wanted = status.running || !status.note.empty();
+    if (wanted && !ImGui::IsPopupOpen(title)) ImGui::OpenPopup(title);
+    if (!ImGui::IsPopupOpen(title)) return;
+    const ImGuiIO& io = ImGui::GetIO();
+    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f), ImGuiCond_Always,
+                            ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowSize(ImVec2(std::min(560.0f, io.DisplaySize.x - 20), 0), ImGuiCond_Always);
+    // No dimming: the window under it is what the images show, as it is.
+    ImGui::PushStyleColor(ImGuiCol_ModalWindowDimBg, ImVec4(0, 0, 0, 0));
+    if (ImGui::BeginPopupModal(title, nullptr,
+                               ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings)) {
+        view.requests.export_overlay = ImGui::GetWindowDrawList();
+        if (!wanted) {
+            ImGui::CloseCurrentPopup();
+        } else if (status.running) {
+            ImGui::Text("Step %d of %d", status.step, status.total);
+            const float fraction =
+                status.total > 0 ? static_cast<float>(status.written) / static_cast<float>(status.total) : 0;
+            ImGui::ProgressBar(fraction, ImVec2(-1, 0));
+            const double remaining =
+                status.written > 0 ? status.elapsed_seconds / status.written * (status.total - status.written) : -1;
+            ImGui::Text("Elapsed %s, remaining %s", Duration(status.elapsed_seconds).c_str(),
+                        remaining >= 0 ? Duration(remaining).c_str() : "...");
+            ImGui::TextWrapped("Into %s", status.folder.c_str());
+            if (ImGui::Button("Cancel")) view.requests.cancel_export = true;
+        } else {
+            float colour[4];
+            SeverityColor(status.note_severity, colour);
+            ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(colour[0], colour[1], colour[2], colour[3]));
+            ImGui::TextWrapped("%s", status.note.c_str());
+            ImGui::PopStyleColor();
+            if (ImGui::Button("OK") || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false))
+                view.requests.dismiss_export_note = true;
+        }
+        ImGui::EndPopup();
+    }
+    ImGui::PopStyleColor();
 }
 }  // namespace
 
@@ -41,6 +105,7 @@ void DrawMainWindow(ViewContext& view) {
     if (view.settings.show_labels_and_axes && view.run.Loaded() && view.requests.chamber_visible) ChamberOverlay(view);
 
     ImGui::End();
+    ExportWindow(view);
 }
 
 void ModelTab(ViewContext& view) {

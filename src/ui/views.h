@@ -12,6 +12,17 @@
 #include "view_settings.h"
 
 struct ImFont;
+struct ImDrawList;
+
+// A running export as the window shows it, and the note its end leaves.
+struct ExportStatus {
+    bool running = false;
+    int step = 0, total = 0, written = 0;
+    double elapsed_seconds = 0;
+    std::string folder;
+    std::string note;   // how the last export ended, until dismissed
+    int note_severity = 0;
+};
 
 // What a frame's views ask of the application, and what they saw.
 struct ViewRequests {
@@ -21,6 +32,10 @@ struct ViewRequests {
     bool reset_window_size = false;
     bool quit = false;          // Escape with nothing else to close
     bool chamber_visible = false;  // the model or the simple tab is open: draw the chamber
+    bool cancel_export = false;
+    bool dismiss_export_note = false;
+    // The export's progress window: drawn over the window, never into the exported images.
+    const ImDrawList* export_overlay = nullptr;
 };
 
 struct ViewContext {
@@ -34,6 +49,7 @@ struct ViewContext {
     ImFont* large_font;
     double now;               // seconds, for the animation
     bool select_model_tab;    // bring the model tab to the front in this pass
+    const ExportStatus& export_status;
     ViewRequests& requests;
 };
 

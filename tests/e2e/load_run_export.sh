@@ -2,8 +2,8 @@
 # Load tab, step controls and image export, driven with xdotool: a workbook appears in
 # the folder, "Update Folder" lists it, "Load selected" loads it and the model tab
 # draws it; RUN stops at the last step; RESET returns to step 1; a name with '/' cannot
-# be saved; "run1" saves one PNG per step at the window's size; Escape leaves the name
-# field, then the dialog, then quits.
+# be saved; "run1" saves one PNG per step at the window's size and leaves a note;
+# Escape leaves the name field, then the dialog, then quits.
 source "$(dirname "$0")/lib.sh"
 start_viewer
 
@@ -63,6 +63,12 @@ for i in 01 02 03 04; do
 done
 opaque=$(convert "$WORK/run1_images/run1_01.png" -format '%[opaque]' info:)
 [ "$opaque" = "True" ] || [ "$opaque" = "true" ] || fail "image not opaque"
+# The end of the export leaves a note in the middle of the window; Return dismisses it.
+middle() { away; import -window root -crop 500x80+433+344 +repage "$1"; }
+middle "$WORK/note.png"
+press Return
+middle "$WORK/no_note.png"
+same "$WORK/note.png" "$WORK/no_note.png" && fail "no note at the end of the export"
 
 # Escape first leaves the name field, then closes the dialog, and only then quits.
 click 67 56     # Setup/Save

@@ -7,38 +7,44 @@
 GLContext::GLContext(int w, int h) : width(w), height(h) {
     window = CreateHiddenWindow(w, h, "gl test");
     if (!window) return;
-    glGenFramebuffers(1, &fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glGenRenderbuffers(1, &color);
-    glBindRenderbuffer(GL_RENDERBUFFER, color);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    target = std::make_unique<FrameTarget>();
+    const float black[3] = {0, 0, 0};
+    if (target->Begin(w, h, black)) samples = target->Samples();
 }
 
 GLContext::~GLContext() {
-    if (window) {
-        glDeleteRenderbuffers(1, &color);
-        glDeleteFramebuffers(1, &fbo);
-        glfwDestroyWindow(window);
-    }
+    target.reset();
+    if (window) glfwDestroyWindow(window);
     glfwTerminate();
 }
 
 void GLContext::Begin(float r, float g, float b) {
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glViewport(0, 0, width, height);
+    const float background[3] = {r, g, b};
+    target->Begin(width, height, background);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendEquation(GL_FUNC_ADD);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glClearColor(r, g, b, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+std::vector<unsigned char> GLContext::ReadAll() const {
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height * 4);
+    target->Resolve();
+    glFinish();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target->ResolvedFramebuffer());
+    glReadBuffer(target->ResolvedFramebuffer() ? GL_COLOR_ATTACHMENT0 : GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
 }
 
 glm::vec4 GLContext::Pixel(int x, int y) const {
     unsigned char p[4] = {};
+    target->Resolve();
     glFinish();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target->ResolvedFramebuffer());
+    glReadBuffer(target->ResolvedFramebuffer() ? GL_COLOR_ATTACHMENT0 : GL_BACK);
     glReadPixels(x, height - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
     return glm::vec4(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f);
 }

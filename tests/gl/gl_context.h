@@ -1,11 +1,16 @@
 #pragma once
-// A hidden 1366 x 768 window with an OpenGL 3.3 core context and an offscreen colour
-// buffer of the same size, for reading drawn pixels back.
+// A hidden 1366 x 768 window set up as the viewer sets up its own, drawn into as the
+// viewer draws its frames: through a multisampled frame target, read back resolved.
 
 #include <glad/gl.h>
 #include <GLFW/glfw3.h>
 
 #include <glm/vec4.hpp>
+
+#include <memory>
+#include <vector>
+
+#include "frame_target.h"
 
 #include "chamber_frame.h"
 
@@ -14,10 +19,12 @@ public:
     GLContext(int width = 1366, int height = 768);
     ~GLContext();
     bool ok() const { return window != nullptr; }
-    // Clears the offscreen buffer and sets the drawing state the viewer uses.
+    // Clears the back buffer and sets the drawing state the viewer uses.
     void Begin(float r = 0, float g = 0, float b = 0);
     // Colour at window pixel (x, y), origin top-left as on screen.
     glm::vec4 Pixel(int x, int y) const;
+    // Every pixel, RGBA rows bottom first.
+    std::vector<unsigned char> ReadAll() const;
     // The chamber's place in this window, and the window pixel of a model-space point.
     ChamberFrame Frame() const { return ChamberFrame(static_cast<float>(width), static_cast<float>(height)); }
     static int ModelX(float x, int width = 1366);
@@ -27,8 +34,8 @@ public:
     GLFWwindow* window = nullptr;
     int width, height;
 
-private:
-    GLuint fbo = 0, color = 0;
+    int samples = 0;  // as granted
+    std::unique_ptr<FrameTarget> target;
 };
 
 // True when two colours differ by at most `tolerance` in every component (alpha ignored).

@@ -16,6 +16,8 @@
 #include "run_json.h"
 #include "png_writer.h"
 #include "read_back.h"
+#include "frame_target.h"
+#include "gl_context.h"
 
 #include <imgui.h>
 
@@ -51,28 +53,118 @@ protected:
     void Export(const std::string& name) {
         app->StartExport(name);
         while (app->ExportRunning()) {
-            app->Frame();
-            glfwSwapBuffers(window);
+            if (app->Frame()) glfwSwapBuffers(window);
         }
+    }
+    std::string Image(const std::string& name, int step) {
+        return dir.File(name + "_images/" + name + "_" + std::string(step < 10 ? "0" : "") + std::to_string(step) + ".png");
     }
 };
 
+// A PNG file decoded by ImageMagick, not by anything of ours: RGB rows top first.
+Screenshot Decode(const std::string& file) {
+    Screenshot shot;
+    std::FILE* size = popen(("identify -format '%w %h' '" + file + "'").c_str(), "r");
+    if (!size) return shot;
+    if (std::fscanf(size, "%d %d", &shot.width, &shot.height) != 2) shot.width = shot.height = 0;
+    pclose(size);
+    std::FILE* pixels = popen(("convert '" + file + "' -depth 8 rgb:-").c_str(), "r");
+    if (!pixels) return shot;
+    shot.rgb.resize(static_cast<std::size_t>(shot.width) * shot.height * 3);
+    const std::size_t got = std::fread(shot.rgb.data(), 1, shot.rgb.size(), pixels);
+    pclose(pixels);
+    if (got != shot.rgb.size()) shot.rgb.clear();
+    return shot;
+}
+
+std::size_t Differences(const Screenshot& a, const Screenshot& b) {
+    if (a.width != b.width || a.height != b.height || a.rgb.size() != b.rgb.size()) return SIZE_MAX;
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < a.rgb.size(); ++i) n += a.rgb[i] != b.rgb[i];
+    return n;
+}
+
 }  // namespace
 
+// Every step as an image of the model tab at that step, at the window's size, without
+// the progress window over it; one log line and the note at the end.
 TEST_F(ExportTest, WritesOnePngPerStep) {
+    app->select_model_tab = true;
+    for (int i = 0; i < 3; ++i) app->Frame();  // the tab's layout settles in its first frames
     std::size_t mark = Elog::Log()->GetLog().size();
     Export("run1");
-    EXPECT_EQ(Elog::Log()->GetLog().size(), mark);
-    EXPECT_EQ(app->cursor.step, 12);
-    for (int i = 1; i <= 12; ++i) {
-        const std::string file = dir.File("run1_images/run1_" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".png");
-        std::ifstream in(file, std::ios::binary);
-        ASSERT_TRUE(in) << file;
-        char signature[8] = {};
-        in.read(signature, 8);
-        EXPECT_EQ(std::string(signature + 1, 3), "PNG") << file;
+    const auto log = fixture::LogSince(mark);
+    ASSERT_EQ(log.size(), 1u);
+    const std::string folder = dir.File("run1_images/");
+    EXPECT_EQ(log[0], "\nImages saved: 12 images in\n " + folder);
+    EXPECT_EQ(app->export_status.note, "Images saved: 12 images in\n " + folder);
+    EXPECT_FALSE(app->export_status.running);
+    EXPECT_FALSE(std::filesystem::exists(Image("run1", 13)));
+
+    // Each image is the frame of its step as the window draws it with no export running.
+    app->export_status.note.clear();
+    int fb_width = 0, fb_height = 0;
+    glfwGetFramebufferSize(window, &fb_width, &fb_height);
+    for (int step : {1, 2, 7, 12}) {
+        SCOPED_TRACE(step);
+        app->cursor.step = step;
+        app->Frame();
+        const Screenshot drawn = ReadBackFramebuffer(app->target.ResolvedFramebuffer(), fb_width, fb_height);
+        const Screenshot saved = Decode(Image("run1", step));
+        ASSERT_EQ(saved.width, fb_width);
+        ASSERT_EQ(saved.height, fb_height);
+        EXPECT_EQ(Differences(drawn, saved), 0u);
     }
-    EXPECT_FALSE(std::filesystem::exists(dir.File("run1_images/run1_13.png")));
+}
+
+// A written PNG read back by another program: its size, every pixel and the row order.
+TEST_F(ExportTest, PngHoldsTheFramebufferTopRowFirst) {
+    const float background[3] = {0, 0, 0};
+    FrameTarget target;
+    ASSERT_TRUE(target.Begin(64, 32, background));
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 16, 64, 16);  // the top half, in GL's bottom-up rows
+    glClearColor(1, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glScissor(0, 0, 16, 16);   // bottom-left corner
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    target.Resolve();
+    const Screenshot shot = ReadBackFramebuffer(target.ResolvedFramebuffer(), 64, 32);
+    ASSERT_TRUE(WritePng(dir.File("pattern.png"), shot));
+    const Screenshot back = Decode(dir.File("pattern.png"));
+    ASSERT_EQ(back.width, 64);
+    ASSERT_EQ(back.height, 32);
+    EXPECT_EQ(Differences(shot, back), 0u);
+    auto at = [&](int x, int y) {
+        const std::size_t i = (static_cast<std::size_t>(y) * 64 + x) * 3;
+        return std::vector<int>{back.rgb[i], back.rgb[i + 1], back.rgb[i + 2]};
+    };
+    EXPECT_EQ(at(40, 2), (std::vector<int>{255, 0, 0}));   // top: red
+    EXPECT_EQ(at(40, 30), (std::vector<int>{0, 0, 0}));    // bottom right: background
+    EXPECT_EQ(at(4, 30), (std::vector<int>{0, 0, 255}));   // bottom left: blue
+
+    std::string error;
+    EXPECT_FALSE(WritePng(dir.File("missing/folder/x.png"), shot, &error));
+    EXPECT_EQ(error, "No such file or directory");
+}
+
+// Cancelling keeps what was written and says how much that is.
+TEST_F(ExportTest, CancelStopsAndCounts) {
+    std::size_t mark = Elog::Log()->GetLog().size();
+    app->StartExport("part");
+    for (int i = 0; i < 4 && app->ExportRunning(); ++i) app->Frame();
+    app->CancelExport();
+    while (app->ExportRunning()) app->Frame();
+    const auto log = fixture::LogSince(mark);
+    ASSERT_EQ(log.size(), 1u);
+    int written = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.File("part_images"))) written += entry.is_regular_file();
+    EXPECT_LT(written, 12);
+    EXPECT_EQ(log[0], "\nExport cancelled: " + std::to_string(written) + " of 12 images written to\n " +
+                          dir.File("part_images/"));
+    EXPECT_EQ(Elog::Log()->GetLog().back().second, Warning);
 }
 
 TEST_F(ExportTest, FailuresStopTheExportAndSaySo) {
@@ -91,11 +183,14 @@ TEST_F(ExportTest, FailuresStopTheExportAndSaySo) {
     Export("stuck");
     log = fixture::LogSince(mark);
     ASSERT_EQ(log.size(), 1u);
-    EXPECT_NE(log[0].find("stuck_03.png"), std::string::npos) << log[0];
+    // Which file, why, and how far the export came.
+    EXPECT_NE(log[0].find("Images not saved: the file\n " + dir.File("stuck_images/stuck_03.png") +
+                          "\ncould not be written (Is a directory).\nThe export stopped after "),
+              std::string::npos)
+        << log[0];
+    EXPECT_NE(log[0].find(" of 12 images."), std::string::npos) << log[0];
+    EXPECT_EQ("\n" + app->export_status.note, log[0]);
     EXPECT_FALSE(std::filesystem::exists(dir.File("stuck_images/stuck_12.png")));
-
-    EXPECT_FALSE(WritePng(dir.File("missing/folder/x.png"), ReadBackFramebuffer(8, 8)));
-    EXPECT_TRUE(WritePng(dir.File("x.png"), ReadBackFramebuffer(8, 8)));
 }
 
 // A draw list past 65536 vertices: the GUI's 16-bit indices are relative to each
@@ -115,6 +210,7 @@ TEST_F(ExportTest, LargeGuiDrawListsDrawTheirLastShapes) {
     list->AddRectFilled(ImVec2(400, 200), ImVec2(440, 240), IM_COL32(255, 0, 0, 255));
     ImGui::Render();
     ASSERT_GT(ImGui::GetDrawData()->TotalVtxCount, 65536);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     app->gui.RenderDrawData(ImGui::GetDrawData());

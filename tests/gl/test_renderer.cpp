@@ -11,6 +11,8 @@
 #include "pixel_geometry.h"
 #include "fixture.h"
 #include "gl_context.h"
+#include "gl_window.h"
+#include "run_generator.h"
 #include "chamber_renderer.h"
 #include "phase_colors.h"
 #include "run_loader.h"
@@ -44,6 +46,8 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(gl && gl->ok()) << "no OpenGL 3.3 context";
+        // Drawn as the viewer draws: multisampled.
+        ASSERT_EQ(gl->samples, kViewerSamples);
     }
 
     void Load(const std::vector<xlsxw::RowSpec>& rows) {
@@ -269,29 +273,35 @@ TEST(BlockGeometry, NonNumberHeightsStayOutOfRanges) {
     EXPECT_EQ(p.melt.index_start_by_step[1], 300u);
 }
 
-// The cached pile must give exactly the frame that drawing every layer gives, whether
-// the steps are reached one by one, by a jump forward or by a jump back.
+// The cached pile must give exactly the frame that drawing every layer gives, on the
+// viewer's multisampled framebuffer, whether the steps are reached one by one, by a jump
+// forward or by a jump back; also with layers thinner than a pixel.
 TEST_F(RendererTest, CachedPileDrawsTheSameFrame) {
+    ASSERT_GT(gl->samples, 0);
     Load(SmallRun(true));
     auto frame = [&](int step, bool block, bool cache) {
         renderer->use_pile_cache = cache;
         pulse_time = 3.14159265 / 4;  // the same pulse in both frames
         Draw(step, block, true, true);
-        std::vector<unsigned char> pixels(static_cast<std::size_t>(gl->width) * gl->height * 4);
-        glFinish();
-        glReadPixels(0, 0, gl->width, gl->height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        return pixels;
+        return gl->ReadAll();
     };
+    auto compare = [&](const std::vector<int>& steps) {
     for (bool block : {true, false}) {
-        for (int step : {1, 2, 3, 4, 2, 4, 1, 3}) {
+        for (int step : steps) {
             SCOPED_TRACE(std::string(block ? "block" : "pixel") + " step " + std::to_string(step));
             auto cached = frame(step, block, true);
             auto direct = frame(step, block, false);
             std::size_t differ = 0, first = 0;
             for (std::size_t i = 0; i < cached.size(); ++i)
                 if (cached[i] != direct[i] && differ++ == 0) first = i;
-            EXPECT_EQ(differ, 0u) << "first at pixel " << first / 4 % gl->width << "," << gl->height - 1 - first / 4 / gl->width
+            EXPECT_EQ(differ, 0u) << "differ " << differ << " first at pixel " << first / 4 % gl->width << "," << gl->height - 1 - first / 4 / gl->width
                                   << ": " << int(cached[first]) << " vs " << int(direct[first]);
         }
     }
+    };
+    compare({1, 2, 3, 4, 2, 4, 1, 3});
+    ASSERT_TRUE(gen::WriteRun(dir.File("thin.xlsx"), 600));
+    ASSERT_TRUE(reader.Load(dir.File("thin.xlsx")));
+    renderer->Upload(reader.run, reader.colors);
+    compare({1, 300, 301, 600, 150, 600, 2, 599});
 }
