@@ -5,7 +5,9 @@
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 
+#include <exception>
 #include <filesystem>
+#include <new>
 
 #include "event_log.h"
 #include "folder_scan.h"
@@ -59,10 +61,26 @@ void Application::RescanFolder(bool skip_owner_files) {
 
 bool Application::Load(const std::string& path) {
     const double start = glfwGetTime();
-    if (!LoadRun(path, run, colors)) return false;
+    Run loaded;
+    PhaseColors loaded_colors = colors;
+    if (!LoadRun(path, loaded, loaded_colors)) return false;
+    // The drawing and the plots are built before anything shown changes: a run that
+    // loads but cannot be drawn leaves the shown run as it was.
+    try {
+        PlotSeries loaded_plots = BuildPlotSeries(loaded);
+        renderer.Upload(loaded, loaded_colors);
+        plots = std::move(loaded_plots);
+    } catch (const std::exception& e) {
+        const bool out_of_memory = dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
+        Elog::Log()->AddLog("File: " + path + "\nfailed to load: the chamber cannot be drawn (" +
+                                (out_of_memory ? std::string("not enough memory") : std::string(e.what())) + ").",
+                            CriticalError);
+        if (run.Loaded()) renderer.Upload(run, colors);
+        return false;
+    }
+    run = std::move(loaded);
+    colors = std::move(loaded_colors);
     cursor = Cursor();
-    renderer.Upload(run, colors);
-    plots = BuildPlotSeries(run);
     const long long ms = static_cast<long long>((glfwGetTime() - start) * 1000.0);
     Elog::Log()->AddLog("\n File: " + path + "\n loaded successfully in " + std::to_string(ms) + " ms.", Info);
     return true;

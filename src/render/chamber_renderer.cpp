@@ -293,12 +293,15 @@ void ChamberRenderer::SetMatrices(const ChamberFrame& frame) {
 }
 
 void ChamberRenderer::Upload(const Run& run, const PhaseColors& colors) {
-    UploadPixels(run, colors);
-    UploadBlocks(run, colors);
+    // Both geometries are built before any GL object changes, so that a build that
+    // throws leaves the renderer drawing what it drew before.
+    PixelGeometry pixels = BuildPixelGeometry(run, colors);
+    BlockGeometry blocks = BuildBlockGeometry(run, colors);
+    UploadPixels(std::move(pixels));
+    UploadBlocks(run, colors, std::move(blocks));
 }
 
-void ChamberRenderer::UploadPixels(const Run& run, const PhaseColors& colors) {
-    PixelGeometry g = BuildPixelGeometry(run, colors);
+void ChamberRenderer::UploadPixels(PixelGeometry&& g) {
     unit_mass = g.unit_mass;
     vertical_buffers = VerticalBuffers();
     auto make = [](PixelBuffer&& p) {
@@ -327,8 +330,7 @@ void ChamberRenderer::UploadPixels(const Run& run, const PhaseColors& colors) {
     buffers_ready = true;
 }
 
-void ChamberRenderer::UploadBlocks(const Run& run, const PhaseColors& colors) {
-    BlockGeometry g = BuildBlockGeometry(run, colors);
+void ChamberRenderer::UploadBlocks(const Run& run, const PhaseColors& colors, BlockGeometry&& g) {
     fluid_as_circle = g.fluid_as_circle;
     block_steps = std::move(g.steps);
     pile.y_min[0] = pile.y_max[0] = 0;

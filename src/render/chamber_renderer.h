@@ -83,8 +83,8 @@ private:
 
     void LoadDummyTexture();
     void SetMatrices(const ChamberFrame& frame);
-    void UploadPixels(const Run& run, const PhaseColors& colors);
-    void UploadBlocks(const Run& run, const PhaseColors& colors);
+    void UploadPixels(struct PixelGeometry&& g);
+    void UploadBlocks(const Run& run, const PhaseColors& colors, struct BlockGeometry&& g);
     void DrawBlocks(const Run& run, int step, const ChamberFrame& frame, const ChamberDrawOptions& options);
     void DrawPixels(const Run& run, int step, const ChamberFrame& frame, const ChamberDrawOptions& options);
     void DrawPile(bool block, int step, const ChamberFrame& frame);

@@ -22,7 +22,13 @@ TEST(ExportNames, CheckStringTable) {
         EXPECT_EQ(CheckString(text), c.ok) << c.name;
         EXPECT_EQ(text, c.after) << c.name;
     }
-    EXPECT_STREQ(ILLEGAL_CHARS, "\\/\":?*<>|");
+    // The characters the dialog names are exactly those refused: every other printable
+    // character passes.
+    const std::string listed = ILLEGAL_CHARS;
+    for (char c = 32; c < 127; ++c) {
+        std::string text = std::string("a") + c + "b";
+        EXPECT_EQ(CheckString(text), listed.find(c) == std::string::npos) << "'" << c << "'";
+    }
 }
 
 TEST(ExportNames, FilesAreNumberedFromOne) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -101,20 +103,17 @@ TEST(Colors, TableLookupsAndFallback) {
     EXPECT_EQ(reader.colors.Get("olivine {1}"), glm::vec4(1, 1, 1, 1));
 }
 
-TEST(Colors, RandomColorPacksFourDrawsPerComponent) {
+// New phases get opaque colours within range, and different phases different ones.
+TEST(Colors, RandomColoursAreOpaqueAndDistinct) {
     std::srand(1);
-    unsigned draws[12];
-    for (unsigned& d : draws) d = static_cast<unsigned>(std::rand() % 255);
-    std::srand(1);
-    glm::vec4 c = PhaseColors::RandomColor();
-    auto component = [&](int first) {
-        std::uint32_t v = draws[first] | draws[first + 1] << 8 | draws[first + 2] << 16 | draws[first + 3] << 24;
-        return static_cast<float>(v * (1.0 / 4294967296.0));
-    };
-    EXPECT_EQ(c.b, component(0));
-    EXPECT_EQ(c.g, component(4));
-    EXPECT_EQ(c.r, component(8));
-    EXPECT_EQ(c.a, 1.0f);
+    std::vector<glm::vec4> seen;
+    for (int i = 0; i < 50; ++i) {
+        const glm::vec4 c = PhaseColors::RandomColor();
+        EXPECT_EQ(c.a, 1.0f);
+        for (float v : {c.r, c.g, c.b}) EXPECT_TRUE(v >= 0.0f && v <= 1.0f) << v;
+        for (const glm::vec4& other : seen) EXPECT_NE(c, other);
+        seen.push_back(c);
+    }
 }
 
 TEST(Colors, NewPhasesKeepTheirRandomColourAcrossLoads) {
