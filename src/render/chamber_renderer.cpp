@@ -53,27 +53,12 @@ ChamberRenderer::~ChamberRenderer() {
     ReleasePile();
 }
 
-namespace {
-const char* pile_shader_vert =
-    "#version 330 core\nlayout(location = 4) in vec3 position_xyz;void main() {gl_Position = vec4(position_xyz.xy, 0.5, "
-    "1.0);}";
-const char* pile_shader_frag =
-    "#version 330 core\nout vec4 color;uniform sampler2D pile;void main(){vec4 c = texelFetch(pile, "
-    "ivec2(gl_FragCoord.xy), 0);if (c.a == 0.0) discard;color = c;}";
-// Run once per sample with only that sample enabled: copies the pile's sample.
-const char* pile_shader_frag_ms =
-    "#version 330 core\nout vec4 color;uniform sampler2DMS pile;uniform int sample_index;uniform int flip_height;"
-    "void main(){ivec2 at = ivec2(gl_FragCoord.xy);if (flip_height > 0) at.y = flip_height - 1 - at.y;"
-    "vec4 c = texelFetch(pile, at, sample_index);if (c.a == 0.0) discard;color = c;}";
-}  // namespace
 
 void ChamberRenderer::ReleasePile() {
-    if (pile.program) glDeleteProgram(pile.program);
-    if (pile.program_ms) glDeleteProgram(pile.program_ms);
-    pile.program = pile.program_ms = 0;
     if (pile.framebuffer) glDeleteFramebuffers(1, &pile.framebuffer);
-    if (pile.texture) glDeleteTextures(1, &pile.texture);
-    pile.framebuffer = pile.texture = 0;
+    if (pile.color) glDeleteRenderbuffers(1, &pile.color);
+    if (pile.depth) glDeleteRenderbuffers(1, &pile.depth);
+    pile.framebuffer = pile.color = pile.depth = 0;
     pile.width = pile.height = pile.step = pile.samples = 0;
 }
 
@@ -98,167 +83,106 @@ void ChamberRenderer::DrawPileSteps(bool block, int after, int upto) {
     }
 }
 
-void ChamberRenderer::DrawPile(bool block, int s, const ChamberFrame& frame) {
-    GLint samples = 0, previous = 0, viewport[4] = {0, 0, 0, 0};
+bool ChamberRenderer::BlitPile(bool block, int s, const ChamberFrame& frame) {
+    GLint target = 0, samples = 0, viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
     glGetIntegerv(GL_SAMPLES, &samples);
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
     glGetIntegerv(GL_VIEWPORT, viewport);
-    if (!use_pile_cache || viewport[0] != 0 || viewport[1] != 0 || viewport[2] <= 0 || viewport[3] <= 0) {
-        DrawPileSteps(block, 0, s);
-        return;
-    }
+    const int mode = block ? 0 : 1;
+    pile.copied = false;
+    // Only into a frame target of ours: a window's buffer may differ in format and
+    // sample layout, and a copy must give exactly what drawing gives.
+    if (!use_pile_cache || target == 0 || viewport[0] != 0 || viewport[1] != 0 || viewport[2] <= 0 ||
+        viewport[3] <= 0 || frame.width <= 0 || frame.height <= 0 || !(pile.y_max[mode] > pile.y_min[mode]))
+        return false;
+    GLint depth_bits = 0;
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
+                                          GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depth_bits);
+    if (depth_bits != 24) return false;
+
     if (!pile.framebuffer || pile.width != viewport[2] || pile.height != viewport[3] || pile.samples != samples) {
         ReleasePile();
         pile.width = viewport[2];
         pile.height = viewport[3];
         pile.samples = samples;
-        glGenTextures(1, &pile.texture);
-        const GLenum target = samples > 0 ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D;
-        glBindTexture(target, pile.texture);
-        if (samples > 0) {
-            glTexImage2DMultisample(target, samples, GL_RGBA8, pile.width, pile.height, GL_TRUE);
-        } else {
-            glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-            glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-            glTexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-            glTexImage2D(target, 0, GL_RGBA8, pile.width, pile.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        }
+        glGenRenderbuffers(1, &pile.color);
+        glBindRenderbuffer(GL_RENDERBUFFER, pile.color);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, pile.width, pile.height);
+        glGenRenderbuffers(1, &pile.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, pile.depth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, pile.width, pile.height);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
         glGenFramebuffers(1, &pile.framebuffer);
-        // Where each sample of the frame lies in its pixel, then the pile's sample there.
-        std::vector<glm::vec2> frame_positions(static_cast<std::size_t>(samples));
-        for (int i = 0; i < samples; ++i) glGetMultisamplefv(GL_SAMPLE_POSITION, static_cast<GLuint>(i), &frame_positions[static_cast<std::size_t>(i)].x);
         glBindFramebuffer(GL_FRAMEBUFFER, pile.framebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, target, pile.texture, 0);
-        bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        std::vector<glm::vec2> pile_positions(static_cast<std::size_t>(samples));
-        for (int j = 0; complete && j < samples; ++j)
-            glGetMultisamplefv(GL_SAMPLE_POSITION, static_cast<GLuint>(j), &pile_positions[static_cast<std::size_t>(j)].x);
-        // A window's buffer may hold its rows the other way up, with its samples mirrored
-        // in the pixel: then the pile is drawn upside down, so that its samples fall
-        // where the frame's do.
-        auto match = [&](bool flipped) {
-            pile.sample_of.assign(static_cast<std::size_t>(samples), -1);
-            for (int i = 0; i < samples; ++i) {
-                glm::vec2 want = frame_positions[static_cast<std::size_t>(i)];
-                if (flipped) want.y = 1.0f - want.y;
-                for (int j = 0; j < samples; ++j)
-                    if (glm::length(pile_positions[static_cast<std::size_t>(j)] - want) < 1e-3f) pile.sample_of[static_cast<std::size_t>(i)] = j;
-            }
-            return std::all_of(pile.sample_of.begin(), pile.sample_of.end(), [](int j) { return j >= 0; });
-        };
-        pile.flipped = false;
-        if (samples > 0 && complete) {
-            if (match(false)) pile.flipped = false;
-            else if (match(true)) pile.flipped = true;
-            else complete = false;  // no exact copy possible: draw the pile directly
-        }
-        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-        glBindTexture(target, 0);
-        glBindTexture(GL_TEXTURE_2D, dummy_texture);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, pile.color);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, pile.depth);
+        GLint pile_samples = -1;
+        glGetIntegerv(GL_SAMPLES, &pile_samples);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE && pile_samples == samples;
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
         if (!complete) {
             ReleasePile();
-            DrawPileSteps(block, 0, s);
-            return;
+            return false;
         }
     }
-    // The band of the frame the pile can cover, in normalised device coordinates.
-    const int w = static_cast<int>(frame.width), h = static_cast<int>(frame.height);
-    const int mode = block ? 0 : 1;
-    if (w <= 0 || h <= 0 || !(pile.y_max[mode] > pile.y_min[mode])) {
-        DrawPileSteps(block, 0, s);
-        return;
-    }
-    const float key[5] = {static_cast<float>(w), static_cast<float>(h), static_cast<float>(mode), pile.y_min[mode],
-                          pile.y_max[mode]};
-    if (!pile.quad.vertex_array || !std::equal(key, key + 5, pile.quad_key)) {
-        auto ndc_y = [&](float y) {
-            return std::clamp(1.0f - 2.0f * frame.WindowY(y) / static_cast<float>(h), -1.0f, 1.0f);
-        };
-        const float right = std::clamp(2.0f * (static_cast<float>(w) / 2.0f + 2.0f) / static_cast<float>(w) - 1.0f, -1.0f, 1.0f);
-        const float left = -1.0f;
-        // One pixel of margin on every side: the texture is transparent there anyway.
-        const float pad_y = 2.0f / static_cast<float>(h);
-        const float top = std::min(1.0f, ndc_y(pile.y_min[mode]) + pad_y);
-        const float bottom = std::max(-1.0f, ndc_y(pile.y_max[mode]) - pad_y);
-        auto u = [](float ndc) { return (ndc + 1.0f) / 2.0f; };
-        pile.quad = VertexArrayObject();
-        pile.quad.AddVertices({left, top, 0.5f, u(left), u(top), left, bottom, 0.5f, u(left), u(bottom), right, bottom,
-                               0.5f, u(right), u(bottom), right, top, 0.5f, u(right), u(top)},
-                              {0, 1, 2, 2, 3, 0});
-        pile.quad.CreateBuffers();
-        pile.quad.CreateColorBuffer(glm::vec4(1, 1, 1, 1), 4);
-        std::copy(key, key + 5, pile.quad_key);
-    }
-    if (pile.block != block || s < pile.step) pile.step = 0;
+
+    // The pile is kept over the frame's background: copied first, it is then exactly
+    // what the frame holds there before anything else is drawn.
+    GLfloat background[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, background);
+    if (pile.block != block || s < pile.step || !std::equal(background, background + 4, pile.background)) pile.step = 0;
+    const GLboolean scissored = glIsEnabled(GL_SCISSOR_TEST);
     if (s != pile.step) {
         glBindFramebuffer(GL_FRAMEBUFFER, pile.framebuffer);
-        GLint scissor[4] = {0, 0, 0, 0};
-        glGetIntegerv(GL_SCISSOR_BOX, scissor);
-        const GLboolean scissored = glIsEnabled(GL_SCISSOR_TEST);
         if (pile.step == 0) {
-            // The clear colour belongs to the frame (the background setting): keep it.
-            GLfloat clear[4];
-            glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
             glDisable(GL_SCISSOR_TEST);
-            glClearColor(0, 0, 0, 0);
-            glClear(GL_COLOR_BUFFER_BIT);
-            glClearColor(clear[0], clear[1], clear[2], clear[3]);
+            glClearDepth(1.0);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             if (scissored) glEnable(GL_SCISSOR_TEST);
+            std::copy(background, background + 4, pile.background);
         }
-        if (pile.flipped) {
-            glScissor(scissor[0], pile.height - scissor[1] - scissor[3], scissor[2], scissor[3]);
-            const glm::mat4 upside_down = glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, -1.0f, 1.0f));
-            glUniformMatrix4fv(proj_matrix_location, 1, GL_FALSE, glm::value_ptr(upside_down * frame.ProjectionMatrix()));
-        }
+        // Every pile sample takes the depth of the chamber's shapes, so that shapes the
+        // pile covers stay under it, drawn after it with the depth test.
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_ALWAYS);
         DrawPileSteps(block, pile.step, s);
-        if (pile.flipped) {
-            glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
-            SetMatrices(frame);
-        }
+        glDisable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
         pile.step = s;
         pile.block = block;
-        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
     }
-    const BlockStep& shown = block_steps[static_cast<std::size_t>(s - 1)];
-    if (block && shown.cumulate_first + shown.cumulate_quads == 0) return;  // nothing piled up yet
-    // Lay the texture over the frame, texel for pixel. The pile is opaque: its texels
-    // are copied as they are, the empty ones leave the frame untouched.
-    if (pile.samples == 0) {
-        if (!pile.program) {
-            pile.program = LoadShaders(pile_shader_vert, pile_shader_frag);
-            glUseProgram(pile.program);
-            glUniform1i(glGetUniformLocation(pile.program, "pile"), 0);
-        }
-        glUseProgram(pile.program);
-        glBindTexture(GL_TEXTURE_2D, pile.texture);
-        pile.quad.Render();
+
+    // The pile of this step, in the framebuffer's pixels, with a pixel to spare: the rest
+    // of the cache holds the background, which the frame holds already.
+    const std::size_t at = static_cast<std::size_t>(s - 1);
+    const float pile_top = at < pile.top[mode].size() ? pile.top[mode][at] : pile.y_min[mode];
+    pile.copied = pile_top < pile.y_max[mode];
+    if (!pile.copied) return true;  // nothing piled up yet
+    const float sx = static_cast<float>(viewport[2]) / frame.width, sy = static_cast<float>(viewport[3]) / frame.height;
+    const ChamberFrame::Rect area = frame.Area();
+    const float top = frame.WindowY(pile_top) * sy, bottom = frame.WindowY(pile.y_max[mode]) * sy;
+    auto clamp = [](float v, GLint most) { return std::clamp(static_cast<GLint>(v), 0, most); };
+    const GLint row0 = clamp(std::floor(static_cast<float>(viewport[3]) - bottom) - 1, viewport[3]);
+    const GLint row1 = clamp(std::ceil(static_cast<float>(viewport[3]) - top) + 1, viewport[3]);
+    const GLint col0 = clamp(std::floor(area.left * sx) - 1, viewport[2]);
+    const GLint col1 = clamp(std::ceil(area.right * sx) + 1, viewport[2]);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, pile.framebuffer);
+    glBlitFramebuffer(col0, row0, col1, row1, col0, row0, col1, row1, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+    return true;
+}
+
+void ChamberRenderer::UnderPile(bool on) {
+    if (on) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glDepthMask(GL_FALSE);
     } else {
-        if (!pile.program_ms) {
-            pile.program_ms = LoadShaders(pile_shader_vert, pile_shader_frag_ms);
-            glUseProgram(pile.program_ms);
-            glUniform1i(glGetUniformLocation(pile.program_ms, "pile"), 0);
-            pile.sample_location = glGetUniformLocation(pile.program_ms, "sample_index");
-            pile.flip_location = glGetUniformLocation(pile.program_ms, "flip_height");
-        }
-        glUseProgram(pile.program_ms);
-        glUniform1i(pile.flip_location, pile.flipped ? pile.height : 0);
-        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, pile.texture);
-        // One pass per sample, each writing only its own sample of the frame from the
-        // pile's sample at the same place in the pixel (a window's buffer may number
-        // its samples differently, or hold them flipped).
-        glEnable(GL_SAMPLE_MASK);
-        for (int i = 0; i < pile.samples; ++i) {
-            glSampleMaski(0, 1u << i);
-            glUniform1i(pile.sample_location, pile.sample_of[static_cast<std::size_t>(i)]);
-            pile.quad.Render();
-        }
-        glSampleMaski(0, ~0u);
-        glDisable(GL_SAMPLE_MASK);
-        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
     }
-    glBindTexture(GL_TEXTURE_2D, dummy_texture);
-    glUseProgram(shader_program);
 }
 
 void ChamberRenderer::Initialize() {
@@ -318,6 +242,21 @@ void ChamberRenderer::UploadPixels(PixelGeometry&& g) {
     // Inserted in step 1's phase order, so the map iterates as the model's phases do.
     float pixel_y_min = 0, pixel_y_max = 0;
     for (const PixelBuffer& p : g.cumulate) YExtent(p.mesh.vertices, 0, p.mesh.vertices.size(), pixel_y_min, pixel_y_max);
+    // The pile's top at each step: the highest cell placed so far.
+    const std::size_t steps = g.melt.index_count_by_step.size();
+    pile.top[1].assign(steps, 0.0f);
+    {
+        float top = 0, unused = 0;
+        for (std::size_t s = 0; s < steps; ++s) {
+            for (const PixelBuffer& p : g.cumulate) {
+                if (s >= p.index_count_by_step.size()) continue;
+                const std::size_t first = s > 0 ? p.index_count_by_step[s - 1] / 6 : 0;
+                const std::size_t end = p.index_count_by_step[s] / 6;
+                YExtent(p.mesh.vertices, first * 20, end * 20, top, unused);
+            }
+            pile.top[1][s] = top;
+        }
+    }
     for (PixelBuffer& p : g.cumulate) {
         std::string name = p.name;
         vertical_buffers.cumulate_pixels.emplace(std::move(name), make(std::move(p)));
@@ -338,6 +277,15 @@ void ChamberRenderer::UploadBlocks(const Run& run, const PhaseColors& colors, Bl
         const BlockStep& last = block_steps.back();
         YExtent(g.blocks.vertices, 0, static_cast<std::size_t>(last.cumulate_first + last.cumulate_quads) * 20,
                 pile.y_min[0], pile.y_max[0]);
+    }
+    // The pile's top at each step: the highest layer so far.
+    pile.top[0].assign(block_steps.size(), 0.0f);
+    float top = 0, unused = 0;
+    for (std::size_t s = 0; s < block_steps.size(); ++s) {
+        const BlockStep& step = block_steps[s];
+        YExtent(g.blocks.vertices, static_cast<std::size_t>(step.cumulate_first) * 20,
+                static_cast<std::size_t>(step.cumulate_first + step.cumulate_quads) * 20, top, unused);
+        pile.top[0][s] = top;
     }
     UploadMesh(block_vao, std::move(g.blocks));
     UploadMesh(fluid_vao, std::move(g.fluid));
@@ -390,22 +338,29 @@ void ChamberRenderer::DrawGrid(bool enabled) {
 
 void ChamberRenderer::DrawBlocks(const Run& run, int s, const ChamberFrame& frame, const ChamberDrawOptions& options) {
     const BlockStep& v = block_steps[static_cast<std::size_t>(s - 1)];
+    // The cumulate layers of steps 1..s come last: copied in first from the cache, the
+    // shapes drawn before them in this order are drawn under them.
+    const bool cached = BlitPile(true, s, frame);
+    UnderPile(pile.copied);
     block_vao.Render(6, 6 * v.magma_quad);
     DrawFluid(v);
     if (v.wallrock_quads) block_vao.Render(6 * v.wallrock_quads, 6 * v.wallrock_first);
     DrawWallrockOutline(run, options.wallrock_outline, s);
-    // The cumulate layers of steps 1..s, in step order.
-    DrawPile(true, s, frame);
+    UnderPile(false);
+    if (!cached) DrawPileSteps(true, 0, s);
     DrawGrid(options.grid);
 }
 
 void ChamberRenderer::DrawPixels(const Run& run, int s, const ChamberFrame& frame, const ChamberDrawOptions& options) {
     const std::size_t at = static_cast<std::size_t>(s - 1);
     MineralBuffer& melt = vertical_buffers.magma_pixels.at("generic melt");
+    const bool cached = BlitPile(false, s, frame);
+    UnderPile(pile.copied);
     if (at < melt.index_count_by_step.size()) melt.vao.Render(melt.index_count_by_step[at], melt.index_start_by_step[at]);
     DrawFluid(block_steps[at]);
+    UnderPile(false);
     // Every phase's pixels placed up to this step.
-    DrawPile(false, s, frame);
+    if (!cached) DrawPileSteps(false, 0, s);
 
     // The pixels added in this step pulse, brightened by up to 0.1.
     const double t = options.pulse_time;

@@ -54,31 +54,26 @@ public:
     float unit_mass = 0;  // grams per pixel-mode cell
     bool fluid_as_circle = true;  // the fluid is a disc, else a full-width layer
     bool buffers_ready = false;
-    // The cumulate pile (block layers or pixel cells of steps 1..s) is opaque and only
-    // grows from step to step, so it is kept drawn in an offscreen texture with the
-    // framebuffer's own samples and extended by the new steps only: a frame then costs
-    // the same at every step, also on software renderers. A multisampled pile is laid
-    // over the frame sample by sample, so its edges come out as if drawn directly.
-    // Off: every frame draws the pile whole.
+    // The cumulate pile (block layers or pixel cells of steps 1..s) only grows from step
+    // to step, so it is kept drawn in a buffer like the frame's own (same samples, over
+    // the frame's background, with depth) and extended by the new steps only. A frame
+    // copies it in first and draws the shapes that lie under it with the depth test:
+    // the same picture as drawing every layer, at the same cost at every step, also on
+    // software renderers. Off: every frame draws the pile whole.
     bool use_pile_cache = true;
 
 private:
     struct PileCache {
-        unsigned int framebuffer = 0, texture = 0;
+        unsigned int framebuffer = 0, color = 0, depth = 0;
         int width = 0, height = 0, samples = 0;
         int step = 0;  // steps 1..step are drawn in it; 0: empty
         bool block = true;
-        // Model-space y extent of each mode's pile (block, pixel): only that band of the
-        // texture holds anything, so only that band is laid over the frame.
+        float background[4] = {0, 0, 0, 0};  // the frame's, which it was cleared to
+        // Model-space y extent of each mode's pile (block, pixel): only those rows are
+        // copied.
         float y_min[2] = {0, 0}, y_max[2] = {0, 0};
-        VertexArrayObject quad;
-        float quad_key[5] = {0, 0, 0, 0, 0};  // window size, mode and extent the quad was built for
-        // Copy texels with something on them, pixel for pixel (or sample for sample);
-        // leave the others alone.
-        unsigned int program = 0, program_ms = 0;
-        int sample_location = -1, flip_location = -1;
-        bool flipped = false;  // drawn upside down, to match the frame's samples
-        std::vector<int> sample_of;  // by sample of the frame: the pile's sample at its place
+        std::vector<float> top[2];  // the model y of the pile's top after each step
+        bool copied = false;        // this frame holds a copy of it
     };
 
     void LoadDummyTexture();
@@ -87,7 +82,11 @@ private:
     void UploadBlocks(const Run& run, const PhaseColors& colors, struct BlockGeometry&& g);
     void DrawBlocks(const Run& run, int step, const ChamberFrame& frame, const ChamberDrawOptions& options);
     void DrawPixels(const Run& run, int step, const ChamberFrame& frame, const ChamberDrawOptions& options);
-    void DrawPile(bool block, int step, const ChamberFrame& frame);
+    // Copies the pile of steps 1..step into the bound frame target; false when it cannot
+    // (then the pile is drawn directly).
+    bool BlitPile(bool block, int step, const ChamberFrame& frame);
+    // Whether the shapes now drawn go under a copied pile.
+    void UnderPile(bool on);
     void DrawPileSteps(bool block, int after, int upto);  // steps after+1 .. upto
     void ReleasePile();
     void DrawFluid(const BlockStep& step);

@@ -10,8 +10,9 @@ void FrameTarget::Release() {
     if (multisample_fbo) glDeleteFramebuffers(1, &multisample_fbo);
     if (resolved_fbo) glDeleteFramebuffers(1, &resolved_fbo);
     if (multisample_color) glDeleteRenderbuffers(1, &multisample_color);
+    if (multisample_depth) glDeleteRenderbuffers(1, &multisample_depth);
     if (resolved_color) glDeleteRenderbuffers(1, &resolved_color);
-    multisample_fbo = resolved_fbo = multisample_color = resolved_color = 0;
+    multisample_fbo = resolved_fbo = multisample_color = resolved_color = multisample_depth = 0;
     ok = false;
     width = height = samples = 0;
 }
@@ -33,7 +34,17 @@ bool FrameTarget::Make(int w, int h) {
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb);
         return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     };
-    ok = colour(multisample_fbo, multisample_color, samples) && colour(resolved_fbo, resolved_color, 0);
+    ok = colour(multisample_fbo, multisample_color, samples);
+    if (ok) {
+        // Depth lets the chamber keep its cached pile over the shapes under it.
+        glGenRenderbuffers(1, &multisample_depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, multisample_depth);
+        if (samples > 0) glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+        else glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, multisample_depth);
+        ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    ok = ok && colour(resolved_fbo, resolved_color, 0);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     // Out of memory or no such buffers: the window's framebuffer serves.

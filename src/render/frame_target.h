@@ -37,5 +37,5 @@ private:
     int wanted_samples;
     int width = 0, height = 0, samples = 0;
     bool ok = false;
-    unsigned int multisample_fbo = 0, multisample_color = 0, resolved_fbo = 0, resolved_color = 0;
+    unsigned int multisample_fbo = 0, multisample_color = 0, multisample_depth = 0, resolved_fbo = 0, resolved_color = 0;
 };
