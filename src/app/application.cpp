@@ -138,6 +138,8 @@ bool Application::Busy() const {
     return export_job != nullptr || cursor.playing || pulsing;
 }
 
+double Application::IdleTimeout() const { return ImGui::GetIO().WantTextInput ? 0.5 : -1.0; }
+
 bool Application::Frame() {
     int fb_width = 0, fb_height = 0, width = 0, height = 0;
     glfwGetFramebufferSize(window, &fb_width, &fb_height);

@@ -36,6 +36,9 @@ public:
     // Whether the next frame must come without waiting for input: an animation, the
     // pulse of pixel mode, an export, or the GUI still settling after input.
     bool Busy() const;
+    // How long the loop may wait for input when not Busy(): a blinking text cursor asks
+    // for a frame now and then; otherwise nothing changes until input comes (negative).
+    double IdleTimeout() const;
 
     // Loads a workbook; on success it becomes the shown run at step 1, on failure the
     // shown run stays. The caller logs a failure.

@@ -36,11 +36,16 @@ int main(int argc, char** argv) {
         Application app(window, argc >= 2 ? argv[1] : nullptr);
         Input::SetUpInput(window, ImGui::GetIO());
         while (!glfwWindowShouldClose(window)) {
-            // Idle, the loop sleeps until input comes (or a second passes, for anything
-            // timed); it draws without waiting only while something moves on its own,
-            // and for a few frames after input, while the GUI settles.
-            if (app.Busy() || Input::TakeActivity(3)) glfwPollEvents();
-            else glfwWaitEventsTimeout(1.0);
+            // Idle, the loop sleeps until input comes; it draws without waiting only while
+            // something moves on its own, and for a few frames after input, while the GUI
+            // settles.
+            if (app.Busy() || Input::TakeActivity(3)) {
+                glfwPollEvents();
+            } else {
+                const double timeout = app.IdleTimeout();
+                if (timeout < 0) glfwWaitEvents();
+                else glfwWaitEventsTimeout(timeout);
+            }
             Input::UpdateMouse(window);
             if (app.Frame()) glfwSwapBuffers(window);
         }

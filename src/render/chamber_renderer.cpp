@@ -4,8 +4,6 @@
 #include "chamber_renderer.h"
 
 #include <glad/gl.h>
-#include <glm/geometric.hpp>
-#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>

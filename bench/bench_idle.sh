@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# bench-idle: the viewer's CPU use while it sits idle on the model tab (block mode, no
+# animation, no input), read from /proc over ten seconds. Run under an X display:
+#   xvfb-run -a -s "-screen 0 1920x1080x24" bench/bench_idle.sh build
+set -u
+BUILD=$(cd "${1:-build}" && pwd)
+WORK=$(mktemp -d /tmp/bench-idle-XXXXXX)
+trap 'kill "$PID" 2>/dev/null; rm -rf "$WORK"' EXIT
+"$BUILD/varnok-generate" "$WORK/run.xlsx" 2000 || exit 1
+(cd "$WORK" && exec "$BUILD/varnok-visualizer" run.xlsx > /dev/null 2>&1) &
+PID=$!
+for _ in $(seq 1 100); do
+  WINDOW=$(xdotool search --name "Varnok Visualizer" 2>/dev/null | head -n 1)
+  [ -n "$WINDOW" ] && break
+  sleep 0.1
+done
+[ -n "${WINDOW:-}" ] || { echo "no window"; exit 1; }
+sleep 1
+xdotool windowfocus "$WINDOW" 2>/dev/null
+xdotool mousemove 119 21 click 1   # the model tab
+sleep 0.5
+xdotool mousemove 1300 740         # the pointer rests, off the controls
+sleep 2
+ticks() { awk '{print $14 + $15}' "/proc/$PID/stat"; }
+hz=$(getconf CLK_TCK)
+t0=$(ticks); s0=$(date +%s.%N)
+sleep 10
+t1=$(ticks); s1=$(date +%s.%N)
+echo "bench-idle seconds=10 cpu_percent=$(echo "($t1 - $t0) * 100 / $hz / ($s1 - $s0)" | bc -l | xargs printf '%.2f')"
