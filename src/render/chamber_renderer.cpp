@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "shader.h"
 #include "block_geometry.h"
@@ -166,8 +167,19 @@ bool ChamberRenderer::BlitPile(bool block, int s, const ChamberFrame& frame) {
     const GLint col0 = clamp(std::floor(area.left * sx) - 1, viewport[2]);
     const GLint col1 = clamp(std::ceil(area.right * sx) + 1, viewport[2]);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, pile.framebuffer);
-    glBlitFramebuffer(col0, row0, col1, row1, col0, row0, col1, row1, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT,
-                      GL_NEAREST);
+    glBlitFramebuffer(col0, row0, col1, row1, col0, row0, col1, row1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    // A shape that only stands on the pile (the melt on its top edge) shares no sample
+    // with it. Depth is needed only where a shape under the pile reaches into it, and
+    // only in those rows: elsewhere the frame's cleared depth lets everything through,
+    // and nothing is drawn there that the pile would cover.
+    const float under = at < pile.under[mode].size() ? pile.under[mode][at] : pile.y_max[mode];
+    pile.copied = under > pile_top;
+    if (pile.copied) {
+        const float depth_bottom = frame.WindowY(std::min(under, pile.y_max[mode])) * sy;
+        const GLint depth_row0 =
+            std::max(row0, clamp(std::floor(static_cast<float>(viewport[3]) - depth_bottom) - 1, viewport[3]));
+        glBlitFramebuffer(col0, depth_row0, col1, row1, col0, depth_row0, col1, row1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
     return true;
 }
@@ -219,8 +231,34 @@ void ChamberRenderer::Upload(const Run& run, const PhaseColors& colors) {
     // throws leaves the renderer drawing what it drew before.
     PixelGeometry pixels = BuildPixelGeometry(run, colors);
     BlockGeometry blocks = BuildBlockGeometry(run, colors);
+    FindUnderPile(pixels, blocks);
     UploadPixels(std::move(pixels));
     UploadBlocks(run, colors, std::move(blocks));
+}
+
+void ChamberRenderer::FindUnderPile(const PixelGeometry& pixels, const BlockGeometry& blocks) {
+    // The lowest point (largest model y) of vertices [first, first + count) of a mesh.
+    auto lowest = [](const Mesh& m, std::size_t first, std::size_t count, float& y) {
+        for (std::size_t v = first; v < first + count && (v * 5 + 1) < m.vertices.size(); ++v)
+            if (std::isfinite(m.vertices[v * 5 + 1])) y = std::max(y, m.vertices[v * 5 + 1]);
+    };
+    const std::size_t steps = blocks.steps.size();
+    for (int mode = 0; mode < 2; ++mode) pile.under[mode].assign(steps, -std::numeric_limits<float>::infinity());
+    for (std::size_t s = 0; s < steps; ++s) {
+        const BlockStep& b = blocks.steps[s];
+        float fluid = -std::numeric_limits<float>::infinity();
+        for (std::uint32_t i = b.fluid_first; i < b.fluid_first + b.fluid_count && i < blocks.fluid.indices.size(); ++i)
+            lowest(blocks.fluid, blocks.fluid.indices[i], 1, fluid);
+        float& block = pile.under[0][s];
+        block = fluid;
+        lowest(blocks.blocks, static_cast<std::size_t>(b.magma_quad) * 4, 4, block);
+        lowest(blocks.blocks, static_cast<std::size_t>(b.wallrock_first) * 4, static_cast<std::size_t>(b.wallrock_quads) * 4, block);
+        lowest(blocks.outline, s * 4, 4, block);
+        float& pixel = pile.under[1][s];
+        pixel = fluid;
+        if (s < pixels.melt.index_start_by_step.size())
+            lowest(pixels.melt.mesh, pixels.melt.index_start_by_step[s] / 6 * 4, kPixelColumns * 4, pixel);
+    }
 }
 
 void ChamberRenderer::UploadPixels(PixelGeometry&& g) {

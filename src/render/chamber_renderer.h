@@ -73,11 +73,13 @@ private:
         // copied.
         float y_min[2] = {0, 0}, y_max[2] = {0, 0};
         std::vector<float> top[2];  // the model y of the pile's top after each step
-        bool copied = false;        // this frame holds a copy of it
+        std::vector<float> under[2];  // the lowest model y of the shapes under it, each step
+        bool copied = false;        // this frame holds its depth: shapes under it need the depth test
     };
 
     void LoadDummyTexture();
     void SetMatrices(const ChamberFrame& frame);
+    void FindUnderPile(const struct PixelGeometry& pixels, const BlockGeometry& blocks);
     void UploadPixels(struct PixelGeometry&& g);
     void UploadBlocks(const Run& run, const PhaseColors& colors, struct BlockGeometry&& g);
     void DrawBlocks(const Run& run, int step, const ChamberFrame& frame, const ChamberDrawOptions& options);

@@ -300,6 +300,13 @@ TEST_F(RendererTest, CachedPileDrawsTheSameFrame) {
     }
     };
     compare({1, 2, 3, 4, 2, 4, 1, 3});
+    // A thin melt under a fluid disc that reaches down into the pile: the disc stays
+    // under the pile's layers.
+    Load({fixture::Header(), Row({4, "M LIQUIDUS T", {{7, "100.0"}, {8, "100.0"}}}),
+          Row({5, "FC", {{7, "100.0"}, {8, "10.0"}, {10, "85.0"}, {12, "5.0"}, {26, "85.0"}, {27, "85.0"}}}),
+          Row({6, "FC", {{7, "177.0"}, {8, "90.0"}, {10, "86.0"}, {12, "1.0"}, {26, "1.0"}, {27, "86.0"}}})});
+    ASSERT_TRUE(renderer->fluid_as_circle);
+    compare({2, 1, 2, 3});
     ASSERT_TRUE(gen::WriteRun(dir.File("thin.xlsx"), 600));
     ASSERT_TRUE(reader.Load(dir.File("thin.xlsx")));
     renderer->Upload(reader.run, reader.colors);
