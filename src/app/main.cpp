@@ -35,18 +35,26 @@ int main(int argc, char** argv) {
     {
         Application app(window, argc >= 2 ? argv[1] : nullptr);
         Input::SetUpInput(window, ImGui::GetIO());
+        double last_frame = 0;
         while (!glfwWindowShouldClose(window)) {
             // Idle, the loop sleeps until input comes; it draws without waiting only while
             // something moves on its own, and for a few frames after input, while the GUI
             // settles.
-            if (app.Busy() || Input::TakeActivity(3)) {
+            if (app.ExportRunning()) {
                 glfwPollEvents();
+            } else if (app.Busy() || Input::TakeActivity(3)) {
+                // At most some 60 frames a second, also where swapping does not wait for
+                // the display.
+                const double wait = last_frame + 1.0 / 60.0 - glfwGetTime();
+                if (wait > 0) glfwWaitEventsTimeout(wait);
+                else glfwPollEvents();
             } else {
                 const double timeout = app.IdleTimeout();
                 if (timeout < 0) glfwWaitEvents();
                 else glfwWaitEventsTimeout(timeout);
             }
             Input::UpdateMouse(window);
+            last_frame = glfwGetTime();
             if (app.Frame()) glfwSwapBuffers(window);
         }
     }
