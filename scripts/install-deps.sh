@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the viewer and its tests need; only what is missing.
-# Usage: scripts/install-deps.sh [--test]   (--test adds Xvfb, xdotool and ImageMagick)
+# Usage: scripts/install-deps.sh [--test]   (--test adds Xvfb, xdotool, ImageMagick and bc for the benchmark scripts)
 set -euo pipefail
 
 pkgs=(build-essential cmake pkg-config python3 python3-glad
       libglfw3-dev libimgui-dev libglm-dev libzip-dev libpugixml-dev libdeflate-dev zlib1g-dev
       libgtest-dev fonts-liberation2 libgl1-mesa-dri)
 if [ "${1:-}" = "--test" ]; then
-  pkgs+=(xvfb xauth xdotool imagemagick)
+  pkgs+=(xvfb xauth xdotool imagemagick bc)
 fi
 
 missing=()
