@@ -1,0 +1,157 @@
+// The chamber renderer's cache of the cumulate pile: a buffer like the frame's own that
+// holds the pile of steps 1..s, extended step by step and copied into each frame.
+
+#include <glad/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "chamber_renderer.h"
+#include "pixel_geometry.h"
+
+void ChamberRenderer::ReleasePile() {
+    if (pile.framebuffer) glDeleteFramebuffers(1, &pile.framebuffer);
+    if (pile.color) glDeleteRenderbuffers(1, &pile.color);
+    if (pile.depth) glDeleteRenderbuffers(1, &pile.depth);
+    pile.framebuffer = pile.color = pile.depth = 0;
+    pile.width = pile.height = pile.step = pile.samples = 0;
+}
+
+void ChamberRenderer::FindUnderPile(const PixelGeometry& pixels, const BlockGeometry& blocks) {
+    // The lowest point (largest model y) of vertices [first, first + count) of a mesh.
+    auto lowest = [](const Mesh& m, std::size_t first, std::size_t count, float& y) {
+        for (std::size_t v = first; v < first + count && (v * 5 + 1) < m.vertices.size(); ++v)
+            if (std::isfinite(m.vertices[v * 5 + 1])) y = std::max(y, m.vertices[v * 5 + 1]);
+    };
+    const std::size_t steps = blocks.steps.size();
+    for (int mode = 0; mode < 2; ++mode) pile.under[mode].assign(steps, -std::numeric_limits<float>::infinity());
+    for (std::size_t s = 0; s < steps; ++s) {
+        const BlockStep& b = blocks.steps[s];
+        float fluid = -std::numeric_limits<float>::infinity();
+        for (std::uint32_t i = b.fluid_first; i < b.fluid_first + b.fluid_count && i < blocks.fluid.indices.size(); ++i)
+            lowest(blocks.fluid, blocks.fluid.indices[i], 1, fluid);
+        float& block = pile.under[0][s];
+        block = fluid;
+        lowest(blocks.blocks, static_cast<std::size_t>(b.magma_quad) * 4, 4, block);
+        lowest(blocks.blocks, static_cast<std::size_t>(b.wallrock_first) * 4, static_cast<std::size_t>(b.wallrock_quads) * 4, block);
+        lowest(blocks.outline, s * 4, 4, block);
+        float& pixel = pile.under[1][s];
+        pixel = fluid;
+        if (s < pixels.melt.index_start_by_step.size())
+            lowest(pixels.melt.mesh, pixels.melt.index_start_by_step[s] / 6 * 4, kPixelColumns * 4, pixel);
+    }
+}
+
+bool ChamberRenderer::BlitPile(bool block, int s, const ChamberFrame& frame) {
+    GLint target = 0, samples = 0, viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+    glGetIntegerv(GL_SAMPLES, &samples);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const int mode = block ? 0 : 1;
+    pile.copied = false;
+    // Only into a frame target of ours: a window's buffer may differ in format and
+    // sample layout, and a copy must give exactly what drawing gives.
+    if (!use_pile_cache || target == 0 || viewport[0] != 0 || viewport[1] != 0 || viewport[2] <= 0 ||
+        viewport[3] <= 0 || frame.width <= 0 || frame.height <= 0 || !(pile.y_max[mode] > pile.y_min[mode]))
+        return false;
+    GLint depth_bits = 0;
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
+                                          GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depth_bits);
+    if (depth_bits != 24) return false;
+
+    if (!pile.framebuffer || pile.width != viewport[2] || pile.height != viewport[3] || pile.samples != samples) {
+        ReleasePile();
+        pile.width = viewport[2];
+        pile.height = viewport[3];
+        pile.samples = samples;
+        glGenRenderbuffers(1, &pile.color);
+        glBindRenderbuffer(GL_RENDERBUFFER, pile.color);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, pile.width, pile.height);
+        glGenRenderbuffers(1, &pile.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, pile.depth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, pile.width, pile.height);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glGenFramebuffers(1, &pile.framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, pile.framebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, pile.color);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, pile.depth);
+        GLint pile_samples = -1;
+        glGetIntegerv(GL_SAMPLES, &pile_samples);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE && pile_samples == samples;
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+        if (!complete) {
+            ReleasePile();
+            return false;
+        }
+    }
+
+    // The pile is kept over the frame's background: copied first, it is then exactly
+    // what the frame holds there before anything else is drawn.
+    GLfloat background[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, background);
+    if (pile.block != block || s < pile.step || !std::equal(background, background + 4, pile.background)) pile.step = 0;
+    const GLboolean scissored = glIsEnabled(GL_SCISSOR_TEST);
+    if (s != pile.step) {
+        glBindFramebuffer(GL_FRAMEBUFFER, pile.framebuffer);
+        if (pile.step == 0) {
+            glDisable(GL_SCISSOR_TEST);
+            glClearDepth(1.0);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            if (scissored) glEnable(GL_SCISSOR_TEST);
+            std::copy(background, background + 4, pile.background);
+        }
+        // Every pile sample takes the depth of the chamber's shapes, so that shapes the
+        // pile covers stay under it, drawn after it with the depth test.
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_ALWAYS);
+        DrawPileSteps(block, pile.step, s);
+        glDisable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        pile.step = s;
+        pile.block = block;
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+    }
+
+    // The pile of this step, in the framebuffer's pixels, with a pixel to spare: the rest
+    // of the cache holds the background, which the frame holds already.
+    const std::size_t at = static_cast<std::size_t>(s - 1);
+    const float pile_top = at < pile.top[mode].size() ? pile.top[mode][at] : pile.y_min[mode];
+    pile.copied = pile_top < pile.y_max[mode];
+    if (!pile.copied) return true;  // nothing piled up yet
+    const float sx = static_cast<float>(viewport[2]) / frame.width, sy = static_cast<float>(viewport[3]) / frame.height;
+    const ChamberFrame::Rect area = frame.Area();
+    const float top = frame.WindowY(pile_top) * sy, bottom = frame.WindowY(pile.y_max[mode]) * sy;
+    auto clamp = [](float v, GLint most) { return std::clamp(static_cast<GLint>(v), 0, most); };
+    const GLint row0 = clamp(std::floor(static_cast<float>(viewport[3]) - bottom) - 1, viewport[3]);
+    const GLint row1 = clamp(std::ceil(static_cast<float>(viewport[3]) - top) + 1, viewport[3]);
+    const GLint col0 = clamp(std::floor(area.left * sx) - 1, viewport[2]);
+    const GLint col1 = clamp(std::ceil(area.right * sx) + 1, viewport[2]);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, pile.framebuffer);
+    glBlitFramebuffer(col0, row0, col1, row1, col0, row0, col1, row1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    // A shape that only stands on the pile (the melt on its top edge) shares no sample
+    // with it. Depth is needed only where a shape under the pile reaches into it, and
+    // only in those rows: elsewhere the frame's cleared depth lets everything through,
+    // and nothing is drawn there that the pile would cover.
+    const float under = at < pile.under[mode].size() ? pile.under[mode][at] : pile.y_max[mode];
+    pile.copied = under > pile_top;
+    if (pile.copied) {
+        const float depth_bottom = frame.WindowY(std::min(under, pile.y_max[mode])) * sy;
+        const GLint depth_row0 =
+            std::max(row0, clamp(std::floor(static_cast<float>(viewport[3]) - depth_bottom) - 1, viewport[3]));
+        glBlitFramebuffer(col0, depth_row0, col1, row1, col0, depth_row0, col1, row1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+    return true;
+}
+
+void ChamberRenderer::UnderPile(bool on) {
+    if (on) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glDepthMask(GL_FALSE);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+    }
+}
