@@ -42,7 +42,11 @@ Application::Application(GLFWwindow* w, const char* path) : window(w) {
     if (ec) folder.clear();
     RescanFolder(true);
 
-    if (path != nullptr && !Load(path)) Elog::Log()->AddLog("\nInvalid command line argument or file.", Warning);
+    // A workbook named on the command line opens on the model tab.
+    if (path != nullptr) {
+        if (Load(path)) select_model_tab = true;
+        else Elog::Log()->AddLog("\nInvalid command line argument or file.", Warning);
+    }
 }
 
 // The renderer and the GUI backend free GL objects, so the context must still be current.
@@ -68,6 +72,7 @@ bool Application::Load(const std::string& path) {
     // loads but cannot be drawn leaves the shown run as it was.
     try {
         PlotSeries loaded_plots = BuildPlotSeries(loaded);
+        loaded_plots.generation = plots.generation + 1;
         renderer.Upload(loaded, loaded_colors);
         plots = std::move(loaded_plots);
     } catch (const std::exception& e) {
@@ -113,7 +118,29 @@ void Application::FinishExport() {
     export_status.note_severity = message.severity;
 }
 
+void Application::Drop(const std::vector<std::string>& paths) {
+    if (paths.empty() || export_job) return;
+    dropped_path = paths.front();
+    for (const std::string& path : paths) {
+        const std::string lower = path.size() >= 5 ? path.substr(path.size() - 5) : path;
+        if (lower == ".xlsx" || lower == ".XLSX") {
+            dropped_path = path;
+            break;
+        }
+    }
+}
+
 void Application::Act(const ViewRequests& requests) {
+    if (frames_to_draw > 0) --frames_to_draw;
+    if (!requests.load_path.empty() || !requests.export_name.empty() || requests.cancel_export ||
+        requests.dismiss_export_note || requests.rescan_folder || !dropped_path.empty())
+        frames_to_draw = 3;
+    if (!dropped_path.empty()) {
+        const std::string path = std::move(dropped_path);
+        dropped_path.clear();
+        if (Load(path)) select_model_tab = true;
+        else Elog::Log()->AddLog("Loading of file failed...", CriticalError);
+    }
     if (!requests.load_path.empty() && !Load(requests.load_path))
         Elog::Log()->AddLog("Loading of file failed...", CriticalError);
     if (requests.rescan_folder) RescanFolder(false);
@@ -135,7 +162,7 @@ void Application::DrawChamber(int width, int height) {
 
 bool Application::Busy() const {
     const bool pulsing = chamber_was_visible && !settings.block_mode && cursor.step >= 2 && run.Loaded();
-    return export_job != nullptr || cursor.playing || pulsing;
+    return export_job != nullptr || cursor.playing || pulsing || frames_to_draw > 0 || !dropped_path.empty();
 }
 
 double Application::IdleTimeout() const { return ImGui::GetIO().WantTextInput ? 0.5 : -1.0; }

@@ -43,6 +43,9 @@ public:
     // Loads a workbook; on success it becomes the shown run at step 1, on failure the
     // shown run stays. The caller logs a failure.
     bool Load(const std::string& path);
+    // A workbook dropped on the window: loaded in the next frame (the first of the paths
+    // that names an .xlsx file, else the first path, which then fails with its reason).
+    void Drop(const std::vector<std::string>& paths);
     // Starts exporting every step as images named after `name`; Frame() advances it.
     void StartExport(const std::string& name);
     bool ExportRunning() const { return export_job != nullptr; }
@@ -74,6 +77,10 @@ private:
 
     GLFWwindow* window = nullptr;
     double last_frame_time = 0, last_present_time = -1;
+    std::string dropped_path;
+    // Frames still to draw without waiting: what a frame's requests changed shows only
+    // in the frames after it.
+    int frames_to_draw = 0;
     bool chamber_was_visible = false;
     std::unique_ptr<ImageExport> export_job;
 };

@@ -3,7 +3,12 @@
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 
+#include <CLI/CLI.hpp>
+
 #include <cstdio>
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "application.h"
 #include "event_log.h"
@@ -18,9 +23,23 @@ void Say(const char* text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    CLI::App cli{"Varnok Visualizer: shows the magma chamber of a Varnok simulator run, step by step.",
+                 "varnok-visualizer"};
+    std::string workbook;
+    cli.add_option("workbook", workbook, "A workbook (.xlsx) to open on the model tab");
+    cli.set_version_flag("--version", "Varnok Visualizer " VARNOK_VERSION);
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // --help and --version end here with status 0; anything else is bad usage.
+        if (e.get_exit_code() == 0) return cli.exit(e);
+        std::fprintf(stderr, "varnok-visualizer: %s\n\n%s", e.what(), cli.help().c_str());
+        return 2;
+    }
+
     Say("Starting GLFW context, OpenGL 3.3");
     if (!glfwInit()) Say("Failed to initialize GLFW");
-    const char* title = "Varnok Visualizer [version " VARNOK_VERSION " Win64]";
+    const char* title = "Varnok Visualizer [version " VARNOK_VERSION "]";
     GLFWwindow* window = CreateViewerWindow(1366, 768, title, true);
     if (window == nullptr) {
         Say("Failed to create GLFW window");
@@ -33,8 +52,14 @@ int main(int argc, char** argv) {
 
     Elog::Log()->EchoTo(stdout);
     {
-        Application app(window, argc >= 2 ? argv[1] : nullptr);
+        Application app(window, workbook.empty() ? nullptr : workbook.c_str());
         Input::SetUpInput(window, ImGui::GetIO());
+        // A workbook dropped on the window is loaded.
+        glfwSetWindowUserPointer(window, &app);
+        glfwSetDropCallback(window, [](GLFWwindow* w, int count, const char** paths) {
+            std::vector<std::string> dropped(paths, paths + std::max(0, count));
+            static_cast<Application*>(glfwGetWindowUserPointer(w))->Drop(dropped);
+        });
         double last_frame = 0;
         while (!glfwWindowShouldClose(window)) {
             // Idle, the loop sleeps until input comes; it draws without waiting only while

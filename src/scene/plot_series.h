@@ -2,6 +2,7 @@
 // The series the plot tab draws, computed once per loaded model: quantities of steps 2
 // to N against the magma temperature, as floats.
 
+#include <cstdint>
 #include <vector>
 
 struct Run;
@@ -12,6 +13,7 @@ struct PlotSeries {
     std::vector<std::vector<float>> phase_masses;        // total mass per cumulate phase, then fluid
     std::vector<std::vector<float>> masses;              // melt, fluid, cumulate, wallrock, total
     float highest_cumulate = 0;                          // greatest final total of a cumulate phase
+    std::uint64_t generation = 0;  // differs between loads: plots fit their ranges anew
 };
 
 // Series follow the iteration order of step N's cumulate phases; a phase is matched

@@ -69,17 +69,19 @@ void InformationTab() {
     const float width = ImGui::GetContentRegionAvail().x;
     ImGui::BeginChild("Left", ImVec2(width * 0.5f, 0), true);
     ImGui::TextUnformatted("Guide\n\n");
-    ImGui::TextWrapped("-Add your Varnok output files to the folder where the Varnok Visualizer executable is "
-                       "located. Load an output file from the 'Load' tab.\n");
+    ImGui::TextWrapped("-Add your Varnok output files to the folder the viewer was started in, or give one on "
+                       "the command line (varnok-visualizer RUN.xlsx). Load an output file from the 'Load' tab.\n");
     ImGui::TextWrapped("-The data is loaded only from the RunSummary worksheet in the Varnok output file.\n");
     ImGui::TextWrapped("-The symbol 'nan' indicates that the value is zero or not set.");
-    ImGui::TextWrapped("-See the Manual for detailed more information about the functionality.");
     ImGui::Dummy(ImVec2(0, 15));
-    ImGui::TextWrapped("-The model can be saved as series of images from the 'Run animation/Save'-button. Saving "
-                       "typically takes several seconds, during which the program does not respond. The created "
-                       "images are located in the Varnok Visualizer root folder (Windows) or Documents/Varnok "
-                       "Visualizer/ (Mac). The total size of the PNG-compressed images depends on the resolution "
-                       "(typically 50-300 KB times the amount of steps).\n");
+    ImGui::TextWrapped("-Keys (while no text field is being edited): Space plays and pauses, Left and Right go one "
+                       "step, Page Up and Page Down ten steps, Home and End to the first and the last step. Escape "
+                       "closes a dialog, cancels a running export, or quits.");
+    ImGui::Dummy(ImVec2(0, 15));
+    ImGui::TextWrapped("-The model can be saved as a series of images with the 'Setup/Save' button: one PNG image "
+                       "of the window per step, in the folder <name>_images/ of the folder the viewer was started "
+                       "in. The window shows the progress; Cancel or Escape stops it. The total size depends on "
+                       "the resolution (typically 50-300 KB times the number of steps).\n");
     ImGui::EndChild();
     ImGui::SameLine();
     ImGui::BeginChild("Right", ImVec2(width * 0.5f, 0), true);

@@ -20,7 +20,7 @@ void LoadTab(ViewContext& view) {
     const std::vector<std::string>& files = view.workbook_files;
 
     ImGui::BeginChild("Left", ImVec2(ImGui::GetContentRegionAvail().x * 0.5f, 0), false);
-    ImGui::TextWrapped("Place Varnok output files in %s\\ and press 'Update Folder'", view.folder.c_str());
+    ImGui::TextWrapped("Place Varnok output files in %s/ and press 'Update Folder'", view.folder.c_str());
     ImGui::LabelText("", "Load output");
 
     if (settings.selected_file >= static_cast<int>(files.size()) || settings.selected_file < 0) settings.selected_file = 0;

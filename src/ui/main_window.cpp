@@ -85,6 +85,7 @@ void ExportWindow(ViewContext& view) {
 
 void DrawMainWindow(ViewContext& view) {
     HandleEscape(view);
+    StepKeys(view);
     const ImGuiIO& io = ImGui::GetIO();
     ImGui::SetNextWindowPos(ImVec2(0, 0), ImGuiCond_Always, ImVec2(0, 0));
     ImGui::SetNextWindowSize(io.DisplaySize, ImGuiCond_Always);

@@ -10,6 +10,19 @@
 
 namespace {
 const char* const kMassItems[5] = {"Melt", "Fluid", "Cumulate", "Wallrock", "Total"};
+
+ImVec4 Rgb(unsigned v) {
+    return ImVec4(static_cast<float>((v >> 16) & 0xFF) / 255.0f, static_cast<float>((v >> 8) & 0xFF) / 255.0f,
+                  static_cast<float>(v & 0xFF) / 255.0f, 1.0f);
+}
+// One fixed colour per oxide, so that hiding one never recolours the others: the
+// Okabe-Ito and Tol "muted" sets, which colour-blind readers can tell apart, without
+// their darkest members (the plots stand on a dark background). NiO and CoO are not
+// plotted.
+const ImVec4 kOxideColours[16] = {
+    Rgb(0xE69F00), Rgb(0x56B4E9), Rgb(0x009E73), Rgb(0xF0E442), Rgb(0xD55E00), Rgb(0xCC79A7), Rgb(0xCC6677),
+    Rgb(0xDDCC77), Rgb(0x808080), Rgb(0x808080), Rgb(0x88CCEE), Rgb(0x44AA99), Rgb(0x999933), Rgb(0xAA4499),
+    Rgb(0xDDDDDD), Rgb(0xEE3377)};
 }  // namespace
 
 void PlotTab(ViewContext& view) {
@@ -30,8 +43,8 @@ void PlotTab(ViewContext& view) {
     ImGui::SameLine();
     ImGui::TextColored(ImVec4(1, 0, 0, 1), "(?)");
     if (ImGui::IsItemHovered() || ImGui::IsItemActive())
-        ImGui::SetTooltip("Axes do not automatically update after loading another model. Double-click on plot to fit "
-                          "the new data.");
+        ImGui::SetTooltip("Each model is fitted when it is loaded. Double-click on a plot to fit its data again. "
+                          "The white line marks the step shown; the step keys move it.");
     ImGui::SameLine();
     ImGui::TextWrapped("INSTRUCTIONS: Double-click on plot to fit data. Pan and zoom with mouse. Click legend entries "
                        "to turn series on/off.");
@@ -67,19 +80,26 @@ void PlotTab(ViewContext& view) {
         return;
     }
     const double x_lo = plots.t_magma[static_cast<std::size_t>(points - 1)], x_hi = plots.t_magma[0];
+    const unsigned long long generation = plots.generation;
+    // The shown step's magma temperature, marked on both plots.
+    const VarnokState* shown = run.State(view.cursor.step);
+    const double marker = shown ? shown->t_magma : kVarnokNaN;
+    const ImVec4 marker_colour(1, 1, 1, 0.8f);
     const ImVec4 background(0.1f, 0.1f, 0.1f, 0.0f);
-    const float half = ImGui::GetContentRegionAvail().x * 0.5f - 37.5f;
+    // The two plots share the row left of the oxide list, the gap between them aside.
+    const float half = (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) * 0.5f;
 
     ImGui::BeginChild("Halfscreen", ImVec2(half, 0), false);
-    Plot::SetNextAxesLimits(x_lo, x_hi, 0, 100, ImGuiCond_Once);
+    Plot::SetNextAxesLimits(x_lo, x_hi, 0, 100, ImGuiCond_Once, generation);
     Plot::SetNextPlotBackground(background);
     if (Plot::BeginPlot("Melt composition", "T \xC2\xB0" "C (magma)", "Oxide wt%",
                         ImVec2(ImGui::GetContentRegionAvail().x - 5, ImGui::GetContentRegionAvail().y), Plot::AxisInvert)) {
         for (int i = 0; i < 16; ++i) {
             if (i == 8 || i == 9 || !show_element[static_cast<std::size_t>(i)]) continue;
             Plot::PlotLine(kOxideChoices[i + 1], plots.t_magma.data(), plots.melt_composition[static_cast<std::size_t>(i)].data(),
-                           points);
+                           points, &kOxideColours[i]);
         }
+        Plot::Marker(marker, marker_colour);
         Plot::EndPlot();
     }
     ImGui::EndChild();
@@ -87,7 +107,7 @@ void PlotTab(ViewContext& view) {
     ImGui::BeginChild("Halfscreen2", ImVec2(half, 0), false);
     const ImVec2 plot_size(ImGui::GetContentRegionAvail().x - 5, ImGui::GetContentRegionAvail().y);
     if (second_plot == 0) {
-        Plot::SetNextAxesLimits(x_lo, x_hi, 0, plots.highest_cumulate, ImGuiCond_Once);
+        Plot::SetNextAxesLimits(x_lo, x_hi, 0, plots.highest_cumulate, ImGuiCond_Once, generation);
         Plot::SetNextPlotBackground(background);
         if (Plot::BeginPlot("Cumulative cumulate", "T \xC2\xB0" "C (magma)", "Cumulate mass", plot_size, Plot::AxisInvert)) {
             const VarnokState& last = run.Last();
@@ -100,14 +120,24 @@ void PlotTab(ViewContext& view) {
             const glm::vec4 f = view.colors.Get("fluid");
             const ImVec4 fluid(f.r, f.g, f.b, f.a);
             Plot::PlotLine("fluid", plots.t_magma.data(), plots.phase_masses.back().data(), points, &fluid);
+            Plot::Marker(marker, marker_colour);
             Plot::EndPlot();
         }
     } else {
-        Plot::SetNextAxesLimits(x_lo, x_hi, 0, plots.masses[4].back(), ImGuiCond_Once);
+        Plot::SetNextAxesLimits(x_lo, x_hi, 0, plots.masses[4].back(), ImGuiCond_Once, generation);
         Plot::SetNextPlotBackground(background);
         if (Plot::BeginPlot("Subsystem mass", "T \xC2\xB0" "C (magma)", "Mass", plot_size, Plot::AxisInvert)) {
+            // Melt, fluid and wallrock in the chamber's own colours; the cumulate in a
+            // green of the cumulate's usual phases, the total in white.
+            auto colour = [&](const char* name) {
+                const glm::vec4 c = view.colors.Get(name);
+                return ImVec4(c.r, c.g, c.b, 1.0f);
+            };
+            const ImVec4 colours[5] = {colour("generic melt"), colour("fluid"), ImVec4(0.33f, 0.66f, 0.25f, 1.0f),
+                                       colour("wallrock"), ImVec4(0.95f, 0.95f, 0.95f, 1.0f)};
             for (std::size_t i = 0; i < 5; ++i)
-                Plot::PlotLine(kMassItems[i], plots.t_magma.data(), plots.masses[i].data(), points);
+                Plot::PlotLine(kMassItems[i], plots.t_magma.data(), plots.masses[i].data(), points, &colours[i]);
+            Plot::Marker(marker, marker_colour);
             Plot::EndPlot();
         }
     }

@@ -27,6 +27,7 @@ struct Series {
 // What a plot remembers between frames.
 struct PlotState {
     bool initialised = false;
+    unsigned long long generation = 0;  // of the data the ranges were set for
     PlotRange x, y;
     std::unordered_map<std::string, bool> hidden;
     std::string hovered_legend;  // from the previous frame, for highlighting
@@ -50,6 +51,7 @@ std::unordered_map<ImGuiID, PlotState> g_states;
 Current g_current;
 bool g_next_limits = false;
 ImGuiCond g_next_cond = 0;
+unsigned long long g_next_generation = 0;
 PlotRange g_next_x, g_next_y;
 ImVec4 g_next_background(0, 0, 0, 0);
 
@@ -94,9 +96,11 @@ bool Finite(float v) { return std::isfinite(v); }
 
 }  // namespace
 
-void SetNextAxesLimits(double x_min, double x_max, double y_min, double y_max, ImGuiCond cond) {
+void SetNextAxesLimits(double x_min, double x_max, double y_min, double y_max, ImGuiCond cond,
+                       unsigned long long generation) {
     g_next_limits = true;
     g_next_cond = cond;
+    g_next_generation = generation;
     g_next_x = {x_min, x_max};
     g_next_y = {y_min, y_max};
 }
@@ -112,7 +116,9 @@ bool BeginPlot(const char* title, const char* x_label, const char* y_label, cons
     }
     const ImGuiID id = window->GetID(title);
     PlotState& state = g_states[id];
-    if (g_next_limits && (!state.initialised || g_next_cond != ImGuiCond_Once)) {
+    if (g_next_limits &&
+        (!state.initialised || g_next_cond != ImGuiCond_Once || state.generation != g_next_generation)) {
+        state.generation = g_next_generation;
         state.x = g_next_x;
         state.y = g_next_y;
     }
@@ -247,6 +253,14 @@ void PlotLine(const char* name, const float* xs, const float* ys, int count, con
         have_prev = true;
     }
     flush_column();
+}
+
+void Marker(double x, const ImVec4& colour) {
+    const Current& c = g_current;
+    if (!c.state || !c.draw) return;
+    const float px = ToX(x);
+    if (!std::isfinite(px) || px < c.area.Min.x || px > c.area.Max.x) return;
+    c.draw->AddLine(ImVec2(px, c.area.Min.y), ImVec2(px, c.area.Max.y), ImGui::GetColorU32(colour), 1.5f);
 }
 
 void EndPlot() {

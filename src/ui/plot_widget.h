@@ -13,8 +13,10 @@ namespace Plot {
 
 enum AxisFlags { AxisNone = 0, AxisInvert = 1 };
 
-// Ranges for the next BeginPlot; with ImGuiCond_Once only the first time that plot is shown.
-void SetNextAxesLimits(double x_min, double x_max, double y_min, double y_max, ImGuiCond cond);
+// Ranges for the next BeginPlot; with ImGuiCond_Once only the first time that plot is
+// shown with data of this `generation` (a new run refits).
+void SetNextAxesLimits(double x_min, double x_max, double y_min, double y_max, ImGuiCond cond,
+                       unsigned long long generation = 0);
 // Background of the plot area (default transparent).
 void SetNextPlotBackground(const ImVec4& colour);
 
@@ -23,6 +25,8 @@ bool BeginPlot(const char* title, const char* x_label, const char* y_label, cons
 // A line series with markers; `colour` null takes the next palette colour. NaN values
 // leave a gap.
 void PlotLine(const char* name, const float* xs, const float* ys, int count, const ImVec4* colour = nullptr);
+// A vertical line at x across the plot area: where the shown step lies.
+void Marker(double x, const ImVec4& colour);
 void EndPlot();
 
 }  // namespace Plot

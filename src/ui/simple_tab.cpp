@@ -41,7 +41,7 @@ void SimpleTab(ViewContext& view) {
     ImGui::Text("%.2f g", S.m_melt);
     SwatchLabel(settings, "fluid", "m fluid:", fluid);
     ImGui::SameLine();
-    ImGui::Text("step: %.2f g (f H20: %.2f); tot: %.2f g ", S.m_fluid_step, S.f_h2o_fluid, S.m_fluid);
+    ImGui::Text("step: %.2f g (f H2O: %.2f); tot: %.2f g ", S.m_fluid_step, S.f_h2o_fluid, S.m_fluid);
     ImGui::Text("m total cumulate: step: %.2f g; tot: %.2f g", S.m_cumulate_step, S.m_cumulate_total);
     for (const auto& [name, masses] : S.cumulate_phases) {
         if (masses.second != masses.second) continue;

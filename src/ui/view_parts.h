@@ -17,6 +17,8 @@ void SimpleTab(ViewContext& view);
 void PlotTab(ViewContext& view);
 void InformationTab();
 void ChamberOverlay(const ViewContext& view);
+// Space, Left, Right, Page Up, Page Down, Home and End move the cursor.
+void StepKeys(ViewContext& view);
 
 // The left column of the model and simple tabs: the controls and the step slider. False
 // (and the column ended) when no run is loaded.

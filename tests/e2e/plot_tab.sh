@@ -10,10 +10,10 @@ same() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = "0" ]; }
 click 291 21                      # Plot data
 sleep 0.5
 crop_plot "$WORK/initial.png"
-click 1150 146                    # first legend entry of the right plot
+click 1230 146                    # first legend entry of the right plot
 crop_plot "$WORK/hidden.png"
 same "$WORK/initial.png" "$WORK/hidden.png" && fail "legend click changed nothing"
-click 1150 146                    # and back
+click 1230 146                    # and back
 crop_plot "$WORK/shown.png"
 same "$WORK/initial.png" "$WORK/shown.png" || fail "second legend click did not bring the series back"
 double_click() { xdotool mousemove "$1" "$2"; sleep 0.15; xdotool click --repeat 2 --delay 80 1; sleep 0.3; }
