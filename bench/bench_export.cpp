@@ -38,6 +38,8 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(dir);
     const std::filesystem::path old_cwd = std::filesystem::current_path();
     std::filesystem::current_path(dir);
+    // Measured with the default settings, whatever the user chose.
+    setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
     if (!gen::WriteRun("run.xlsx", steps)) return 1;
     int width = 0, height = 0, samples = 0;
     double frame1_ms = 0, export_ms = 0, encode_ms = 0, peak_before = 0, peak_after = 0;

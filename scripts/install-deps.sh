@@ -5,7 +5,7 @@ set -euo pipefail
 
 pkgs=(build-essential cmake pkg-config python3 python3-glad
       libglfw3-dev libimgui-dev libglm-dev libzip-dev libpugixml-dev libdeflate-dev zlib1g-dev
-      libgtest-dev fonts-liberation2 libgl1-mesa-dri libcli11-dev)
+      libgtest-dev fonts-liberation2 libgl1-mesa-dri libcli11-dev nlohmann-json3-dev)
 if [ "${1:-}" = "--test" ]; then
   pkgs+=(xvfb xauth xdotool imagemagick bc)
 fi

@@ -14,6 +14,7 @@
 #include "gl_window.h"
 #include "input.h"
 #include "run_loader.h"
+#include "settings_store.h"
 #include "views.h"
 
 Application::Application(GLFWwindow* w, const char* path) : window(w) {
@@ -34,6 +35,9 @@ Application::Application(GLFWwindow* w, const char* path) : window(w) {
                height > 0 ? static_cast<float>(fb_height) / static_cast<float>(height) : 0.0f);
     io.DeltaTime = 1.0f / 60.0f;
     Input::SetKeyMap(io);
+    // The user's choices from the last session.
+    settings_path = SettingsPath();
+    LoadSettings(settings_path, settings);
 
     renderer.Initialize();
 
@@ -51,6 +55,7 @@ Application::Application(GLFWwindow* w, const char* path) : window(w) {
 
 // The renderer and the GUI backend free GL objects, so the context must still be current.
 Application::~Application() {
+    SaveSettings(settings_path, settings);
     if (export_job) {
         export_job->Cancel();
         export_job->Finish();

@@ -76,6 +76,7 @@ private:
     void RescanFolder(bool skip_owner_files);
 
     GLFWwindow* window = nullptr;
+    std::string settings_path;
     double last_frame_time = 0, last_present_time = -1;
     std::string dropped_path;
     // Frames still to draw without waiting: what a frame's requests changed shows only

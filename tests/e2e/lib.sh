@@ -3,6 +3,10 @@
 set -u
 BUILD=$1
 WORK=$(mktemp -d /tmp/varnok-e2e-XXXXXX)
+# A home of its own: settings from other runs never reach a test, nor the other way.
+export HOME="$WORK/home"
+mkdir -p "$HOME"
+unset XDG_CONFIG_HOME
 VIEWER_PID=
 cleanup() {
   if [ -n "$VIEWER_PID" ] && kill -0 "$VIEWER_PID" 2>/dev/null; then kill "$VIEWER_PID" 2>/dev/null; fi

@@ -30,6 +30,8 @@ protected:
         ASSERT_NE(window, nullptr) << "no OpenGL 3.3 context";
         old_cwd = std::filesystem::current_path();
         std::filesystem::current_path(dir.path());
+        // The user's own settings never reach the test, nor the other way.
+        setenv("XDG_CONFIG_HOME", dir.File("config").c_str(), 1);
         gen_rows = {fixture::Header()};
         for (std::uint32_t r = 4; r < 16; ++r) gen_rows.push_back(fixture::Row(fixture::Plain(r, "FC")));
         fixture::Write(dir.File("run.xlsx"), gen_rows);

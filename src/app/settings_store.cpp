@@ -1,0 +1,130 @@
+#include "settings_store.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <system_error>
+
+#include "event_log.h"
+
+using nlohmann::json;
+
+namespace {
+
+// The fields kept, each with its name in the file.
+template <typename Visit>
+void Fields(ViewSettings& s, Visit&& visit) {
+    visit("block_mode", s.block_mode);
+    visit("grid", s.grid);
+    visit("wallrock_outline", s.wallrock_outline);
+    visit("timestep", s.timestep);
+    visit("show_labels_and_axes", s.show_labels_and_axes);
+    visit("phase_names_colored", s.phase_names_colored);
+    visit("show_subsystem_labels", s.show_subsystem_labels);
+    visit("show_subsystem_wt", s.show_subsystem_wt);
+    visit("show_subsystem_temperatures", s.show_subsystem_temperatures);
+    visit("show_y_axis", s.show_y_axis);
+    visit("y_axis_tick_choice", s.y_axis_tick_choice);
+    visit("show_x_axis_bottom", s.show_x_axis_bottom);
+    visit("show_x_axis_top", s.show_x_axis_top);
+    visit("melt_oxide_index", s.melt_oxide_index);
+    visit("show_cumulate_labels", s.show_cumulate_labels);
+    visit("show_wallrock_labels", s.show_wallrock_labels);
+    visit("cumulate_as_mass", s.cumulate_as_mass);
+    visit("wallrock_as_mass", s.wallrock_as_mass);
+    visit("simple_solids_as_wt", s.simple_solids_as_wt);
+    visit("right_plot", s.right_plot);
+}
+
+bool InRange(const char* name, double v) {
+    const std::string n = name;
+    if (n == "timestep") return v >= 0.05 && v <= 1.0;
+    if (n == "y_axis_tick_choice") return v >= 0 && v <= 2;
+    if (n == "melt_oxide_index") return v >= 0 && v <= 16;
+    if (n == "right_plot") return v == 0 || v == 1;
+    return true;
+}
+
+}  // namespace
+
+std::string SettingsPath() {
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    std::string base;
+    // A relative XDG_CONFIG_HOME is invalid by the XDG rules, and ignored.
+    if (xdg && xdg[0] == '/') base = xdg;
+    else if (const char* home = std::getenv("HOME"); home && home[0]) base = std::string(home) + "/.config";
+    else return {};
+    return base + "/varnok-visualizer/settings.json";
+}
+
+bool LoadSettings(const std::string& path, ViewSettings& settings) {
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::exists(path, ec)) return true;
+    json doc;
+    try {
+        std::ifstream in(path, std::ios::binary);
+        doc = json::parse(in);
+        if (!doc.is_object()) throw std::runtime_error("not a JSON object");
+    } catch (const std::exception& e) {
+        Elog::Log()->AddLog("\nSettings file " + path + " ignored: it is damaged (" + e.what() + ").", Warning);
+        return false;
+    }
+    ViewSettings loaded = settings;
+    Fields(loaded, [&](const char* name, auto& field) {
+        using T = std::decay_t<decltype(field)>;
+        auto it = doc.find(name);
+        if (it == doc.end()) return;
+        if constexpr (std::is_same_v<T, bool>) {
+            if (it->is_boolean()) field = it->template get<bool>();
+        } else {
+            if (it->is_number() && std::isfinite(it->template get<double>()) && InRange(name, it->template get<double>()))
+                field = it->template get<T>();
+        }
+    });
+    if (auto it = doc.find("background"); it != doc.end() && it->is_array() && it->size() == 3) {
+        bool ok = true;
+        for (const auto& v : *it) ok = ok && v.is_number() && v.get<double>() >= 0 && v.get<double>() <= 1;
+        if (ok)
+            for (int i = 0; i < 3; ++i) loaded.background[i] = (*it)[static_cast<std::size_t>(i)].get<float>();
+    }
+    if (auto it = doc.find("plot_oxide_shown"); it != doc.end() && it->is_array() && it->size() == 16) {
+        bool ok = true;
+        for (const auto& v : *it) ok = ok && v.is_boolean();
+        if (ok)
+            for (std::size_t i = 0; i < 16; ++i) loaded.plot_oxide_shown[i] = (*it)[i].get<bool>();
+    }
+    settings = loaded;
+    return true;
+}
+
+bool SaveSettings(const std::string& path, const ViewSettings& settings) {
+    if (path.empty()) return false;
+    json doc = json::object();
+    ViewSettings copy = settings;
+    Fields(copy, [&](const char* name, auto& field) { doc[name] = field; });
+    doc["background"] = {settings.background[0], settings.background[1], settings.background[2]};
+    doc["plot_oxide_shown"] = settings.plot_oxide_shown;
+    const std::filesystem::path file(path);
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    const std::string temporary = path + ".new";
+    bool ok = false;
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << doc.dump(2) << '\n';
+        out.flush();
+        ok = static_cast<bool>(out);
+    }
+    if (ok) {
+        std::filesystem::rename(temporary, file, ec);
+        ok = !ec;
+    }
+    if (!ok) {
+        std::filesystem::remove(temporary, ec);
+        Elog::Log()->AddLog("\nSettings not saved to " + path + ".", Warning);
+    }
+    return ok;
+}

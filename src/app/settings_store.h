@@ -1,0 +1,21 @@
+#pragma once
+// The view settings kept between sessions, in a JSON file under the user's configuration
+// folder ($XDG_CONFIG_HOME, else ~/.config): varnok-visualizer/settings.json. A file that
+// cannot be read as settings is ignored with one log line; values out of range are left
+// at their defaults.
+
+#include <string>
+
+#include "view_settings.h"
+
+// The settings file's path; "" when neither XDG_CONFIG_HOME nor HOME is set.
+std::string SettingsPath();
+
+// Reads the file into `settings` (fields absent or unusable keep their value). Returns
+// false, with a log line, when the file exists but is damaged.
+bool LoadSettings(const std::string& path, ViewSettings& settings);
+
+// Writes the settings, through a temporary file renamed over the old one, so that a
+// crash or a full disk never leaves a half-written file. Returns false (with a log
+// line) when it could not.
+bool SaveSettings(const std::string& path, const ViewSettings& settings);

@@ -1,0 +1,96 @@
+// The settings kept between sessions: where the file lives, a round trip, and damaged or
+// odd files that must neither crash nor lose the defaults.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "event_log.h"
+#include "fixture.h"
+#include "settings_store.h"
+
+TEST(Settings, PathFollowsXdgThenHome) {
+    const char* old_xdg = std::getenv("XDG_CONFIG_HOME");
+    const char* old_home = std::getenv("HOME");
+    const std::string saved_xdg = old_xdg ? old_xdg : "", saved_home = old_home ? old_home : "";
+    setenv("HOME", "/home/petro", 1);
+    setenv("XDG_CONFIG_HOME", "/cfg", 1);
+    EXPECT_EQ(SettingsPath(), "/cfg/varnok-visualizer/settings.json");
+    setenv("XDG_CONFIG_HOME", "relative/cfg", 1);  // invalid: ignored
+    EXPECT_EQ(SettingsPath(), "/home/petro/.config/varnok-visualizer/settings.json");
+    unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(SettingsPath(), "/home/petro/.config/varnok-visualizer/settings.json");
+    unsetenv("HOME");
+    EXPECT_EQ(SettingsPath(), "");
+    if (old_xdg) setenv("XDG_CONFIG_HOME", saved_xdg.c_str(), 1);
+    if (old_home) setenv("HOME", saved_home.c_str(), 1);
+}
+
+TEST(Settings, RoundTrip) {
+    fixture::TempDir dir;
+    const std::string path = dir.File("config/varnok-visualizer/settings.json");
+    ViewSettings chosen;
+    chosen.block_mode = false;
+    chosen.grid = true;
+    chosen.timestep = 0.25f;
+    chosen.background[0] = 0.5f;
+    chosen.y_axis_tick_choice = 2;
+    chosen.right_plot = 1;
+    chosen.phase_names_colored = true;
+    chosen.plot_oxide_shown[3] = false;
+    ASSERT_TRUE(SaveSettings(path, chosen));
+    ViewSettings read;
+    ASSERT_TRUE(LoadSettings(path, read));
+    EXPECT_FALSE(read.block_mode);
+    EXPECT_TRUE(read.grid);
+    EXPECT_FLOAT_EQ(read.timestep, 0.25f);
+    EXPECT_FLOAT_EQ(read.background[0], 0.5f);
+    EXPECT_EQ(read.y_axis_tick_choice, 2);
+    EXPECT_EQ(read.right_plot, 1);
+    EXPECT_TRUE(read.phase_names_colored);
+    EXPECT_FALSE(read.plot_oxide_shown[3]);
+    EXPECT_TRUE(read.plot_oxide_shown[4]);
+}
+
+// A damaged file is ignored with one log line; values of the wrong kind or out of range
+// keep the defaults, while the usable ones are taken.
+TEST(Settings, DamagedAndOddFiles) {
+    fixture::TempDir dir;
+    const std::string path = dir.File("settings.json");
+    const ViewSettings defaults;
+    for (const char* text : {"{\"grid\": tru", "", "[1, 2]", "\xff\xfe"}) {
+        SCOPED_TRACE(text);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+        ViewSettings s;
+        const std::size_t mark = Elog::Log()->GetLog().size();
+        EXPECT_FALSE(LoadSettings(path, s));
+        const auto log = fixture::LogSince(mark);
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_NE(log[0].find("Settings file " + path + " ignored"), std::string::npos) << log[0];
+        EXPECT_EQ(s.block_mode, defaults.block_mode);
+        EXPECT_EQ(s.timestep, defaults.timestep);
+    }
+    std::ofstream(path, std::ios::trunc) << R"({"grid": 1, "timestep": 99, "right_plot": 7, "y_axis_tick_choice": -1,
+        "background": [2, 0, 0], "plot_oxide_shown": [true], "block_mode": false, "unknown": {"x": 1}})";
+    ViewSettings s;
+    EXPECT_TRUE(LoadSettings(path, s));
+    EXPECT_EQ(s.grid, defaults.grid);
+    EXPECT_EQ(s.timestep, defaults.timestep);
+    EXPECT_EQ(s.right_plot, defaults.right_plot);
+    EXPECT_EQ(s.y_axis_tick_choice, defaults.y_axis_tick_choice);
+    EXPECT_EQ(s.background[0], defaults.background[0]);
+    EXPECT_FALSE(s.block_mode);
+    // No file at all: nothing to say, defaults kept.
+    ViewSettings fresh;
+    const std::size_t mark = Elog::Log()->GetLog().size();
+    EXPECT_TRUE(LoadSettings(dir.File("none.json"), fresh));
+    EXPECT_EQ(Elog::Log()->GetLog().size(), mark);
+}
+
+TEST(Settings, UnwritableFolderSaysSo) {
+    const std::size_t mark = Elog::Log()->GetLog().size();
+    EXPECT_FALSE(SaveSettings("/proc/varnok-visualizer/settings.json", ViewSettings()));
+    EXPECT_EQ(fixture::LogSince(mark).size(), 1u);
+}
