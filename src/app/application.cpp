@@ -5,8 +5,11 @@
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <new>
 
 #include "event_log.h"
@@ -15,6 +18,7 @@
 #include "input.h"
 #include "run_loader.h"
 #include "settings_store.h"
+#include "state_table.h"
 #include "views.h"
 
 Application::Application(GLFWwindow* w, const char* path) : window(w) {
@@ -123,6 +127,27 @@ void Application::FinishExport() {
     export_status.note_severity = message.severity;
 }
 
+void Application::SaveStateCsv() {
+    const VarnokState* state = run.State(cursor.step);
+    if (!state) return;
+    const std::string name = std::filesystem::path(run.path).stem().string();
+    const std::string path = (std::filesystem::path(folder) / (name + "_step_" + std::to_string(cursor.step) + ".csv")).string();
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << StateTable(run, *state, ',');
+    out.flush();
+    if (out) {
+        Elog::Log()->AddLog("\nStep " + std::to_string(cursor.step) + " saved as\n " + path, Info);
+    } else {
+        const std::string why = std::strerror(errno);
+        out.close();
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+        Elog::Log()->AddLog("\nStep " + std::to_string(cursor.step) + " not saved: the file\n " + path +
+                                "\ncould not be written (" + why + ").",
+                            CriticalError);
+    }
+}
+
 void Application::Drop(const std::vector<std::string>& paths) {
     if (paths.empty() || export_job) return;
     dropped_path = paths.front();
@@ -152,6 +177,7 @@ void Application::Act(const ViewRequests& requests) {
     if (requests.reset_window_size) glfwSetWindowSize(window, 1366, 768);
     if (requests.quit) glfwSetWindowShouldClose(window, GLFW_TRUE);
     if (requests.cancel_export) CancelExport();
+    if (requests.save_state_csv) SaveStateCsv();
     if (requests.dismiss_export_note) export_status.note.clear();
     if (!requests.export_name.empty()) StartExport(requests.export_name);
 }

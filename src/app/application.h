@@ -73,6 +73,8 @@ private:
     void DrawChamber(int width, int height);
     void Act(const ViewRequests& requests);
     void FinishExport();
+    // Writes the shown step's numbers as "<workbook name>_step_<k>.csv" in the folder.
+    void SaveStateCsv();
     void RescanFolder(bool skip_owner_files);
 
     GLFWwindow* window = nullptr;

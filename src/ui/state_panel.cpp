@@ -3,6 +3,7 @@
 
 #include <imgui.h>
 
+#include "state_table.h"
 #include "view_parts.h"
 
 namespace {
@@ -51,6 +52,13 @@ void StatePanel(ViewContext& view, const VarnokState& S) {
     ImGui::BeginChild("Right", ImVec2(width * (second_column ? 0.245f : 0.49f), 0), true);
 
     ImGui::Text("Magma chamber state");
+    // This step's numbers for a spreadsheet: pasted, or saved beside the workbook.
+    ImGui::SameLine();
+    if (ImGui::SmallButton("Copy")) ImGui::SetClipboardText(StateTable(run, S, '\t').c_str());
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Copies this step's numbers as a table that a spreadsheet pastes.");
+    ImGui::SameLine();
+    if (ImGui::SmallButton("CSV")) view.requests.save_state_csv = true;
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Saves this step's numbers as a CSV file in %s/.", view.folder.c_str());
     ImGui::Separator();
     ImGui::Text("Process: %s", S.event_name.c_str());
     ImGui::Text("T magma: %.2f\xC2\xB0" "C", S.t_magma);

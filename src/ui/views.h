@@ -33,6 +33,7 @@ struct ViewRequests {
     bool quit = false;          // Escape with nothing else to close
     bool chamber_visible = false;  // the model or the simple tab is open: draw the chamber
     bool cancel_export = false;
+    bool save_state_csv = false;  // the shown step's numbers as a CSV file
     bool dismiss_export_note = false;
     // The export's progress window: drawn over the window, never into the exported images.
     const ImDrawList* export_overlay = nullptr;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Keyboard stepping: a workbook given on the command line opens on the model tab; Right
-# and Left, Page Up and Page Down, Home and End move the step; Space plays and pauses.
+# and Left, Page Up and Page Down, Home and End move the step; Space plays and pauses;
+# CSV saves the shown step's numbers.
 source "$(dirname "$0")/lib.sh"
 "$BUILD/varnok-generate" "$WORK/run.xlsx" 30 || fail "generator failed"
 start_viewer run.xlsx
@@ -34,6 +35,10 @@ slider "$WORK/paused1.png"
 sleep 1.2
 slider "$WORK/paused2.png"
 same "$WORK/paused1.png" "$WORK/paused2.png" || fail "Space did not pause"
+# The shown step's numbers as a CSV file beside the workbook.
+click 978 56    # CSV
+sleep 0.3
+grep -q "^m magma,[0-9.]*,g$" "$WORK"/run_step_*.csv 2>/dev/null || fail "no CSV of the step: $(ls "$WORK")"
 press Escape
 wait_exit 5
 [ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "event_log.h"
@@ -9,6 +10,7 @@
 #include "fixture.h"
 #include "phase_colors.h"
 #include "run_loader.h"
+#include "state_table.h"
 
 using fixture::Data;
 using fixture::kF;
@@ -449,4 +451,27 @@ TEST(RunJson, StringsStayUtf8) {
     const std::string expected = "\"a" + replacement + " b\xc3\xa9 c" + replacement + replacement + " d" + replacement +
                                  replacement + replacement + " e" + replacement + replacement + "\"";
     EXPECT_NE(json.find(expected), std::string::npos) << json.substr(0, 400);
+}
+
+// A step's numbers for spreadsheets: one row per quantity, values unset left empty, CSV
+// fields quoted where they hold a comma or a quote, tab-separated fields kept whole.
+TEST_F(ReaderTest, StateTableForSpreadsheets) {
+    ASSERT_TRUE(LoadRows({Row(Plain(4, "FC")), Row(Plain(5, "FC"))}).ok);
+    reader.run.path = "/runs/a, \"b\".xlsx";
+    const VarnokState& s = reader.run.steps.at(2);
+    const std::string csv = StateTable(reader.run, s, ',');
+    EXPECT_EQ(csv.substr(0, csv.find('\n')), "Quantity,Value,Unit");
+    EXPECT_NE(csv.find("\nWorkbook,\"/runs/a, \"\"b\"\".xlsx\",\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\nStep,2,\n"), std::string::npos);
+    EXPECT_NE(csv.find("\nm magma,100,g\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\nm fluid,,g\n"), std::string::npos);  // not set: empty, not "nan"
+    EXPECT_NE(csv.find("\ncumulate olivine {1} total,"), std::string::npos);
+    const std::string tsv = StateTable(reader.run, s, '\t');
+    EXPECT_NE(tsv.find("\nWorkbook\t/runs/a, \"b\".xlsx\t\n"), std::string::npos) << tsv;
+    EXPECT_NE(tsv.find("\nm magma\t100\tg\n"), std::string::npos);
+    // Every row has three fields.
+    std::size_t rows = 0, start = 0;
+    for (std::size_t end; (end = tsv.find('\n', start)) != std::string::npos; start = end + 1, ++rows)
+        EXPECT_EQ(std::count(tsv.begin() + static_cast<long>(start), tsv.begin() + static_cast<long>(end), '\t'), 2);
+    EXPECT_GT(rows, 30u);
 }
