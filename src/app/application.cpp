@@ -127,25 +127,28 @@ void Application::FinishExport() {
     export_status.note_severity = message.severity;
 }
 
-void Application::SaveStateCsv() {
-    const VarnokState* state = run.State(cursor.step);
-    if (!state) return;
+void Application::SaveText(const std::string& suffix, const std::string& text, const std::string& what) {
     const std::string name = std::filesystem::path(run.path).stem().string();
-    const std::string path = (std::filesystem::path(folder) / (name + "_step_" + std::to_string(cursor.step) + ".csv")).string();
+    const std::string path = (std::filesystem::path(folder) / (name + "_" + suffix + ".csv")).string();
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << StateTable(run, *state, ',');
+    out << text;
     out.flush();
     if (out) {
-        Elog::Log()->AddLog("\nStep " + std::to_string(cursor.step) + " saved as\n " + path, Info);
+        Elog::Log()->AddLog("\n" + what + " saved as\n " + path, Info);
     } else {
         const std::string why = std::strerror(errno);
         out.close();
         std::error_code ec;
         std::filesystem::remove(path, ec);
-        Elog::Log()->AddLog("\nStep " + std::to_string(cursor.step) + " not saved: the file\n " + path +
-                                "\ncould not be written (" + why + ").",
+        Elog::Log()->AddLog("\n" + what + " not saved: the file\n " + path + "\ncould not be written (" + why + ").",
                             CriticalError);
     }
+}
+
+void Application::SaveStateCsv() {
+    const VarnokState* state = run.State(cursor.step);
+    if (!state) return;
+    SaveText("step_" + std::to_string(cursor.step), StateTable(run, *state, ','), "Step " + std::to_string(cursor.step));
 }
 
 void Application::Drop(const std::vector<std::string>& paths) {
@@ -178,6 +181,7 @@ void Application::Act(const ViewRequests& requests) {
     if (requests.quit) glfwSetWindowShouldClose(window, GLFW_TRUE);
     if (requests.cancel_export) CancelExport();
     if (requests.save_state_csv) SaveStateCsv();
+    if (!requests.save_plot_name.empty()) SaveText(requests.save_plot_name, requests.save_plot_csv, "Plot data");
     if (requests.dismiss_export_note) export_status.note.clear();
     if (!requests.export_name.empty()) StartExport(requests.export_name);
 }

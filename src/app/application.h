@@ -75,6 +75,8 @@ private:
     void FinishExport();
     // Writes the shown step's numbers as "<workbook name>_step_<k>.csv" in the folder.
     void SaveStateCsv();
+    // Writes "<workbook name>_<suffix>.csv" in the folder; logs where, or why not.
+    void SaveText(const std::string& suffix, const std::string& text, const std::string& what);
     void RescanFolder(bool skip_owner_files);
 
     GLFWwindow* window = nullptr;

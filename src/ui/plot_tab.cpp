@@ -4,6 +4,10 @@
 #include <imgui.h>
 
 #include <array>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "plot_widget.h"
 #include "view_parts.h"
@@ -25,6 +29,35 @@ const ImVec4 kOxideColours[16] = {
     Rgb(0xDDDDDD), Rgb(0xEE3377)};
 }  // namespace
 
+// After a plot: a clicked point shows its step (the series start at step 2), and the
+// menu's CSV choice asks for the series as a file.
+void AfterPlot(ViewContext& view, const char* file_name, const std::vector<const char*>& names,
+               const std::vector<const float*>& series) {
+    int index = -1;
+    if (Plot::TakeClickedPoint(index)) {
+        view.cursor.step = ClampStep(view.run, index + 2);
+        view.cursor.playing = false;
+    }
+    if (!Plot::TakeCsvRequest()) return;
+    const PlotSeries& plots = view.plots;
+    std::string csv = "step,T magma (C)";
+    for (const char* name : names) csv += std::string(",") + name;
+    csv += '\n';
+    char number[32];
+    for (std::size_t i = 0; i < plots.t_magma.size(); ++i) {
+        csv += std::to_string(i + 2);
+        for (std::size_t k = 0; k <= series.size(); ++k) {
+            const float v = k == 0 ? plots.t_magma[i] : series[k - 1][i];
+            number[0] = '\0';
+            if (std::isfinite(v)) std::snprintf(number, sizeof number, "%.6g", static_cast<double>(v));
+            csv += std::string(",") + number;
+        }
+        csv += '\n';
+    }
+    view.requests.save_plot_name = file_name;
+    view.requests.save_plot_csv = std::move(csv);
+}
+
 void PlotTab(ViewContext& view) {
     const Run& run = view.run;
     ViewSettings& settings = view.settings;
@@ -44,7 +77,8 @@ void PlotTab(ViewContext& view) {
     ImGui::TextColored(ImVec4(1, 0, 0, 1), "(?)");
     if (ImGui::IsItemHovered() || ImGui::IsItemActive())
         ImGui::SetTooltip("Each model is fitted when it is loaded. Double-click on a plot to fit its data again. "
-                          "The white line marks the step shown; the step keys move it.");
+                          "The white line marks the step shown; click a point to show its step. Right-click for "
+                          "the plot's menu: fit, reset, legend, axis inversion, CSV.");
     ImGui::SameLine();
     ImGui::TextWrapped("INSTRUCTIONS: Double-click on plot to fit data. Pan and zoom with mouse. Click legend entries "
                        "to turn series on/off.");
@@ -101,6 +135,14 @@ void PlotTab(ViewContext& view) {
         }
         Plot::Marker(marker, marker_colour);
         Plot::EndPlot();
+        std::vector<const char*> names;
+        std::vector<const float*> series;
+        for (int i = 0; i < 16; ++i) {
+            if (i == 8 || i == 9 || !show_element[static_cast<std::size_t>(i)]) continue;
+            names.push_back(kOxideChoices[i + 1]);
+            series.push_back(plots.melt_composition[static_cast<std::size_t>(i)].data());
+        }
+        AfterPlot(view, "melt_composition", names, series);
     }
     ImGui::EndChild();
     ImGui::SameLine();
@@ -122,6 +164,16 @@ void PlotTab(ViewContext& view) {
             Plot::PlotLine("fluid", plots.t_magma.data(), plots.phase_masses.back().data(), points, &fluid);
             Plot::Marker(marker, marker_colour);
             Plot::EndPlot();
+            std::vector<const char*> names;
+            std::vector<const float*> series;
+            std::size_t j = 0;
+            for (const auto& phase : last.cumulate_phases) {
+                names.push_back(phase.first.c_str());
+                series.push_back(plots.phase_masses[j++].data());
+            }
+            names.push_back("fluid");
+            series.push_back(plots.phase_masses.back().data());
+            AfterPlot(view, "cumulate_masses", names, series);
         }
     } else {
         Plot::SetNextAxesLimits(x_lo, x_hi, 0, plots.masses[4].back(), ImGuiCond_Once, generation);
@@ -139,6 +191,10 @@ void PlotTab(ViewContext& view) {
                 Plot::PlotLine(kMassItems[i], plots.t_magma.data(), plots.masses[i].data(), points, &colours[i]);
             Plot::Marker(marker, marker_colour);
             Plot::EndPlot();
+            std::vector<const char*> names(kMassItems, kMassItems + 5);
+            std::vector<const float*> series;
+            for (std::size_t i = 0; i < 5; ++i) series.push_back(plots.masses[i].data());
+            AfterPlot(view, "subsystem_masses", names, series);
         }
     }
     ImGui::EndChild();

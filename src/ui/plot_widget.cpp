@@ -35,6 +35,11 @@ struct PlotState {
     ImVec2 box_start;
     // Fit requests are carried out at EndPlot, when the series are known.
     bool fit_requested = false;
+    // The context menu's choices, and the ranges "Reset view" returns to.
+    bool show_legend = true, invert_x = false, invert_y = false;
+    PlotRange initial_x{0, 1}, initial_y{0, 1};
+    bool csv_requested = false;
+    int clicked = -1;  // index of the point clicked in this frame, or -1
 };
 
 struct Current {
@@ -49,6 +54,7 @@ struct Current {
 
 std::unordered_map<ImGuiID, PlotState> g_states;
 Current g_current;
+PlotState* g_last = nullptr;  // the plot ended last, for what its caller may take
 bool g_next_limits = false;
 ImGuiCond g_next_cond = 0;
 unsigned long long g_next_generation = 0;
@@ -116,6 +122,10 @@ bool BeginPlot(const char* title, const char* x_label, const char* y_label, cons
     }
     const ImGuiID id = window->GetID(title);
     PlotState& state = g_states[id];
+    if (g_next_limits) {
+        state.initial_x = g_next_x;
+        state.initial_y = g_next_y;
+    }
     if (g_next_limits &&
         (!state.initialised || g_next_cond != ImGuiCond_Once || state.generation != g_next_generation)) {
         state.generation = g_next_generation;
@@ -139,8 +149,10 @@ bool BeginPlot(const char* title, const char* x_label, const char* y_label, cons
     c.id = id;
     c.state = &state;
     c.frame = ImRect(pos, ImVec2(pos.x + size.x, pos.y + size.y));
-    c.x_flags = x_flags;
-    c.y_flags = y_flags;
+    c.x_flags = x_flags ^ (state.invert_x ? AxisInvert : 0);
+    c.y_flags = y_flags ^ (state.invert_y ? AxisInvert : 0);
+    state.clicked = -1;
+    state.csv_requested = false;
     c.draw = window->DrawList;
     ImGui::ItemSize(c.frame);
     if (!ImGui::ItemAdd(c.frame, id)) return false;
@@ -279,7 +291,7 @@ void EndPlot() {
     const ImVec2 legend_min(a.Max.x - legend_w - line - 14, a.Min.y + 4);
     const ImRect legend(legend_min, ImVec2(a.Max.x - 4, legend_min.y + c.series.size() * line + 6));
     std::string hovered_entry;
-    if (!c.series.empty()) {
+    if (!c.series.empty() && s.show_legend) {
         draw->AddRectFilled(legend.Min, legend.Max, ImGui::GetColorU32(ImGuiCol_PopupBg, 0.6f));
         for (std::size_t i = 0; i < c.series.size(); ++i) {
             const Series& se = c.series[i];
@@ -303,6 +315,11 @@ void EndPlot() {
     ImGui::SetCursorScreenPos(a.Min);
     ImGui::InvisibleButton("area", a.GetSize(), ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight);
     const bool active = ImGui::IsItemActive();
+    // A left click without a drag, released in this frame; the window counts as hovered
+    // again only now that the area no longer holds the mouse.
+    const bool released_click =
+        ImGui::IsItemDeactivated() && ImGui::IsMouseReleased(0) && io.MouseDragMaxDistanceSqr[0] < 9.0f;
+    const bool hover_now = a.Contains(io.MousePos) && ImGui::IsWindowHovered() && hovered_entry.empty();
     ImGui::PopID();
     ImGui::SetCursorScreenPos(ImVec2(c.frame.Min.x, c.frame.Max.y));
     ImGui::Dummy(ImVec2(0, 0));
@@ -338,9 +355,30 @@ void EndPlot() {
                 const double y0 = FromY(s.box_start.y), y1 = FromY(end.y);
                 s.x = {std::min(x0, x1), std::max(x0, x1)};
                 s.y = {std::min(y0, y1), std::max(y0, y1)};
+            } else {
+                // A right click without a box: the plot's menu.
+                ImGui::PushID(static_cast<int>(c.id));
+                ImGui::OpenPopup("plot menu");
+                ImGui::PopID();
             }
         }
     }
+    ImGui::PushID(static_cast<int>(c.id));
+    if (ImGui::BeginPopup("plot menu")) {
+        if (ImGui::MenuItem("Fit data")) s.fit_requested = true;
+        if (ImGui::MenuItem("Reset view")) {
+            s.x = s.initial_x;
+            s.y = s.initial_y;
+        }
+        ImGui::Separator();
+        ImGui::MenuItem("Legend", nullptr, &s.show_legend);
+        ImGui::MenuItem("Invert x axis", nullptr, &s.invert_x);
+        ImGui::MenuItem("Invert y axis", nullptr, &s.invert_y);
+        ImGui::Separator();
+        if (ImGui::MenuItem("Save series as CSV")) s.csv_requested = true;
+        ImGui::EndPopup();
+    }
+    ImGui::PopID();
 
     if (s.fit_requested) {
         s.fit_requested = false;
@@ -357,7 +395,7 @@ void EndPlot() {
         FitRange(yp, s.y);
     }
 
-    if (over_area && !active && !s.box_active) {
+    if (hover_now && !active && !s.box_active) {
         // Mouse position in plot coordinates, and the nearest point within reach.
         const double mx = FromX(io.MousePos.x), my = FromY(io.MousePos.y);
         const std::string here = PlotTickLabel(mx, (s.x.max - s.x.min) / 100) + ", " +
@@ -380,6 +418,8 @@ void EndPlot() {
                 }
             }
         }
+        // A click (no drag) on a point picks it.
+        if (best_series && released_click) s.clicked = best_index;
         if (best_series) {
             ImGui::BeginTooltip();
             ImGui::Text("%s", best_series->name.c_str());
@@ -388,7 +428,21 @@ void EndPlot() {
             ImGui::EndTooltip();
         }
     }
+    g_last = &s;
     c.state = nullptr;
+}
+
+bool TakeClickedPoint(int& index) {
+    if (!g_last || g_last->clicked < 0) return false;
+    index = g_last->clicked;
+    g_last->clicked = -1;
+    return true;
+}
+
+bool TakeCsvRequest() {
+    if (!g_last || !g_last->csv_requested) return false;
+    g_last->csv_requested = false;
+    return true;
 }
 
 }  // namespace Plot

@@ -1,7 +1,8 @@
 #pragma once
 // A compact line-plot widget drawn with the GUI's draw lists: lines with hollow circle
 // markers, a legend whose entries hide or show their series, axis labels and ticks,
-// inverted axes, fit on double-click, pan, wheel zoom, box zoom, the mouse position in
+// inverted axes, fit on double-click, pan, wheel zoom, box zoom (right drag), a menu on
+// right click (fit, reset, legend, axis inversion, CSV), the mouse position in
 // plot coordinates and a tooltip with the nearest point. Long series are reduced to
 // what the pixels can show, so a plot's cost does not grow with the run.
 //
@@ -28,5 +29,10 @@ void PlotLine(const char* name, const float* xs, const float* ys, int count, con
 // A vertical line at x across the plot area: where the shown step lies.
 void Marker(double x, const ImVec4& colour);
 void EndPlot();
+// After EndPlot: the index of the point clicked (a left click without a drag, near a
+// point), once.
+bool TakeClickedPoint(int& index);
+// After EndPlot: whether "Save series as CSV" was chosen in the plot's menu (right click).
+bool TakeCsvRequest();
 
 }  // namespace Plot

@@ -34,6 +34,8 @@ struct ViewRequests {
     bool chamber_visible = false;  // the model or the simple tab is open: draw the chamber
     bool cancel_export = false;
     bool save_state_csv = false;  // the shown step's numbers as a CSV file
+    // A plot's series as a CSV file: "<workbook name>_<save_plot_name>.csv" in the folder.
+    std::string save_plot_name, save_plot_csv;
     bool dismiss_export_note = false;
     // The export's progress window: drawn over the window, never into the exported images.
     const ImDrawList* export_overlay = nullptr;
