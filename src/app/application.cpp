@@ -5,7 +5,9 @@
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -27,7 +29,12 @@ Application::Application(GLFWwindow* w, const char* path) : window(w) {
     ImGuiStyle& style = ImGui::GetStyle();
     style.WindowRounding = 0.0f;
     style.FrameRounding = 0.0f;
-    gui.Initialize();
+    // Fonts and sizes follow the monitor's content scale (1 on an ordinary screen).
+    float scale_x = 1, scale_y = 1;
+    glfwGetWindowContentScale(window, &scale_x, &scale_y);
+    const float scale = std::isfinite(scale_x) ? std::clamp(std::max(scale_x, scale_y), 1.0f, 4.0f) : 1.0f;
+    if (scale != 1.0f) style.ScaleAllSizes(scale);
+    gui.Initialize(scale);
 
     ImGuiIO& io = ImGui::GetIO();
     int width = 0, height = 0, fb_width = 0, fb_height = 0;

@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cmath>
 #include <cstdio>
 #include <algorithm>
 #include <string>
@@ -19,6 +20,25 @@ namespace {
 void Say(const char* text) {
     std::printf("%s\n", text);
     std::fflush(stdout);
+}
+// The first window: 1366 x 768 at the monitor's content scale, made smaller (16:9, not
+// below 854 x 480) where the monitor's work area has less room.
+void FitToMonitor(GLFWwindow* window) {
+    float sx = 1, sy = 1;
+    glfwGetWindowContentScale(window, &sx, &sy);
+    const double scale = std::isfinite(sx) ? std::clamp(static_cast<double>(std::max(sx, sy)), 1.0, 4.0) : 1.0;
+    double width = 1366 * scale, height = 768 * scale;
+    int x = 0, y = 0, area_width = 0, area_height = 0;
+    if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) glfwGetMonitorWorkarea(monitor, &x, &y, &area_width, &area_height);
+    if (area_width > 0 && area_height > 0) {
+        const double fit = std::min({1.0, area_width / width, area_height / height});
+        width = std::max(854.0, width * fit);
+        height = width * 9.0 / 16.0;
+    }
+    if (static_cast<int>(width) != 1366 || static_cast<int>(height) != 768) {
+        glfwSetWindowSize(window, static_cast<int>(width), static_cast<int>(height));
+        if (area_width > 0) glfwSetWindowPos(window, x, y);
+    }
 }
 }  // namespace
 
@@ -45,6 +65,7 @@ int main(int argc, char** argv) {
         Say("Failed to create GLFW window");
         return -1;
     }
+    FitToMonitor(window);
     glfwSetWindowSizeLimits(window, 854, 480, GLFW_DONT_CARE, GLFW_DONT_CARE);
     glfwSetWindowAspectRatio(window, 16, 9);
     glfwSwapInterval(1);

@@ -53,7 +53,7 @@ unsigned int GuiBackend::LoadShaders() {
                         {{1, "position"}, {2, "texture_coordinate"}, {3, "color"}});
 }
 
-void GuiBackend::LoadFontTexture() {
+void GuiBackend::LoadFontTexture(float scale) {
     const char* path = VARNOK_FONT_PATH;
     std::printf("Loading font %s\n", path);
     std::fflush(stdout);
@@ -62,17 +62,17 @@ void GuiBackend::LoadFontTexture() {
     ImFontConfig config;
     ImFont* normal = nullptr;
     if (Readable(path)) {
-        normal = io.Fonts->AddFontFromFileTTF(path, 20.0f, &config, kGlyphRanges);
-        large_font = io.Fonts->AddFontFromFileTTF(path, 23.0f, &config, kGlyphRanges);
+        normal = io.Fonts->AddFontFromFileTTF(path, 20.0f * scale, &config, kGlyphRanges);
+        large_font = io.Fonts->AddFontFromFileTTF(path, 23.0f * scale, &config, kGlyphRanges);
     }
     if (!normal || !large_font) {
         // No font file: the GUI library's built-in font at the same sizes.
         io.Fonts->Clear();
         ImFontConfig small_config;
-        small_config.SizePixels = 20.0f;
+        small_config.SizePixels = 20.0f * scale;
         io.Fonts->AddFontDefault(&small_config);
         ImFontConfig large_config;
-        large_config.SizePixels = 23.0f;
+        large_config.SizePixels = 23.0f * scale;
         large_font = io.Fonts->AddFontDefault(&large_config);
     }
 
@@ -189,8 +189,8 @@ void GuiBackend::Destroy() {
     gui_vao = gui_vbo = gui_ebo = font_texture = gui_program = 0;
 }
 
-void GuiBackend::Initialize() {
+void GuiBackend::Initialize(float scale) {
     gui_program = LoadShaders();
-    LoadFontTexture();
+    LoadFontTexture(scale);
     SetupOpenGL();
 }

@@ -8,9 +8,9 @@ struct ImFont;
 
 class GuiBackend {
 public:
-    // Loads the fonts into the current GUI context's atlas and creates the GL objects;
-    // the GL context must be current.
-    void Initialize();
+    // Loads the fonts into the current GUI context's atlas, at the monitor's content scale
+    // (1: 20 px), and creates the GL objects; the GL context must be current.
+    void Initialize(float scale = 1.0f);
     // Draws the frame's draw lists, all but `skip` when given.
     void RenderDrawData(ImDrawData* draw_data, const ImDrawList* skip = nullptr);
     // Draws only one of the frame's draw lists.
@@ -23,7 +23,7 @@ public:
 private:
     void Render(ImDrawData* draw_data, const ImDrawList* skip, const ImDrawList* only);
     unsigned int LoadShaders();
-    void LoadFontTexture();
+    void LoadFontTexture(float scale);
     void SetupOpenGL();
 
     unsigned int gui_vao = 0, gui_vbo = 0, gui_ebo = 0;
