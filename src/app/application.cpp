@@ -102,6 +102,9 @@ bool Application::Load(const std::string& path) {
     run = std::move(loaded);
     colors = std::move(loaded_colors);
     cursor = Cursor();
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    RememberRecent(settings.recent, ec ? path : absolute.lexically_normal().string());
     const long long ms = static_cast<long long>((glfwGetTime() - start) * 1000.0);
     Elog::Log()->AddLog("\n File: " + path + "\n loaded successfully in " + std::to_string(ms) + " ms.", Info);
     return true;
@@ -188,6 +191,13 @@ void Application::Act(const ViewRequests& requests) {
     if (requests.quit) glfwSetWindowShouldClose(window, GLFW_TRUE);
     if (requests.cancel_export) CancelExport();
     if (requests.save_state_csv) SaveStateCsv();
+    if (!requests.browse_to.empty()) {
+        std::error_code ec;
+        const std::filesystem::path target = std::filesystem::absolute(requests.browse_to, ec);
+        browser.folder = ec ? requests.browse_to : target.lexically_normal().string();
+        if (browser.folder.size() > 1 && browser.folder.back() == '/') browser.folder.pop_back();
+        browser.entries = ListFolder(browser.folder, browser.error);
+    }
     if (!requests.save_plot_name.empty()) SaveText(requests.save_plot_name, requests.save_plot_csv, "Plot data");
     if (requests.dismiss_export_note) export_status.note.clear();
     if (!requests.export_name.empty()) StartExport(requests.export_name);
@@ -234,7 +244,7 @@ bool Application::Frame() {
     ImGui::NewFrame();
     ViewRequests requests;
     ViewContext view{run, cursor, settings, colors, plots, workbook_files, folder, gui.large_font,
-                     now, select_model_tab, export_status, requests};
+                     now, select_model_tab, export_status, browser, requests};
     select_model_tab = false;
     DrawMainWindow(view);
     ImGui::Render();

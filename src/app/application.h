@@ -52,6 +52,8 @@ public:
     void CancelExport();
     // The running export and the note of the last one.
     ExportStatus export_status;
+    // The folder the "Open" browser shows.
+    FolderListing browser;
 
     Run run;
     Cursor cursor;

@@ -96,6 +96,14 @@ bool LoadSettings(const std::string& path, ViewSettings& settings) {
         if (ok)
             for (std::size_t i = 0; i < 16; ++i) loaded.plot_oxide_shown[i] = (*it)[i].get<bool>();
     }
+    if (auto it = doc.find("browse_folder"); it != doc.end() && it->is_string())
+        loaded.browse_folder = it->get<std::string>();
+    if (auto it = doc.find("browse_by_date"); it != doc.end() && it->is_boolean()) loaded.browse_by_date = it->get<bool>();
+    if (auto it = doc.find("recent"); it != doc.end() && it->is_array()) {
+        loaded.recent.clear();
+        for (const auto& v : *it)
+            if (v.is_string() && loaded.recent.size() < 8) loaded.recent.push_back(v.get<std::string>());
+    }
     settings = loaded;
     return true;
 }
@@ -107,6 +115,9 @@ bool SaveSettings(const std::string& path, const ViewSettings& settings) {
     Fields(copy, [&](const char* name, auto& field) { doc[name] = field; });
     doc["background"] = {settings.background[0], settings.background[1], settings.background[2]};
     doc["plot_oxide_shown"] = settings.plot_oxide_shown;
+    doc["browse_folder"] = settings.browse_folder;
+    doc["browse_by_date"] = settings.browse_by_date;
+    doc["recent"] = settings.recent;
     const std::filesystem::path file(path);
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
@@ -114,7 +125,8 @@ bool SaveSettings(const std::string& path, const ViewSettings& settings) {
     bool ok = false;
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << doc.dump(2) << '\n';
+        // Paths need not be UTF-8: such bytes are replaced rather than throwing.
+        out << doc.dump(2, ' ', false, json::error_handler_t::replace) << '\n';
         out.flush();
         ok = static_cast<bool>(out);
     }

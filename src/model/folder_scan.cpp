@@ -1,5 +1,7 @@
 #include "folder_scan.h"
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <system_error>
 
@@ -15,4 +17,44 @@ std::vector<std::string> ScanWorkbookFolder(const std::string& folder, bool skip
             names.push_back(name);
     }
     return names;
+}
+
+std::vector<FolderEntry> ListFolder(const std::string& folder, std::string& error) {
+    std::vector<FolderEntry> entries;
+    error.clear();
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec), end;
+    if (ec) {
+        error = ec.message();
+        return entries;
+    }
+    for (; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.empty() || name[0] == '.' || name.find(".~lock") != std::string::npos || name.rfind("~$", 0) == 0)
+            continue;
+        std::error_code e2;
+        const bool is_folder = it->is_directory(e2);
+        std::string lower = name;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        const bool workbook = !is_folder && lower.size() > 5 && lower.compare(lower.size() - 5, 5, ".xlsx") == 0;
+        if (!is_folder && !workbook) continue;
+        FolderEntry entry;
+        entry.name = name;
+        entry.folder = is_folder;
+        const auto time = it->last_write_time(e2);
+        if (!e2)
+            entry.modified = std::chrono::duration_cast<std::chrono::seconds>(time.time_since_epoch()).count();
+        entries.push_back(std::move(entry));
+    }
+    if (ec) error = ec.message();
+    std::sort(entries.begin(), entries.end(), [](const FolderEntry& a, const FolderEntry& b) {
+        return a.folder != b.folder ? a.folder : a.name < b.name;
+    });
+    return entries;
+}
+
+void RememberRecent(std::vector<std::string>& recent, const std::string& path, std::size_t most) {
+    recent.erase(std::remove(recent.begin(), recent.end(), path), recent.end());
+    recent.insert(recent.begin(), path);
+    if (recent.size() > most) recent.resize(most);
 }

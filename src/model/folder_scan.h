@@ -9,3 +9,17 @@
 // when `skip_owner_files` is set, without owner files ("~$"). A folder that cannot be
 // listed gives an empty list.
 std::vector<std::string> ScanWorkbookFolder(const std::string& folder, bool skip_owner_files);
+
+// One entry of a folder as the "Open" browser shows it.
+struct FolderEntry {
+    std::string name;
+    bool folder = false;
+    long long modified = 0;  // seconds since the epoch, for sorting by date
+};
+
+// The subfolders and .xlsx workbooks of `folder` (hidden entries and lock files left out),
+// folders first, each group by name. On failure, empty, with the reason in `error`.
+std::vector<FolderEntry> ListFolder(const std::string& folder, std::string& error);
+
+// Puts `path` first in a list of recent workbooks, without repeats, keeping `most`.
+void RememberRecent(std::vector<std::string>& recent, const std::string& path, std::size_t most = 8);

@@ -3,6 +3,8 @@
 // nothing else holds view options.
 
 #include <array>
+#include <string>
+#include <vector>
 
 struct ViewSettings {
     // The chamber drawing.
@@ -41,6 +43,14 @@ struct ViewSettings {
     // The Load tab's choice of workbook, and the image export's base name.
     int selected_file = 0;
     char export_name[20] = "";
+
+    // The "Open" browser: its folder (the last one a workbook was opened from), its
+    // order, the path typed into it; and the workbooks opened last, newest first.
+    std::string browse_folder;
+    bool browse_by_date = false;
+    int browse_selected = -1;
+    char typed_path[1024] = "";
+    std::vector<std::string> recent;
 };
 
 // The mass axis's tick in grams.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "folder_scan.h"
 #include "phase_colors.h"
 #include "plot_series.h"
 #include "run.h"
@@ -24,6 +25,13 @@ struct ExportStatus {
     int note_severity = 0;
 };
 
+// The folder the "Open" browser shows, as the application listed it.
+struct FolderListing {
+    std::string folder;
+    std::vector<FolderEntry> entries;
+    std::string error;  // why the folder could not be listed
+};
+
 // What a frame's views ask of the application, and what they saw.
 struct ViewRequests {
     std::string load_path;      // load this workbook
@@ -34,6 +42,7 @@ struct ViewRequests {
     bool chamber_visible = false;  // the model or the simple tab is open: draw the chamber
     bool cancel_export = false;
     bool save_state_csv = false;  // the shown step's numbers as a CSV file
+    std::string browse_to;        // list this folder in the "Open" browser
     // A plot's series as a CSV file: "<workbook name>_<save_plot_name>.csv" in the folder.
     std::string save_plot_name, save_plot_csv;
     bool dismiss_export_note = false;
@@ -53,6 +62,7 @@ struct ViewContext {
     double now;               // seconds, for the animation
     bool select_model_tab;    // bring the model tab to the front in this pass
     const ExportStatus& export_status;
+    const FolderListing& browser;
     ViewRequests& requests;
 };
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "event_log.h"
+#include "folder_scan.h"
 #include "fixture.h"
 #include "settings_store.h"
 
@@ -40,6 +41,8 @@ TEST(Settings, RoundTrip) {
     chosen.right_plot = 1;
     chosen.phase_names_colored = true;
     chosen.plot_oxide_shown[3] = false;
+    chosen.browse_folder = "/data/runs";
+    chosen.recent = {"/data/runs/b.xlsx", "/data/runs/a.xlsx", "/data/\xff.xlsx"};  // not UTF-8: no throw
     ASSERT_TRUE(SaveSettings(path, chosen));
     ViewSettings read;
     ASSERT_TRUE(LoadSettings(path, read));
@@ -52,6 +55,17 @@ TEST(Settings, RoundTrip) {
     EXPECT_TRUE(read.phase_names_colored);
     EXPECT_FALSE(read.plot_oxide_shown[3]);
     EXPECT_TRUE(read.plot_oxide_shown[4]);
+    EXPECT_EQ(read.browse_folder, "/data/runs");
+    ASSERT_EQ(read.recent.size(), 3u);
+    EXPECT_EQ(read.recent[0], "/data/runs/b.xlsx");
+}
+
+TEST(Settings, RecentWorkbooksNewestFirstWithoutRepeats) {
+    std::vector<std::string> recent;
+    for (const char* p : {"a", "b", "c", "a"}) RememberRecent(recent, p, 3);
+    EXPECT_EQ(recent, (std::vector<std::string>{"a", "c", "b"}));
+    RememberRecent(recent, "d", 3);
+    EXPECT_EQ(recent, (std::vector<std::string>{"d", "a", "c"}));
 }
 
 // A damaged file is ignored with one log line; values of the wrong kind or out of range

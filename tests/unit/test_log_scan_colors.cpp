@@ -138,3 +138,22 @@ TEST(Colors, NewPhasesKeepTheirRandomColourAcrossLoads) {
     ASSERT_FALSE(reader.Load(dir.File("missing.xlsx")));
     EXPECT_EQ(reader.colors.Get("rutile {1}"), first);
 }
+
+// The "Open" browser's listing: folders first, then workbooks, each by name; other
+// files, hidden entries and lock files left out; an unreadable folder says why.
+TEST(FolderScan, BrowserListing) {
+    fixture::TempDir dir;
+    std::filesystem::create_directories(dir.File("zeta"));
+    std::filesystem::create_directories(dir.File("alpha"));
+    std::filesystem::create_directories(dir.File(".hidden"));
+    for (const char* f : {"b.xlsx", "A.XLSX", "notes.txt", ".~lock.b.xlsx#", "~$b.xlsx", "c.xlsx.bak"})
+        std::ofstream(dir.File(f)) << "x";
+    std::string error;
+    const auto entries = ListFolder(dir.path(), error);
+    EXPECT_TRUE(error.empty());
+    std::vector<std::string> names;
+    for (const FolderEntry& e : entries) names.push_back(e.name + (e.folder ? "/" : ""));
+    EXPECT_EQ(names, (std::vector<std::string>{"alpha/", "zeta/", "A.XLSX", "b.xlsx"}));
+    EXPECT_TRUE(ListFolder(dir.File("missing"), error).empty());
+    EXPECT_FALSE(error.empty());
+}
