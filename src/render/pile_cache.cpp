@@ -1,5 +1,6 @@
-// The chamber renderer's cache of the cumulate pile: a buffer like the frame's own that
-// holds the pile of steps 1..s, extended step by step and copied into each frame.
+// The chamber renderer's cumulate pile: drawing its layers, and the cache that holds the
+// pile of steps 1..s in a buffer like the frame's own, extended step by step and copied
+// into each frame.
 
 #include <glad/gl.h>
 
@@ -9,6 +10,27 @@
 
 #include "chamber_renderer.h"
 #include "pixel_geometry.h"
+
+void ChamberRenderer::DrawPileSteps(bool block, int after, int upto) {
+    if (upto <= after) return;
+    if (block) {
+        const BlockStep& last = block_steps[static_cast<std::size_t>(upto - 1)];
+        const std::uint32_t end = last.cumulate_first + last.cumulate_quads;
+        std::uint32_t first = 0;
+        if (after > 0) {
+            const BlockStep& before = block_steps[static_cast<std::size_t>(after - 1)];
+            first = before.cumulate_first + before.cumulate_quads;
+        }
+        if (end > first) block_vao.Render(6 * (end - first), 6 * first);
+        return;
+    }
+    for (auto& [name, b] : vertical_buffers.cumulate_pixels) {
+        if (static_cast<std::size_t>(upto) > b.index_count_by_step.size()) continue;
+        const std::uint32_t end = b.index_count_by_step[static_cast<std::size_t>(upto - 1)];
+        const std::uint32_t first = after > 0 ? b.index_count_by_step[static_cast<std::size_t>(after - 1)] : 0;
+        if (end > first) b.vao.Render(end - first, first);
+    }
+}
 
 void ChamberRenderer::ReleasePile() {
     if (pile.framebuffer) glDeleteFramebuffers(1, &pile.framebuffer);
