@@ -72,32 +72,16 @@ struct Outcome {
 // Loads `path` in a fresh process; its first output line is the time, the rest the last
 // log message.
 Outcome LoadInFreshProcess(const std::string& path) {
-    int fds[2];
+    const FreshRun run = RunFresh("bench-hostile", "--load", path);
     Outcome out;
-    if (pipe(fds) != 0) return out;
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(fds[1], 1);
-        close(fds[0]);
-        execl("/proc/self/exe", "bench-hostile", "--load", path.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
-    close(fds[0]);
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    out.peak_mib = usage.ru_maxrss / 1024.0;
-    out.ms = std::atof(text.c_str());
-    auto newline = text.find('\n');
-    out.message = newline == std::string::npos ? "(no output, status " + std::to_string(status) + ")"
-                                               : text.substr(newline + 1);
+    out.peak_mib = run.peak_mib;
+    out.ms = std::atof(run.output.c_str());
+    const auto newline = run.output.find('\n');
+    out.message = newline == std::string::npos ? "(no output, status " + std::to_string(run.status) + ")"
+                                               : run.output.substr(newline + 1);
     for (char& c : out.message)
         if (c == '\n') c = ' ';
-    if (!WIFEXITED(status)) out.message = "(killed by signal " + std::to_string(WTERMSIG(status)) + ")";
+    if (!WIFEXITED(run.status)) out.message = "(killed by signal " + std::to_string(WTERMSIG(run.status)) + ")";
     return out;
 }
 

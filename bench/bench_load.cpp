@@ -67,27 +67,6 @@ double PeakRssOfChild(F work) {
     return kib / 1024.0;
 }
 
-// Peak resident memory of a fresh process that only loads `path` (this program run
-// with --peak), so that nothing of this process's own heap counts.
-double PeakRssOfFreshLoad(const std::string& path) {
-    int fds[2];
-    if (pipe(fds) != 0) return -1;
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(fds[1], 1);
-        close(fds[0]);
-        execl("/proc/self/exe", "bench-load", "--peak", path.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    char buffer[64] = {};
-    ssize_t n = read(fds[0], buffer, sizeof buffer - 1);
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return n > 0 ? std::atof(buffer) / 1024.0 : -1;
-}
-
 struct Figures {
     double sheet_mib, inflate_ms, load_ms, ratio, peak_mib;
 };
@@ -119,7 +98,8 @@ Figures Measure(int steps, int repeats) {
     f.inflate_ms = Median(inflate);
     f.load_ms = Median(load);
     f.ratio = f.load_ms / f.inflate_ms;
-    f.peak_mib = PeakRssOfFreshLoad(path);
+    // A fresh process that only loads the run (this program with --peak).
+    f.peak_mib = RunFresh("bench-load", "--peak", path).peak_mib;
     std::printf("steps=%d sheet_xml=%.1f MiB inflate=%.1f ms load=%.1f ms ratio=%.2f peak_rss=%.1f MiB "
                 "(%.2f x sheet) steps_loaded=%zu\n",
                 steps, f.sheet_mib, f.inflate_ms, f.load_ms, f.ratio, f.peak_mib, f.peak_mib / f.sheet_mib,

@@ -5,9 +5,7 @@
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -30,9 +28,7 @@ Application::Application(GLFWwindow* w, const char* path) : window(w) {
     style.WindowRounding = 0.0f;
     style.FrameRounding = 0.0f;
     // Fonts and sizes follow the monitor's content scale (1 on an ordinary screen).
-    float scale_x = 1, scale_y = 1;
-    glfwGetWindowContentScale(window, &scale_x, &scale_y);
-    const float scale = std::isfinite(scale_x) ? std::clamp(std::max(scale_x, scale_y), 1.0f, 4.0f) : 1.0f;
+    const float scale = ContentScale(window);
     if (scale != 1.0f) style.ScaleAllSizes(scale);
     gui.Initialize(scale);
 
@@ -165,8 +161,7 @@ void Application::Drop(const std::vector<std::string>& paths) {
     if (paths.empty() || export_job) return;
     dropped_path = paths.front();
     for (const std::string& path : paths) {
-        const std::string lower = path.size() >= 5 ? path.substr(path.size() - 5) : path;
-        if (lower == ".xlsx" || lower == ".XLSX") {
+        if (IsWorkbookName(path)) {
             dropped_path = path;
             break;
         }

@@ -5,7 +5,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include <cmath>
 #include <cstdio>
 #include <algorithm>
 #include <string>
@@ -24,9 +23,7 @@ void Say(const char* text) {
 // The first window: 1366 x 768 at the monitor's content scale, made smaller (16:9, not
 // below 854 x 480) where the monitor's work area has less room.
 void FitToMonitor(GLFWwindow* window) {
-    float sx = 1, sy = 1;
-    glfwGetWindowContentScale(window, &sx, &sy);
-    const double scale = std::isfinite(sx) ? std::clamp(static_cast<double>(std::max(sx, sy)), 1.0, 4.0) : 1.0;
+    const double scale = ContentScale(window);
     double width = 1366 * scale, height = 768 * scale;
     int x = 0, y = 0, area_width = 0, area_height = 0;
     if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) glfwGetMonitorWorkarea(monitor, &x, &y, &area_width, &area_height);

@@ -1,6 +1,7 @@
 #include "folder_scan.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <system_error>
@@ -19,6 +20,13 @@ std::vector<std::string> ScanWorkbookFolder(const std::string& folder, bool skip
     return names;
 }
 
+bool IsWorkbookName(const std::string& name) {
+    if (name.size() < 5) return false;
+    std::string suffix = name.substr(name.size() - 5);
+    std::transform(suffix.begin(), suffix.end(), suffix.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return suffix == ".xlsx";
+}
+
 std::vector<FolderEntry> ListFolder(const std::string& folder, std::string& error) {
     std::vector<FolderEntry> entries;
     error.clear();
@@ -34,10 +42,7 @@ std::vector<FolderEntry> ListFolder(const std::string& folder, std::string& erro
             continue;
         std::error_code e2;
         const bool is_folder = it->is_directory(e2);
-        std::string lower = name;
-        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        const bool workbook = !is_folder && lower.size() > 5 && lower.compare(lower.size() - 5, 5, ".xlsx") == 0;
-        if (!is_folder && !workbook) continue;
+        if (!is_folder && !IsWorkbookName(name)) continue;
         FolderEntry entry;
         entry.name = name;
         entry.folder = is_folder;

@@ -17,6 +17,9 @@ struct FolderEntry {
     long long modified = 0;  // seconds since the epoch, for sorting by date
 };
 
+// Whether a file name ends in ".xlsx", in any case.
+bool IsWorkbookName(const std::string& name);
+
 // The subfolders and .xlsx workbooks of `folder` (hidden entries and lock files left out),
 // folders first, each group by name. On failure, empty, with the reason in `error`.
 std::vector<FolderEntry> ListFolder(const std::string& folder, std::string& error);

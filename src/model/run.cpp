@@ -18,3 +18,6 @@ int LastWallrockStep(const Run& run, int step) { return LatestAtOrBefore(run.wal
 int LastRechargeStep(const Run& run, int step) { return LatestAtOrBefore(run.recharge_steps, step); }
 
 int ClampStep(const Run& run, int step) { return std::clamp(step, 1, std::max(1, run.StepCount())); }
+
+const char* const kOxideNames[16] = {"SiO2", "TiO2", "Al2O3", "Fe2O3", "Cr2O3", "FeO", "MnO", "MgO",
+                                     "NiO",  "CoO",  "CaO",   "Na2O",  "K2O",   "P2O5", "H2O", "CO2"};

@@ -56,6 +56,9 @@ struct VarnokState {
     PhaseList<double> wallrock_phases;
 };
 
+// The 16 oxides of a composition block, in column order.
+extern const char* const kOxideNames[16];
+
 // Event codes of column 3.
 enum VarnokEvent : std::int32_t { EventFC = 0, EventAFC = 1, EventRFC = 2, EventWRThermo = 3, EventLiquidus = 4 };
 

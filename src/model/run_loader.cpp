@@ -114,6 +114,9 @@ private:
     void InputMagmaState(const Sheet& sheet, VarnokState& state, unsigned row);
     void ReadRecharge(const Sheet& sheet, VarnokState& state, unsigned row);
     void ReadWallrock(const Sheet& sheet, VarnokState& state, unsigned row);
+    // Phase columns [first, end) of a row, the first column of each name only.
+    void ReadPhases(const RowCells& sheet, unsigned row, std::int32_t first, std::int32_t end,
+                    PhaseList<double>& phases) const;
     const std::string& PhaseName(std::int32_t column, unsigned row) const;
     bool Finish(const std::string& path);
 
@@ -143,9 +146,12 @@ std::uint64_t StateBytes(const VarnokState& s) {
     std::uint64_t bytes = sizeof(VarnokState) + 64 + StringBytes(s.run_mode) + StringBytes(s.event_name);
     bytes += (s.melt_composition.capacity() + s.wallrock_melt_composition.capacity() +
               s.recharge_melt_composition.capacity()) * sizeof(double);
-    for (const auto& phase : s.cumulate_phases) bytes += sizeof(phase) + StringBytes(phase.first) - sizeof(std::string);
-    for (const auto& phase : s.recharge_phases) bytes += sizeof(phase) + StringBytes(phase.first) - sizeof(std::string);
-    for (const auto& phase : s.wallrock_phases) bytes += sizeof(phase) + StringBytes(phase.first) - sizeof(std::string);
+    auto phases = [&](const auto& list) {
+        for (const auto& phase : list) bytes += sizeof(phase) + StringBytes(phase.first) - sizeof(std::string);
+    };
+    phases(s.cumulate_phases);
+    phases(s.recharge_phases);
+    phases(s.wallrock_phases);
     return bytes;
 }
 
@@ -423,15 +429,19 @@ void RunLoader::InputMagmaState(const Sheet& whole, VarnokState& state, unsigned
     }
 }
 
+void RunLoader::ReadPhases(const RowCells& sheet, unsigned row, std::int32_t first, std::int32_t end,
+                           PhaseList<double>& phases) const {
+    for (std::int32_t i = first; i < end; ++i) {
+        const std::string& name = PhaseName(i, row);
+        if (!repeated_phase[static_cast<std::size_t>(i)]) phases.Append(name, RuleD(sheet, i));
+    }
+}
+
 void RunLoader::ReadRecharge(const Sheet& whole, VarnokState& state, unsigned row) {
     const RowCells& sheet = Cells(whole, row);
 
     const std::int32_t first = 26 + static_cast<std::int32_t>(cumulate_column_count);
-    const std::int32_t end = first + static_cast<std::int32_t>(recharge_column_count);
-    for (std::int32_t i = first; i < end; ++i) {
-        const std::string& name = PhaseName(i, row);
-        if (!repeated_phase[static_cast<std::size_t>(i)]) state.recharge_phases.Append(name, RuleD(sheet, i));
-    }
+    ReadPhases(sheet, row, first, first + static_cast<std::int32_t>(recharge_column_count), state.recharge_phases);
 
     const std::int32_t f = static_cast<std::int32_t>(run.composition_column);
     state.recharge_melt_composition.resize(17);
@@ -456,12 +466,8 @@ void RunLoader::ReadWallrock(const Sheet& whole, VarnokState& state, unsigned ro
     state.m_added_total = RuleN(sheet, 24);
     state.f_h2o_wallrock = RuleN(sheet, 25);
 
-    const std::int32_t first = 26 + static_cast<std::int32_t>(cumulate_column_count + recharge_column_count);
-    const std::int32_t end = 26 + static_cast<std::int32_t>(run.phase_column_count);
-    for (std::int32_t i = first; i < end; ++i) {
-        const std::string& name = PhaseName(i, row);
-        if (!repeated_phase[static_cast<std::size_t>(i)]) state.wallrock_phases.Append(name, RuleD(sheet, i));
-    }
+    ReadPhases(sheet, row, 26 + static_cast<std::int32_t>(cumulate_column_count + recharge_column_count),
+               26 + static_cast<std::int32_t>(run.phase_column_count), state.wallrock_phases);
 
     const std::int32_t f = static_cast<std::int32_t>(run.composition_column);
     state.wallrock_melt_composition.resize(16);

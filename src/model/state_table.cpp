@@ -5,9 +5,6 @@
 
 namespace {
 
-const char* const kOxides[16] = {"SiO2", "TiO2", "Al2O3", "Fe2O3", "Cr2O3", "FeO", "MnO", "MgO",
-                                 "NiO",  "CoO",  "CaO",   "Na2O",  "K2O",   "P2O5", "H2O", "CO2"};
-
 class Table {
 public:
     explicit Table(char separator) : sep(separator) {}
@@ -61,7 +58,7 @@ std::string StateTable(const Run& run, const VarnokState& s, char separator) {
         t.Number("cumulate " + name + " total", masses.second, "g");
     }
     for (std::size_t k = 0; k < 16 && k < s.melt_composition.size(); ++k)
-        t.Number(std::string("melt ") + kOxides[k], s.melt_composition[k], "wt%");
+        t.Number(std::string("melt ") + kOxideNames[k], s.melt_composition[k], "wt%");
     if (run.initial_wallrock) {
         t.Number("m wallrock", s.m_wallrock, "g");
         t.Number("m wallrock melt", s.m_wallrock_melt, "g");

@@ -3,6 +3,9 @@
 #include <glad/gl.h>
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
+#include <cmath>
+
 GLFWwindow* CreateViewerWindow(int width, int height, const char* title, bool visible) {
     if (!glfwInit()) return nullptr;
     glfwDefaultWindowHints();
@@ -21,6 +24,13 @@ GLFWwindow* CreateViewerWindow(int width, int height, const char* title, bool vi
     }
     glfwTerminate();
     return nullptr;
+}
+
+float ContentScale(GLFWwindow* window) {
+    float x = 1, y = 1;
+    glfwGetWindowContentScale(window, &x, &y);
+    const float scale = std::max(x, y);
+    return std::isfinite(scale) ? std::clamp(scale, 1.0f, 4.0f) : 1.0f;
 }
 
 int FramebufferSamples() {

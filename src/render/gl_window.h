@@ -17,6 +17,9 @@ inline GLFWwindow* CreateHiddenWindow(int width, int height, const char* title) 
     return CreateViewerWindow(width, height, title, false);
 }
 
+// The monitor's content scale for the window (1 on an ordinary screen), within 1..4.
+float ContentScale(GLFWwindow* window);
+
 // The samples per pixel of the bound framebuffer (0 without multisampling).
 int FramebufferSamples();
 

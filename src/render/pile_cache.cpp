@@ -139,8 +139,7 @@ bool ChamberRenderer::BlitPile(bool block, int s, const ChamberFrame& frame) {
     // of the cache holds the background, which the frame holds already.
     const std::size_t at = static_cast<std::size_t>(s - 1);
     const float pile_top = at < pile.top[mode].size() ? pile.top[mode][at] : pile.y_min[mode];
-    pile.copied = pile_top < pile.y_max[mode];
-    if (!pile.copied) return true;  // nothing piled up yet
+    if (!(pile_top < pile.y_max[mode])) return true;  // nothing piled up yet
     const float sx = static_cast<float>(viewport[2]) / frame.width, sy = static_cast<float>(viewport[3]) / frame.height;
     const ChamberFrame::Rect area = frame.Area();
     const float top = frame.WindowY(pile_top) * sy, bottom = frame.WindowY(pile.y_max[mode]) * sy;

@@ -4,7 +4,6 @@
 #include <imgui.h>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -24,16 +23,7 @@ void SeverityColor(int severity, float rgba[4]) {
 namespace {
 
 std::string Join(const std::string& folder, const std::string& name) {
-    if (folder.empty() || folder.back() == '/') return folder + name;
-    return folder + "/" + name;
-}
-
-std::string Parent(const std::string& folder) {
-    std::string f = folder;
-    while (f.size() > 1 && f.back() == '/') f.pop_back();
-    const auto slash = f.rfind('/');
-    if (slash == std::string::npos) return f;
-    return slash == 0 ? "/" : f.substr(0, slash);
+    return (std::filesystem::path(folder) / name).lexically_normal().string();
 }
 
 // The "Open" browser: the folder's subfolders and workbooks (by name or by date), a
@@ -47,12 +37,12 @@ void OpenBrowser(ViewContext& view) {
                              ImGuiCond_Appearing);
     if (!ImGui::BeginPopupModal("Open workbook", nullptr, ImGuiWindowFlags_NoSavedSettings)) return;
     auto open_file = [&](const std::string& path) {
-        view.requests.load_path = std::filesystem::path(path).lexically_normal().string();
+        view.requests.load_path = path;
         settings.browse_folder = listing.folder;
         ImGui::CloseCurrentPopup();
     };
     ImGui::TextWrapped("%s", listing.folder.c_str());
-    if (ImGui::Button("Up")) view.requests.browse_to = Parent(listing.folder);
+    if (ImGui::Button("Up")) view.requests.browse_to = std::filesystem::path(listing.folder).parent_path().string();
     ImGui::SameLine();
     ImGui::Text("Sort by");
     ImGui::SameLine();
@@ -89,11 +79,9 @@ void OpenBrowser(ViewContext& view) {
     ImGui::SetNextItemWidth(-1);
     if (ImGui::InputTextWithHint("##typed", "a folder or a workbook, then Enter", settings.typed_path,
                                  sizeof settings.typed_path, ImGuiInputTextFlags_EnterReturnsTrue)) {
-        std::string typed = settings.typed_path;
-        if (!typed.empty() && typed[0] != '/') typed = Join(listing.folder, typed);
-        std::string lower = typed;
-        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (lower.size() > 5 && lower.compare(lower.size() - 5, 5, ".xlsx") == 0) open_file(typed);
+        // Relative to the folder shown; an absolute path replaces it.
+        const std::string typed = Join(listing.folder, settings.typed_path);
+        if (IsWorkbookName(typed)) open_file(typed);
         else view.requests.browse_to = typed;
         settings.typed_path[0] = '\0';
     }

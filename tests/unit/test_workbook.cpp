@@ -54,6 +54,18 @@ std::shared_ptr<workbook::Sheet> ReadSheet(const std::string& path, std::uint64_
     return doc.Worksheet("RunSummary");
 }
 
+// Why the workbook layer refuses the RunSummary sheet of a file ("" when it reads).
+std::string SheetFailure(const std::string& file, workbook::Limits limits = workbook::Limits()) {
+    try {
+        workbook::Document document(limits);
+        document.Open(file);
+        document.Worksheet("RunSummary");
+    } catch (const workbook::SheetError& e) {
+        return e.what();
+    }
+    return "";
+}
+
 struct Expect {
     std::uint32_t row, column;
     CellKind kind;
@@ -287,15 +299,7 @@ TEST(WorkbookXml, EachStageHasAMemoryBound) {
         c.edit(parts);
         const std::string file = dir.File("amplified.xlsx");
         ASSERT_TRUE(xlsxw::WriteZip(file, parts));
-        std::string reason;
-        try {
-            workbook::Document document(c.tight);
-            document.Open(file);
-            document.Worksheet("RunSummary");
-        } catch (const workbook::SheetError& e) {
-            reason = e.what();
-        }
-        EXPECT_EQ(reason, c.message);
+        EXPECT_EQ(SheetFailure(file, c.tight), c.message);
         workbook::Document roomy;
         roomy.Open(file);
         EXPECT_NO_THROW(roomy.Worksheet("RunSummary"));
@@ -352,14 +356,7 @@ TEST(WorkbookXml, BrokenFilesFailTheLoad) {
         auto log = fixture::LogSince(mark);
         ASSERT_EQ(log.size(), 1u);
         // The message gives the reason the workbook layer found, not a missing sheet.
-        std::string reason;
-        try {
-            workbook::Document document;
-            document.Open(file);
-            document.Worksheet("RunSummary");
-        } catch (const workbook::SheetError& e) {
-            reason = e.what();
-        }
+        const std::string reason = SheetFailure(file);
         ASSERT_FALSE(reason.empty());
         EXPECT_EQ(log[0], "File: " + file + "\ncould not read the Worksheet RunSummary: " + reason + ".");
         EXPECT_EQ(Elog::Log()->GetLog().back().second, CriticalError);
