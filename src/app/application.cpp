@@ -23,13 +23,9 @@
 
 Application::Application(GLFWwindow* w, const char* path) : window(w) {
     ImGui::CreateContext();
-    ImGui::StyleColorsDark();
-    ImGuiStyle& style = ImGui::GetStyle();
-    style.WindowRounding = 0.0f;
-    style.FrameRounding = 0.0f;
     // Fonts and sizes follow the monitor's content scale (1 on an ordinary screen).
     const float scale = ContentScale(window);
-    if (scale != 1.0f) style.ScaleAllSizes(scale);
+    SetViewerStyle(scale);
     gui.Initialize(scale);
 
     ImGuiIO& io = ImGui::GetIO();

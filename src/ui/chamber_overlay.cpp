@@ -3,9 +3,11 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "chamber_frame.h"
+#include "chamber_overlay.h"
 #include "overlay_layout.h"
 #include "view_parts.h"
 
@@ -21,22 +23,23 @@ void Line(ImDrawList* list, const AxisLine& l) {
 }  // namespace
 
 void ChamberOverlay(const ViewContext& view) {
-    const Run& run = view.run;
-    const ViewSettings& settings = view.settings;
-    const int current_step = view.cursor.step;
+    const ImVec2 size = ImGui::GetWindowSize();
+    DrawChamberOverlay(ImGui::GetWindowDrawList(), view.run, view.cursor.step, view.settings,
+                       ChamberFrame(size.x, size.y), view.large_font);
+}
+
+void DrawChamberOverlay(ImDrawList* list, const Run& run, int current_step, const ViewSettings& settings,
+                        const ChamberFrame& frame, ImFont* large_font) {
     const VarnokState* state = run.State(current_step);
     if (!state) return;
     const VarnokState& S = *state;
     const int last_wallrock_step = LastWallrockStep(run, current_step);
     const int last_recharge_step = LastRechargeStep(run, current_step);
-    ImDrawList* list = ImGui::GetWindowDrawList();
-    const ImVec2 size = ImGui::GetWindowSize();
-    const ChamberFrame frame(size.x, size.y);
     const float H = frame.height, W = frame.width;
     const float cx = frame.AxisX(), xw = frame.TagWidth(), Hb = frame.MassSpan();
     const float M = run.max_mass;
     const bool wallrock_shown = run.initial_wallrock && !run.wallrock_hidden;
-    ImFont* label_font = view.large_font ? view.large_font : ImGui::GetFont();
+    ImFont* label_font = large_font ? large_font : ImGui::GetFont();
     auto text = [&](ImFont* font, float x, float y, ImU32 colour, const std::string& t) {
         // A position that is not a number has nowhere to go.
         if (Finite(x) && Finite(y)) list->AddText(font, font->FontSize, ImVec2(x, y), colour, t.c_str());
@@ -129,4 +132,40 @@ void ChamberOverlay(const ViewContext& view) {
         !S.wallrock_phases.empty())
         tags(S.wallrock_phases.begin(), S.wallrock_phases.end(), [](double m) { return m; }, S.m_wallrock,
              static_cast<float>((H - 40) - S.m_magma / M * Hb), false);
+}
+
+namespace {
+float KeyColumnWidth(const std::vector<KeyEntry>& key, ImFont* font) {
+    float widest = 0;
+    for (const KeyEntry& entry : key)
+        widest = std::max(widest, font->CalcTextSizeA(font->FontSize, FLT_MAX, 0, entry.label.c_str()).x);
+    return font->FontSize + 8 + widest + 20;
+}
+float KeyLineHeight(ImFont* font) { return font->FontSize + 6; }
+}  // namespace
+
+float ColorKeyWidth(const std::vector<KeyEntry>& key, ImFont* font, float top, float bottom) {
+    const std::vector<KeyPlace> places = PlaceKey(key.size(), 0, top, bottom, KeyLineHeight(font), 1);
+    const float columns = places.empty() ? 0 : places.back().x + 1;
+    return columns * KeyColumnWidth(key, font);
+}
+
+void DrawColorKey(ImDrawList* list, const std::vector<KeyEntry>& key, ImFont* font, float left, float top,
+                  float bottom) {
+    const float swatch = font->FontSize, line = KeyLineHeight(font);
+    const std::vector<KeyPlace> places = PlaceKey(key.size(), left, top, bottom, line, KeyColumnWidth(key, font));
+    auto text = [&](float x, float y, const std::string& t) { list->AddText(font, font->FontSize, ImVec2(x, y), kWhite, t.c_str()); };
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        const KeyEntry& entry = key[i];
+        const KeyPlace& at = places[i];
+        if (entry.heading) {
+            text(at.x, at.y, entry.label);
+            continue;
+        }
+        const glm::vec4& c = entry.colour;
+        const ImVec2 a(at.x, at.y + 2), b(at.x + swatch, at.y + 2 + swatch);
+        list->AddRectFilled(a, b, ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, 1.0f)));
+        list->AddRect(a, b, IM_COL32(0, 0, 0, 160));
+        text(at.x + swatch + 8, at.y, entry.label);
+    }
 }

@@ -46,6 +46,14 @@ bool Readable(const char* path) {
 }
 }  // namespace
 
+void SetViewerStyle(float scale) {
+    ImGui::StyleColorsDark();
+    ImGuiStyle& style = ImGui::GetStyle();
+    style.WindowRounding = 0.0f;
+    style.FrameRounding = 0.0f;
+    if (scale != 1.0f) style.ScaleAllSizes(scale);
+}
+
 unsigned int GuiBackend::LoadShaders() {
     std::printf("Linking program.\n");
     std::fflush(stdout);

@@ -6,6 +6,9 @@ struct ImDrawData;
 struct ImDrawList;
 struct ImFont;
 
+// The viewer's look for the current GUI context: dark, square corners, sizes at `scale`.
+void SetViewerStyle(float scale);
+
 class GuiBackend {
 public:
     // Loads the fonts into the current GUI context's atlas, at the monitor's content scale

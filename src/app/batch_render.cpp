@@ -1,0 +1,181 @@
+#include "batch_render.h"
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <new>
+#include <optional>
+
+#include "event_log.h"
+#include "image_writer.h"
+#include "movie_writer.h"
+#include "read_back.h"
+#include "run_loader.h"
+
+bool ParseStepRange(const std::string& text, RenderOptions& options) {
+    // Up to three fields split at ':'; each a whole positive number, B may be empty.
+    std::vector<std::string> fields(1);
+    for (char c : text) {
+        if (c == ':') fields.emplace_back();
+        else fields.back() += c;
+    }
+    if (fields.size() < 2 || fields.size() > 3) return false;
+    auto number = [](const std::string& f, int& out) {
+        if (f.empty() || f.size() > 9 || f.find_first_not_of("0123456789") != std::string::npos) return false;
+        out = std::stoi(f);
+        return true;
+    };
+    int a = 0, b = 0, k = 1;
+    if (!number(fields[0], a) || a < 1) return false;
+    if (!fields[1].empty() && (!number(fields[1], b) || b < a)) return false;
+    if (fields.size() == 3 && (!number(fields[2], k) || k < 1)) return false;
+    options.first = a;
+    options.last = b;
+    options.stride = k;
+    return true;
+}
+
+int StepDigits(int last_step) {
+    int digits = 1;
+    for (int v = last_step; v >= 10; v /= 10) ++digits;
+    return digits;
+}
+
+std::string StepPictureName(const std::string& dir, const std::string& name, int step, int digits) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%0*d", digits, step);
+    return (std::filesystem::path(dir) / (name + "_" + number + ".png")).string();
+}
+
+namespace {
+// The messages a load added to the event log, as one text.
+std::string LoadMessages(std::size_t from) {
+    const std::vector<Elog::Entry>& log = Elog::Log()->GetLog();
+    std::string text;
+    for (std::size_t i = from; i < log.size(); ++i) {
+        if (log[i].second < Warning) continue;
+        std::string line = log[i].first;
+        // "<24-character time stamp>: " goes: the tool's output has no times.
+        if (line.size() > 26) line = line.substr(26);
+        for (char& c : line)
+            if (c == '\n') c = ' ';
+        const std::size_t start = line.find_first_not_of(' ');
+        if (start == std::string::npos) continue;
+        if (!text.empty()) text += ' ';
+        text += line.substr(start);
+    }
+    return text.empty() ? "the workbook could not be loaded" : text;
+}
+}  // namespace
+
+BatchRenderer::BatchRenderer() {
+    renderer.Initialize();
+    gui = std::make_unique<OffscreenGui>(1.0f);
+}
+
+BatchRenderer::~BatchRenderer() = default;
+
+void BatchRenderer::DrawOnly(const Run& run, int step, const RenderOptions& options) {
+    DrawChamberPicture(renderer, *gui, target, run, colors, step, options.settings, options.picture);
+    Screenshot shot = ReadBackFramebuffer(target.ResolvedFramebuffer(), options.picture.width, options.picture.height);
+    (void)shot;
+}
+
+BatchRenderer::Result BatchRenderer::Render(const std::string& workbook, const RenderOptions& options,
+                                            const Progress& progress) {
+    Result result;
+    const std::string name = std::filesystem::path(workbook).stem().string();
+    const std::size_t log_from = Elog::Log()->GetLog().size();
+    Run run;
+    if (!LoadRun(workbook, run, colors)) {
+        result.message = LoadMessages(log_from);
+        return result;
+    }
+    try {
+        renderer.Upload(run, colors);
+    } catch (const std::exception& e) {
+        result.message = std::string("the chamber cannot be drawn (") +
+                         (dynamic_cast<const std::bad_alloc*>(&e) ? "not enough memory" : e.what()) + ")";
+        return result;
+    }
+    const int steps = static_cast<int>(run.StepCount());
+    const int first = options.first, last = options.last == 0 ? steps : std::min(options.last, steps);
+    if (first > steps) {
+        result.message = "the steps asked for (from " + std::to_string(first) + ") lie beyond the run's last step, " +
+                         std::to_string(steps);
+        return result;
+    }
+    result.out_dir = options.out_dir.empty() ? name + "_render" : options.out_dir;
+    std::error_code ec;
+    std::filesystem::create_directories(result.out_dir, ec);
+    if (ec || !std::filesystem::is_directory(result.out_dir)) {
+        result.message = "the folder " + result.out_dir + " could not be created" + (ec ? " (" + ec.message() + ")" : "");
+        return result;
+    }
+
+    const int width = options.picture.width, height = options.picture.height;
+    std::optional<ImageWriter> pngs;
+    if (options.png) pngs.emplace();
+    std::vector<std::unique_ptr<MovieWriter>> movies;
+    for (MovieFormat format : {MovieFormat::Mp4, MovieFormat::Gif}) {
+        if (!(format == MovieFormat::Mp4 ? options.mp4 : options.gif)) continue;
+        auto movie = std::make_unique<MovieWriter>();
+        const std::string path =
+            (std::filesystem::path(result.out_dir) / (name + "." + MovieExtension(format))).string();
+        if (!movie->Open(path, format, width, height, options.fps)) {
+            result.message = "the movie " + path + " could not be written (" + movie->Error() + ")";
+            for (auto& m : movies) m->Finish(true);
+            return result;
+        }
+        movies.push_back(std::move(movie));
+    }
+
+    const int digits = StepDigits(steps);
+    const int total = (last - first) / options.stride + 1;
+    bool failed = false;
+    AsyncReadBack reads;
+    auto take = [&](bool wait) {
+        Screenshot shot;
+        int step = 0;
+        if (!reads.Take(shot, step, wait)) return false;
+        if (failed) return true;
+        for (std::size_t i = 0; i < movies.size() && !failed; ++i) {
+            // The last consumer takes the pixels, the others a copy.
+            const bool last_use = i + 1 == movies.size() && !pngs;
+            if (!movies[i]->Push(last_use ? std::move(shot) : shot)) failed = true;
+        }
+        if (pngs && !failed && !pngs->Push(StepPictureName(result.out_dir, name, step, digits), std::move(shot)))
+            failed = true;
+        ++result.pictures;
+        if (progress) progress(result.pictures, total);
+        return true;
+    };
+    for (int step = first; step <= last && !failed; step += options.stride) {
+        if (!DrawChamberPicture(renderer, *gui, target, run, colors, step, options.settings, options.picture)) {
+            result.message = "the picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                             " pixels cannot be drawn here (too large for this OpenGL)";
+            failed = true;
+            break;
+        }
+        if (reads.Full()) take(true);
+        reads.Start(target.ResolvedFramebuffer(), width, height, step);
+        while (take(false)) {
+        }
+    }
+    while (take(true)) {
+    }
+
+    if (pngs) {
+        const ImageWriter::Outcome outcome = pngs->Finish();
+        if (!outcome.failed_path.empty() && result.message.empty())
+            result.message = "the file " + outcome.failed_path + " could not be written (" + outcome.reason + ")";
+    }
+    for (auto& movie : movies) {
+        const bool complete = movie->Finish(failed || !result.message.empty());
+        if (!complete && result.message.empty())
+            result.message = "the movie " + movie->Path() + " could not be written (" + movie->Error() + ")";
+    }
+    result.ok = result.message.empty() && !failed;
+    if (!result.ok && result.message.empty()) result.message = "the pictures could not be written";
+    return result;
+}

@@ -1,0 +1,63 @@
+#pragma once
+// Rendering the steps of a workbook to pictures and movies without a window: the job of
+// varnok-render (and of its benchmark). The GL context must be current, a headless one
+// or a window's; the pictures are the viewer's chamber pictures.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "chamber_picture.h"
+#include "chamber_renderer.h"
+#include "frame_target.h"
+#include "offscreen_gui.h"
+#include "phase_colors.h"
+#include "run.h"
+#include "view_settings.h"
+
+struct RenderOptions {
+    std::string out_dir;       // "": "<workbook name>_render" in the working directory
+    int first = 1, last = 0;   // steps first..last (last 0: the run's last step)
+    int stride = 1;
+    ViewSettings settings;     // mode, grid, outline, labels and axes, background
+    PictureSpec picture;
+    bool png = true, mp4 = false, gif = false;
+    int fps = 10;
+};
+
+// Parses "A:B[:K]" (B may be empty: the last step) into the options; false when it is
+// not of that form with 1 <= A, A <= B and K >= 1.
+bool ParseStepRange(const std::string& text, RenderOptions& options);
+// The width of the zero-padded step numbers of PNG files: that of the last step.
+int StepDigits(int last_step);
+// "<dir>/<name>_<step, zero-padded to digits>.png"
+std::string StepPictureName(const std::string& dir, const std::string& name, int step, int digits);
+
+class BatchRenderer {
+public:
+    BatchRenderer();
+    ~BatchRenderer();
+    BatchRenderer(const BatchRenderer&) = delete;
+    BatchRenderer& operator=(const BatchRenderer&) = delete;
+
+    // Reports the steps done of all, after each step.
+    using Progress = std::function<void(int done, int total)>;
+    struct Result {
+        bool ok = false;
+        int pictures = 0;       // steps drawn
+        std::string out_dir;    // where the files went
+        std::string message;    // why it failed (the viewer's load message, or the file's)
+    };
+    Result Render(const std::string& workbook, const RenderOptions& options, const Progress& progress);
+
+    // For the benchmark: draws one step's picture and waits for it (no files).
+    void DrawOnly(const Run& run, int step, const RenderOptions& options);
+    ChamberRenderer& Renderer() { return renderer; }
+    PhaseColors& Colors() { return colors; }
+
+private:
+    ChamberRenderer renderer;
+    PhaseColors colors;
+    std::unique_ptr<OffscreenGui> gui;
+    FrameTarget target;
+};

@@ -1,0 +1,126 @@
+// varnok-render: draws the chamber of workbooks' steps to PNG files and movies without a
+// display. Exit status 0 when every workbook was rendered, 1 when any failed, 2 on bad usage.
+
+#include <CLI/CLI.hpp>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "batch_render.h"
+#include "headless_context.h"
+
+namespace {
+std::string Clock(double seconds) {
+    const long long s = seconds > 0 && seconds < 1e7 ? static_cast<long long>(seconds + 0.5) : 0;
+    char text[32];
+    if (s >= 3600) std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
+    else std::snprintf(text, sizeof text, "%lld:%02lld", s / 60, s % 60);
+    return text;
+}
+
+// Progress on a terminal: one line redrawn, with a bar, the rate and the time left.
+struct ProgressBar {
+    std::string name;
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    void operator()(int done, int total) const {
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double rate = elapsed > 0 ? done / elapsed : 0;
+        const int filled = total > 0 ? 30 * done / total : 30;
+        std::fprintf(stderr, "\r%s [%s%s] %d/%d steps  %.1f steps/s  %s left ", name.c_str(),
+                     std::string(static_cast<std::size_t>(filled), '#').c_str(),
+                     std::string(static_cast<std::size_t>(30 - filled), ' ').c_str(), done, total, rate,
+                     rate > 0 ? Clock((total - done) / rate).c_str() : "?");
+        std::fflush(stderr);
+    }
+};
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App cli{"varnok-render: draws the magma chamber of Varnok simulator runs to PNG pictures and movies, "
+                 "without a display.",
+                 "varnok-render"};
+    std::vector<std::string> workbooks;
+    RenderOptions options;
+    std::string steps, mode = "block", size = "1366x768", background;
+    std::vector<std::string> formats;
+    bool quiet = false;
+    cli.add_option("workbooks", workbooks, "Workbooks (.xlsx) to render, one after the other")->required();
+    cli.add_option("--out", options.out_dir, "Folder of the output (default: <workbook name>_render/ here)");
+    cli.add_option("--steps", steps, "Steps A:B[:K], from A to B every K (default: all; B may be left out)");
+    cli.add_option("--mode", mode, "block or pixel")->check(CLI::IsMember({"block", "pixel"}));
+    cli.add_option("--size", size, "Picture size WxH in pixels (default 1366x768)");
+    cli.add_flag("--labels", options.settings.show_labels_and_axes, "Draw the labels and axes over the chamber");
+    cli.add_flag("--key", options.picture.key, "Draw a colour key of the phases right of the chamber");
+    cli.add_flag("--grid", options.settings.grid, "Draw the pixel grid");
+    cli.add_flag("--outline", options.settings.wallrock_outline, "Draw the initial wallrock's outline");
+    cli.add_option("--background", background, "Background colour R,G,B (0-255 each; default 32,85,125)");
+    cli.add_option("--format", formats, "png, mp4 or gif; may be given more than once (default png)")
+        ->check(CLI::IsMember({"png", "mp4", "gif"}))
+        ->delimiter(',');
+    cli.add_option("--fps", options.fps, "Frames per second of movies (default 10)")->check(CLI::Range(1, 120));
+    cli.add_flag("--quiet", quiet, "No progress on standard error");
+    options.settings.show_labels_and_axes = false;
+
+    auto usage_error = [&](const std::string& what) {
+        std::fprintf(stderr, "varnok-render: %s\n\n%s", what.c_str(), cli.help().c_str());
+        return 2;
+    };
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        if (e.get_exit_code() == 0) return cli.exit(e);
+        return usage_error(e.what());
+    }
+    if (!steps.empty() && !ParseStepRange(steps, options))
+        return usage_error("--steps " + steps + ": expected A:B or A:B:K with 1 <= A <= B and K >= 1");
+    char tail = 0;
+    if (std::sscanf(size.c_str(), "%dx%d%c", &options.picture.width, &options.picture.height, &tail) != 2 ||
+        options.picture.width < 16 || options.picture.height < 160 || options.picture.width > 8192 ||
+        options.picture.height > 8192)
+        return usage_error("--size " + size + ": expected WxH, from 16x160 to 8192x8192 pixels");
+    if (!background.empty()) {
+        int r = -1, g = -1, b = -1;
+        if (std::sscanf(background.c_str(), "%d,%d,%d%c", &r, &g, &b, &tail) != 3 || r < 0 || r > 255 || g < 0 ||
+            g > 255 || b < 0 || b > 255)
+            return usage_error("--background " + background + ": expected R,G,B with each from 0 to 255");
+        options.settings.background[0] = static_cast<float>(r) / 255.0f;
+        options.settings.background[1] = static_cast<float>(g) / 255.0f;
+        options.settings.background[2] = static_cast<float>(b) / 255.0f;
+    }
+    options.settings.block_mode = mode == "block";
+    if (!formats.empty()) {
+        options.png = options.mp4 = options.gif = false;
+        for (const std::string& f : formats) (f == "png" ? options.png : f == "mp4" ? options.mp4 : options.gif) = true;
+    }
+
+    HeadlessContext context;
+    std::string error;
+    if (!context.Create(error)) {
+        std::fprintf(stderr, "varnok-render: %s\n", error.c_str());
+        return 1;
+    }
+    const bool terminal = isatty(fileno(stderr)) != 0;
+    BatchRenderer batch;
+    int failures = 0;
+    for (const std::string& workbook : workbooks) {
+        const auto start = std::chrono::steady_clock::now();
+        ProgressBar bar{workbook};
+        BatchRenderer::Progress progress;
+        if (terminal && !quiet) progress = bar;
+        const BatchRenderer::Result result = batch.Render(workbook, options, progress);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (terminal && !quiet && result.pictures > 0) std::fputc('\n', stderr);
+        if (!result.ok) {
+            ++failures;
+            std::fprintf(stderr, "%s: not rendered: %s\n", workbook.c_str(), result.message.c_str());
+        } else if (!quiet) {
+            std::fprintf(stderr, "%s: %d steps in %.1f s into %s\n", workbook.c_str(), result.pictures, seconds,
+                         result.out_dir.c_str());
+        }
+    }
+    return failures > 0 ? 1 : 0;
+}

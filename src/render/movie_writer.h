@@ -1,0 +1,53 @@
+#pragma once
+// Writes a movie (MP4 or GIF) on a worker thread while the caller draws the next frames.
+// At most a few frames wait, so memory stays bounded. The first failure stops it, and a
+// movie that is not finished (failed or cancelled) leaves no file behind.
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "movie_encoder.h"
+
+enum class MovieFormat { Mp4, Gif };
+// "mp4" or "gif", as in file names.
+const char* MovieExtension(MovieFormat format);
+
+class MovieWriter {
+public:
+    MovieWriter() = default;
+    ~MovieWriter();
+    MovieWriter(const MovieWriter&) = delete;
+    MovieWriter& operator=(const MovieWriter&) = delete;
+
+    // Creates the file and starts the encoder for frames of this size; false with the
+    // reason in Error() when it cannot.
+    bool Open(const std::string& path, MovieFormat format, int width, int height, int fps);
+    // Queues a frame, waiting while the queue is full. False once encoding has failed.
+    bool Push(Screenshot frame);
+    // Frames encoded so far.
+    int Written() const;
+    // Waits for the queued frames and ends the file; with `cancel` the frames that wait
+    // are dropped and the file removed. True when the movie is complete.
+    bool Finish(bool cancel = false);
+    const std::string& Path() const { return path; }
+    // Why the movie could not be written (the system's or the encoder's reason).
+    std::string Error() const;
+
+private:
+    void Work();
+
+    std::string path;
+    std::unique_ptr<MovieEncoder> encoder;
+    mutable std::mutex mutex;
+    std::condition_variable ready, room;
+    std::deque<Screenshot> queue;
+    std::size_t capacity = 3;
+    bool done = false, failed = false, finished = false, complete = false;
+    int written = 0;
+    std::string error;
+    std::thread worker;
+};

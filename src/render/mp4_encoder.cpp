@@ -1,0 +1,151 @@
+// H.264 through libavcodec into an MP4 container through libavformat.
+
+#include <cstdio>
+
+#include "movie_encoder.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+namespace {
+std::string AvError(int code) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {0};
+    av_strerror(code, text, sizeof text);
+    return text;
+}
+
+class Mp4Encoder : public MovieEncoder {
+public:
+    ~Mp4Encoder() override { Release(); }
+
+    bool Open(const std::string& path, int w, int h, int fps, std::string& error) {
+        width = w & ~1;
+        height = h & ~1;
+        if (width < 2 || height < 2) {
+            error = "the picture is too small for a movie";
+            return false;
+        }
+        int rc = avformat_alloc_output_context2(&format, nullptr, "mp4", path.c_str());
+        if (rc < 0 || !format) return Fail("MP4 is not available (" + AvError(rc) + ")", error);
+        const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
+        if (!codec) codec = avcodec_find_encoder(AV_CODEC_ID_H264);
+        if (!codec) return Fail("no H.264 encoder is installed", error);
+        stream = avformat_new_stream(format, nullptr);
+        encoder = avcodec_alloc_context3(codec);
+        if (!stream || !encoder) return Fail("not enough memory", error);
+        encoder->width = width;
+        encoder->height = height;
+        encoder->pix_fmt = AV_PIX_FMT_YUV420P;
+        encoder->time_base = AVRational{1, fps};
+        encoder->framerate = AVRational{fps, 1};
+        encoder->gop_size = 2 * fps;
+        // Flat colour areas and sharp edges: a constant quality that keeps the labels
+        // legible, at a speed that keeps up with drawing.
+        av_opt_set(encoder->priv_data, "preset", "veryfast", 0);
+        av_opt_set(encoder->priv_data, "crf", "20", 0);
+        if (format->oformat->flags & AVFMT_GLOBALHEADER) encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        rc = avcodec_open2(encoder, codec, nullptr);
+        if (rc < 0) return Fail("the H.264 encoder cannot start (" + AvError(rc) + ")", error);
+        rc = avcodec_parameters_from_context(stream->codecpar, encoder);
+        if (rc < 0) return Fail(AvError(rc), error);
+        stream->time_base = encoder->time_base;
+        rc = avio_open(&format->pb, path.c_str(), AVIO_FLAG_WRITE);
+        if (rc < 0) return Fail(AvError(rc), error);
+        opened_file = true;
+        rc = avformat_write_header(format, nullptr);
+        if (rc < 0) return Fail(AvError(rc), error);
+        frame = av_frame_alloc();
+        packet = av_packet_alloc();
+        if (!frame || !packet) return Fail("not enough memory", error);
+        frame->format = AV_PIX_FMT_YUV420P;
+        frame->width = width;
+        frame->height = height;
+        rc = av_frame_get_buffer(frame, 0);
+        if (rc < 0) return Fail(AvError(rc), error);
+        scaler = sws_getContext(width, height, AV_PIX_FMT_RGB24, width, height, AV_PIX_FMT_YUV420P, SWS_POINT, nullptr,
+                                nullptr, nullptr);
+        if (!scaler) return Fail("the colour conversion cannot start", error);
+        return true;
+    }
+
+    bool Add(const Screenshot& shot, std::string& error) override {
+        if (shot.width < width || shot.height < height) return Fail("a frame is smaller than the movie", error);
+        int rc = av_frame_make_writable(frame);
+        if (rc < 0) return Fail(AvError(rc), error);
+        const std::uint8_t* source[1] = {shot.rgb.data()};
+        const int stride[1] = {3 * shot.width};
+        sws_scale(scaler, source, stride, 0, height, frame->data, frame->linesize);
+        frame->pts = next_pts++;
+        rc = avcodec_send_frame(encoder, frame);
+        if (rc < 0) return Fail(AvError(rc), error);
+        return Drain(error);
+    }
+
+    bool Close(std::string& error) override {
+        if (!encoder || !format) return false;
+        int rc = avcodec_send_frame(encoder, nullptr);
+        if (rc < 0) return Fail(AvError(rc), error);
+        if (!Drain(error)) return false;
+        rc = av_write_trailer(format);
+        if (rc < 0) return Fail(AvError(rc), error);
+        rc = avio_closep(&format->pb);
+        opened_file = false;
+        if (rc < 0) return Fail(AvError(rc), error);
+        return true;
+    }
+
+private:
+    bool Drain(std::string& error) {
+        for (;;) {
+            int rc = avcodec_receive_packet(encoder, packet);
+            if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return true;
+            if (rc < 0) return Fail(AvError(rc), error);
+            av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
+            packet->stream_index = stream->index;
+            rc = av_interleaved_write_frame(format, packet);
+            if (rc < 0) return Fail(AvError(rc), error);
+        }
+    }
+
+    bool Fail(const std::string& why, std::string& error) {
+        error = why;
+        return false;
+    }
+
+    void Release() {
+        if (scaler) sws_freeContext(scaler);
+        if (packet) av_packet_free(&packet);
+        if (frame) av_frame_free(&frame);
+        if (encoder) avcodec_free_context(&encoder);
+        if (format) {
+            if (opened_file) avio_closep(&format->pb);
+            avformat_free_context(format);
+        }
+        scaler = nullptr;
+        format = nullptr;
+    }
+
+    int width = 0, height = 0;
+    std::int64_t next_pts = 0;
+    bool opened_file = false;
+    AVFormatContext* format = nullptr;
+    AVStream* stream = nullptr;
+    AVCodecContext* encoder = nullptr;
+    AVFrame* frame = nullptr;
+    AVPacket* packet = nullptr;
+    SwsContext* scaler = nullptr;
+};
+}  // namespace
+
+std::unique_ptr<MovieEncoder> OpenMp4(const std::string& path, int width, int height, int fps, std::string& error) {
+    // The library's own messages would interleave with the tool's progress.
+    av_log_set_level(AV_LOG_ERROR);
+    auto encoder = std::make_unique<Mp4Encoder>();
+    if (!encoder->Open(path, width, height, fps, error)) return nullptr;
+    return encoder;
+}

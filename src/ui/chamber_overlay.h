@@ -1,0 +1,25 @@
+#pragma once
+// The labels and axes over the chamber, drawn into a GUI draw list: the mass axis, the
+// mass-fraction axes, the subsystem labels, the recharge marker, the oxide label and
+// the phase name tags, as the settings ask; and a colour key of what the chamber shows.
+
+#include <vector>
+
+#include "chamber_frame.h"
+#include "picture_layout.h"
+#include "run.h"
+#include "view_settings.h"
+
+struct ImDrawList;
+struct ImFont;
+
+// In the frame's window pixels; `large_font` (null: the current font) for the labels.
+void DrawChamberOverlay(ImDrawList* list, const Run& run, int step, const ViewSettings& settings,
+                        const ChamberFrame& frame, ImFont* large_font);
+
+// The key's width in pixels in `font`, placed from `top` to `bottom`: per column a
+// swatch, a gap, the longest name and a margin.
+float ColorKeyWidth(const std::vector<KeyEntry>& key, ImFont* font, float top, float bottom);
+// Draws the key from (left, top) down, in further columns past `bottom`.
+void DrawColorKey(ImDrawList* list, const std::vector<KeyEntry>& key, ImFont* font, float left, float top,
+                  float bottom);

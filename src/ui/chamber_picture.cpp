@@ -1,0 +1,46 @@
+#include "chamber_picture.h"
+
+#include <imgui.h>
+
+#include "chamber_overlay.h"
+#include "picture_layout.h"
+
+ChamberDrawOptions ChamberOptionsOf(const ViewSettings& settings, double pulse_time) {
+    ChamberDrawOptions options;
+    options.block = settings.block_mode;
+    options.grid = settings.grid;
+    options.wallrock_outline = settings.wallrock_outline;
+    options.pulse_time = pulse_time;
+    return options;
+}
+
+bool DrawChamberPicture(ChamberRenderer& renderer, OffscreenGui& gui, FrameTarget& target, const Run& run,
+                        const PhaseColors& colors, int step, const ViewSettings& settings, const PictureSpec& spec) {
+    if (spec.width < 1 || spec.height < 1) return false;
+    std::vector<KeyEntry> key;
+    float key_width = 0;
+    ImFont* font = gui.Font();
+    if (spec.key && font) {
+        key = ChamberKey(run, step, colors);
+        // The key stands beside the chamber, from its top to its floor.
+        const ChamberFrame::Rect area = ChamberFrame(1.0f, static_cast<float>(spec.height)).Area();
+        key_width = ColorKeyWidth(key, font, area.top, area.bottom);
+    }
+    const PictureLayout layout = LayoutPicture(spec.width, spec.height, key_width);
+    // A target that cannot be made leaves the window's buffer bound: nothing is drawn there.
+    if (!target.Begin(layout.target_width, layout.target_height, settings.background)) return false;
+    const ChamberFrame frame(layout.frame_width, layout.frame_height);
+    // The chamber's window is as wide as the frame (the target may be wider, for the key).
+    SetViewerDrawState(static_cast<int>(layout.frame_width), layout.target_height);
+    renderer.Draw(run, step, frame, ChamberOptionsOf(settings, 0.0));
+    gui.Begin(static_cast<float>(layout.target_width), static_cast<float>(layout.target_height));
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    if (settings.show_labels_and_axes) DrawChamberOverlay(list, run, step, settings, frame, gui.LargeFont());
+    if (!key.empty()) {
+        const ChamberFrame::Rect area = frame.Area();
+        DrawColorKey(list, key, font, layout.key_left, area.top, area.bottom);
+    }
+    gui.End();
+    target.Resolve();
+    return true;
+}

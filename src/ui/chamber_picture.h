@@ -1,0 +1,27 @@
+#pragma once
+// The chamber alone as a picture: the chamber of one step, its labels and axes when the
+// settings show them, and optionally a colour key, at a chosen size, drawn as the viewer
+// draws its model tab. The viewer's figures, its movies and the headless renderer all
+// draw their pictures here.
+
+#include "chamber_renderer.h"
+#include "frame_target.h"
+#include "offscreen_gui.h"
+#include "phase_colors.h"
+#include "run.h"
+#include "view_settings.h"
+
+// How the settings ask the chamber to be drawn; `pulse_time` sets the pulse of the
+// newest pixels in pixel mode (0: none).
+ChamberDrawOptions ChamberOptionsOf(const ViewSettings& settings, double pulse_time);
+
+struct PictureSpec {
+    int width = 1366, height = 768;
+    bool key = false;  // a colour key of what is drawn, right of the chamber
+};
+
+// Draws step `step` of the run last uploaded to `renderer` into `target` and resolves
+// it; the picture is then the target's lower-left `spec.width` x `spec.height` pixels
+// (read back from target.ResolvedFramebuffer()). False when the target cannot be made.
+bool DrawChamberPicture(ChamberRenderer& renderer, OffscreenGui& gui, FrameTarget& target, const Run& run,
+                        const PhaseColors& colors, int step, const ViewSettings& settings, const PictureSpec& spec);
