@@ -5,47 +5,14 @@
 #include <filesystem>
 #include <new>
 #include <optional>
+#include <vector>
 
 #include "event_log.h"
+#include "gl_window.h"
 #include "image_writer.h"
 #include "movie_writer.h"
 #include "read_back.h"
 #include "run_loader.h"
-
-bool ParseStepRange(const std::string& text, RenderOptions& options) {
-    // Up to three fields split at ':'; each a whole positive number, B may be empty.
-    std::vector<std::string> fields(1);
-    for (char c : text) {
-        if (c == ':') fields.emplace_back();
-        else fields.back() += c;
-    }
-    if (fields.size() < 2 || fields.size() > 3) return false;
-    auto number = [](const std::string& f, int& out) {
-        if (f.empty() || f.size() > 9 || f.find_first_not_of("0123456789") != std::string::npos) return false;
-        out = std::stoi(f);
-        return true;
-    };
-    int a = 0, b = 0, k = 1;
-    if (!number(fields[0], a) || a < 1) return false;
-    if (!fields[1].empty() && (!number(fields[1], b) || b < a)) return false;
-    if (fields.size() == 3 && (!number(fields[2], k) || k < 1)) return false;
-    options.first = a;
-    options.last = b;
-    options.stride = k;
-    return true;
-}
-
-int StepDigits(int last_step) {
-    int digits = 1;
-    for (int v = last_step; v >= 10; v /= 10) ++digits;
-    return digits;
-}
-
-std::string StepPictureName(const std::string& dir, const std::string& name, int step, int digits) {
-    char number[16];
-    std::snprintf(number, sizeof number, "%0*d", digits, step);
-    return (std::filesystem::path(dir) / (name + "_" + number + ".png")).string();
-}
 
 namespace {
 // The messages a load added to the event log, as one text.
@@ -77,8 +44,7 @@ BatchRenderer::~BatchRenderer() = default;
 
 void BatchRenderer::DrawOnly(const Run& run, int step, const RenderOptions& options) {
     DrawChamberPicture(renderer, *gui, target, run, colors, step, options.settings, options.picture);
-    Screenshot shot = ReadBackFramebuffer(target.ResolvedFramebuffer(), options.picture.width, options.picture.height);
-    (void)shot;
+    FinishDrawing();
 }
 
 BatchRenderer::Result BatchRenderer::Render(const std::string& workbook, const RenderOptions& options,
@@ -99,7 +65,7 @@ BatchRenderer::Result BatchRenderer::Render(const std::string& workbook, const R
         return result;
     }
     const int steps = static_cast<int>(run.StepCount());
-    const int first = options.first, last = options.last == 0 ? steps : std::min(options.last, steps);
+    const int first = options.steps.first, last = options.steps.last == 0 ? steps : std::min(options.steps.last, steps);
     if (first > steps) {
         result.message = "the steps asked for (from " + std::to_string(first) + ") lie beyond the run's last step, " +
                          std::to_string(steps);
@@ -131,7 +97,7 @@ BatchRenderer::Result BatchRenderer::Render(const std::string& workbook, const R
     }
 
     const int digits = StepDigits(steps);
-    const int total = (last - first) / options.stride + 1;
+    const int total = (last - first) / options.steps.stride + 1;
     bool failed = false;
     AsyncReadBack reads;
     auto take = [&](bool wait) {
@@ -150,7 +116,7 @@ BatchRenderer::Result BatchRenderer::Render(const std::string& workbook, const R
         if (progress) progress(result.pictures, total);
         return true;
     };
-    for (int step = first; step <= last && !failed; step += options.stride) {
+    for (int step = first; step <= last && !failed; step += options.steps.stride) {
         if (!DrawChamberPicture(renderer, *gui, target, run, colors, step, options.settings, options.picture)) {
             result.message = "the picture of " + std::to_string(width) + " x " + std::to_string(height) +
                              " pixels cannot be drawn here (too large for this OpenGL)";

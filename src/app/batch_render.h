@@ -9,6 +9,7 @@
 
 #include "chamber_picture.h"
 #include "chamber_renderer.h"
+#include "export_names.h"
 #include "frame_target.h"
 #include "offscreen_gui.h"
 #include "phase_colors.h"
@@ -17,21 +18,12 @@
 
 struct RenderOptions {
     std::string out_dir;       // "": "<workbook name>_render" in the working directory
-    int first = 1, last = 0;   // steps first..last (last 0: the run's last step)
-    int stride = 1;
+    StepRange steps;
     ViewSettings settings;     // mode, grid, outline, labels and axes, background
     PictureSpec picture;
     bool png = true, mp4 = false, gif = false;
     int fps = 10;
 };
-
-// Parses "A:B[:K]" (B may be empty: the last step) into the options; false when it is
-// not of that form with 1 <= A, A <= B and K >= 1.
-bool ParseStepRange(const std::string& text, RenderOptions& options);
-// The width of the zero-padded step numbers of PNG files: that of the last step.
-int StepDigits(int last_step);
-// "<dir>/<name>_<step, zero-padded to digits>.png"
-std::string StepPictureName(const std::string& dir, const std::string& name, int step, int digits);
 
 class BatchRenderer {
 public:
@@ -50,7 +42,7 @@ public:
     };
     Result Render(const std::string& workbook, const RenderOptions& options, const Progress& progress);
 
-    // For the benchmark: draws one step's picture and waits for it (no files).
+    // For the benchmark: draws one step's picture and waits until it is drawn (no files).
     void DrawOnly(const Run& run, int step, const RenderOptions& options);
     ChamberRenderer& Renderer() { return renderer; }
     PhaseColors& Colors() { return colors; }

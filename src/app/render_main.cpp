@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
         if (e.get_exit_code() == 0) return cli.exit(e);
         return usage_error(e.what());
     }
-    if (!steps.empty() && !ParseStepRange(steps, options))
+    if (!steps.empty() && !ParseStepRange(steps, options.steps))
         return usage_error("--steps " + steps + ": expected A:B or A:B:K with 1 <= A <= B and K >= 1");
     char tail = 0;
     if (std::sscanf(size.c_str(), "%dx%d%c", &options.picture.width, &options.picture.height, &tail) != 2 ||

@@ -1,5 +1,9 @@
 #include "export_names.h"
 
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
 const char* const ILLEGAL_CHARS = "\\/\":?*<>|";
 
 bool CheckString(std::string& text) {
@@ -16,3 +20,39 @@ std::string ExportFolder(const std::string& working_directory, const std::string
 std::string ExportFileName(const std::string& folder, const std::string& name, int step) {
     return folder + name + "_" + (step < 10 ? "0" : "") + std::to_string(step) + ".png";
 }
+
+bool ParseStepRange(const std::string& text, StepRange& range) {
+    // Up to three fields split at ':'; each a whole positive number, B may be empty.
+    std::vector<std::string> fields(1);
+    for (char c : text) {
+        if (c == ':') fields.emplace_back();
+        else fields.back() += c;
+    }
+    if (fields.size() < 2 || fields.size() > 3) return false;
+    auto number = [](const std::string& f, int& out) {
+        if (f.empty() || f.size() > 9 || f.find_first_not_of("0123456789") != std::string::npos) return false;
+        out = std::stoi(f);
+        return true;
+    };
+    int a = 0, b = 0, k = 1;
+    if (!number(fields[0], a) || a < 1) return false;
+    if (!fields[1].empty() && (!number(fields[1], b) || b < a)) return false;
+    if (fields.size() == 3 && (!number(fields[2], k) || k < 1)) return false;
+    range.first = a;
+    range.last = b;
+    range.stride = k;
+    return true;
+}
+
+int StepDigits(int last_step) {
+    int digits = 1;
+    for (int v = last_step; v >= 10; v /= 10) ++digits;
+    return digits;
+}
+
+std::string StepPictureName(const std::string& dir, const std::string& name, int step, int digits) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%0*d", digits, step);
+    return (std::filesystem::path(dir) / (name + "_" + number + ".png")).string();
+}
+

@@ -1,5 +1,5 @@
 #pragma once
-// Names of the step-image export: which base names are allowed and where each image goes.
+// Names of exports: which base names are allowed, where each image goes, which steps.
 
 #include <string>
 
@@ -15,3 +15,15 @@ std::string ExportFolder(const std::string& working_directory, const std::string
 
 // The image of step i: "<folder><name>_<i>.png", with a leading 0 for steps 1 to 9.
 std::string ExportFileName(const std::string& folder, const std::string& name, int step);
+
+// Steps first..last every `stride` (last 0: up to the run's last step).
+struct StepRange {
+    int first = 1, last = 0, stride = 1;
+};
+// Parses "A:B" or "A:B:K" (B may be left out: up to the last step); false, leaving the
+// range as it was, unless 1 <= A <= B and K >= 1.
+bool ParseStepRange(const std::string& text, StepRange& range);
+// The width of zero-padded step numbers: that of the last step.
+int StepDigits(int last_step);
+// "<dir>/<name>_<step, zero-padded to `digits`>.png"
+std::string StepPictureName(const std::string& dir, const std::string& name, int step, int digits);

@@ -53,3 +53,5 @@ void BeginFrame(int width, int height, const float background[3]) {
     glClearColor(background[0], background[1], background[2], 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
+
+void FinishDrawing() { glFinish(); }

@@ -28,3 +28,6 @@ void SetViewerDrawState(int width, int height);
 
 // Starts a frame: the viewport of the whole framebuffer, cleared to the background.
 void BeginFrame(int width, int height, const float background[3]);
+
+// Waits until everything asked of the GL so far is drawn (for timing).
+void FinishDrawing();

@@ -105,6 +105,9 @@ private:
             int rc = avcodec_receive_packet(encoder, packet);
             if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return true;
             if (rc < 0) return Fail(AvError(rc), error);
+            // Every frame lasts one tick; without it the last frame has no duration and
+            // players drop it.
+            if (packet->duration == 0) packet->duration = 1;
             av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
             packet->stream_index = stream->index;
             rc = av_interleaved_write_frame(format, packet);

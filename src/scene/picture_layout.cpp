@@ -14,8 +14,6 @@ PictureLayout LayoutPicture(int width, int height, float key_width) {
     // part, in whole pixels as a window is.
     layout.frame_width = std::max(2.0f * std::floor(chamber_part - kPictureAxisMargin), 2.0f);
     layout.frame_height = static_cast<float>(height);
-    layout.target_width = std::max(width, static_cast<int>(std::ceil(layout.frame_width)));
-    layout.target_height = height;
     layout.key_left = chamber_part;
     return layout;
 }

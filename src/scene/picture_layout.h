@@ -19,9 +19,10 @@ class PhaseColors;
 constexpr float kPictureAxisMargin = 40;
 
 struct PictureLayout {
-    float frame_width = 0, frame_height = 0;  // the chamber frame's window
-    int target_width = 0, target_height = 0;   // what is drawn: at least the picture
-    float key_left = 0;                         // the key's left edge (the picture's right part)
+    // The chamber frame's window: as tall as the picture, and wider (the part right of
+    // the picture is never drawn).
+    float frame_width = 0, frame_height = 0;
+    float key_left = 0;  // the key's left edge (the picture's right part)
 };
 // `key_width` 0: no key.
 PictureLayout LayoutPicture(int width, int height, float key_width);

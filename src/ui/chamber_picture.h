@@ -21,7 +21,6 @@ struct PictureSpec {
 };
 
 // Draws step `step` of the run last uploaded to `renderer` into `target` and resolves
-// it; the picture is then the target's lower-left `spec.width` x `spec.height` pixels
-// (read back from target.ResolvedFramebuffer()). False when the target cannot be made.
+// it into target.ResolvedFramebuffer() (spec.width x spec.height pixels). False when the target cannot be made.
 bool DrawChamberPicture(ChamberRenderer& renderer, OffscreenGui& gui, FrameTarget& target, const Run& run,
                         const PhaseColors& colors, int step, const ViewSettings& settings, const PictureSpec& spec);

@@ -39,3 +39,34 @@ TEST(ExportNames, FilesAreNumberedFromOne) {
     EXPECT_EQ(ExportFileName(folder, "run1", 10), "/home/user/runs/run1_images/run1_10.png");
     EXPECT_EQ(ExportFileName(folder, "run1", 100), "/home/user/runs/run1_images/run1_100.png");
 }
+
+TEST(ExportNames, StepRangesTable) {
+    struct Case {
+        const char* text;
+        bool ok;
+        int first, last, stride;  // the range after parsing (unchanged from 7:9:2 when refused)
+    };
+    const Case cases[] = {
+        {"1:150", true, 1, 150, 1},   {"10:20:5", true, 10, 20, 5}, {"5:5", true, 5, 5, 1},
+        {"100:", true, 100, 0, 1},    {"3::2", true, 3, 0, 2},      {"0:10", false, 7, 9, 2},
+        {"10:5", false, 7, 9, 2},     {"1:10:0", false, 7, 9, 2},   {"1", false, 7, 9, 2},
+        {"1:2:3:4", false, 7, 9, 2},  {"-1:5", false, 7, 9, 2},     {"a:b", false, 7, 9, 2},
+        {"1:9999999999", false, 7, 9, 2}, {"", false, 7, 9, 2},     {" 1:5", false, 7, 9, 2},
+    };
+    for (const Case& c : cases) {
+        StepRange range{7, 9, 2};
+        EXPECT_EQ(ParseStepRange(c.text, range), c.ok) << c.text;
+        EXPECT_EQ(range.first, c.first) << c.text;
+        EXPECT_EQ(range.last, c.last) << c.text;
+        EXPECT_EQ(range.stride, c.stride) << c.text;
+    }
+}
+
+TEST(ExportNames, StepPicturesArePaddedToTheLastStep) {
+    EXPECT_EQ(StepDigits(9), 1);
+    EXPECT_EQ(StepDigits(150), 3);
+    EXPECT_EQ(StepDigits(2000), 4);
+    EXPECT_EQ(StepPictureName("out", "run", 1, StepDigits(2000)), "out/run_0001.png");
+    EXPECT_EQ(StepPictureName("out", "run", 150, StepDigits(150)), "out/run_150.png");
+    EXPECT_EQ(StepPictureName("a/b", "x", 12, 1), "a/b/x_12.png");
+}

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# varnok-render's command line without a display: usage, bad options, a failing workbook
+# among good ones, exit statuses and the progress lines.
+source "$(dirname "$0")/lib.sh"
+cd "$WORK"
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+unset DISPLAY WAYLAND_DISPLAY
+R="$BUILD/varnok-render"
+
+"$R" --help > help.txt 2>&1 || fail "--help ended with $?"
+for word in --out --steps --mode --size --labels --grid --outline --background --format --fps --quiet; do
+  grep -q -- "$word" help.txt || fail "--help does not mention $word"
+done
+
+# Bad usage: status 2, a line saying what is wrong, nothing rendered.
+"$BUILD/varnok-generate" run.xlsx 12 > /dev/null || fail "generator"
+bad_usage() {  # EXPECTED_TEXT ARGS...
+  local expected=$1; shift
+  "$R" "$@" > out.txt 2> err.txt
+  local status=$?
+  [ "$status" -eq 2 ] || fail "'$*' ended with $status, not 2"
+  grep -q -- "$expected" err.txt || fail "'$*' said: $(head -3 err.txt)"
+}
+bad_usage "workbooks is required"
+bad_usage "--bogus" --bogus run.xlsx
+bad_usage "--size 10: expected WxH" --size 10 run.xlsx
+bad_usage "--size 0x500" --size 0x500 run.xlsx
+bad_usage "--steps 5:1" --steps 5:1 run.xlsx
+bad_usage "--background 1,2" --background 1,2 run.xlsx
+bad_usage "--background 0,0,256" --background 0,0,256 run.xlsx
+bad_usage "jpg" --format jpg run.xlsx
+bad_usage "--mode" --mode wire run.xlsx
+bad_usage "--fps" --fps 0 run.xlsx
+[ -e run_render ] && fail "bad usage rendered something"
+
+# A broken workbook between two good ones: the good ones are rendered, the broken one is
+# named with the viewer's message, status 1. Not a terminal: one line per workbook.
+printf 'not a zip' > broken.xlsx
+cp run.xlsx second.xlsx
+"$R" --steps 1:3 --size 200x200 run.xlsx broken.xlsx missing.xlsx second.xlsx > out.txt 2> err.txt
+status=$?
+[ "$status" -eq 1 ] || fail "a failing workbook gave status $status"
+grep -q "^broken.xlsx: not rendered: .*broken.xlsx" err.txt || fail "no message for broken.xlsx: $(cat err.txt)"
+grep -q "^missing.xlsx: not rendered: .*File not found" err.txt || fail "no message for missing.xlsx: $(cat err.txt)"
+grep -q "^run.xlsx: 3 steps in .* s into run_render" err.txt || fail "no line for run.xlsx: $(cat err.txt)"
+grep -q "^second.xlsx: 3 steps in .* s into second_render" err.txt || fail "no line for second.xlsx: $(cat err.txt)"
+[ "$(ls run_render)" = $'run_01.png\nrun_02.png\nrun_03.png' ] || fail "run_render holds: $(ls run_render)"
+[ "$(ls second_render | wc -l)" -eq 3 ] || fail "second_render holds: $(ls second_render)"
+[ -e broken_render ] && fail "a folder was made for the broken workbook"
+
+# All good: status 0; --quiet says nothing; steps beyond the run fail that workbook.
+"$R" --quiet --steps 2:2 --out chosen run.xlsx > out.txt 2> err.txt || fail "a good run ended with $?"
+[ -s err.txt ] && fail "--quiet printed: $(cat err.txt)"
+[ "$(ls chosen)" = "run_02.png" ] || fail "--out chosen holds: $(ls chosen)"
+"$R" --steps 20:30 run.xlsx > out.txt 2> err.txt
+[ $? -eq 1 ] || fail "steps beyond the run did not fail"
+grep -q "beyond the run's last step, 12" err.txt || fail "steps beyond the run said: $(cat err.txt)"
+
+# An output folder that cannot be made.
+touch blocker
+"$R" --out blocker/sub run.xlsx > out.txt 2> err.txt
+[ $? -eq 1 ] || fail "an impossible folder did not fail"
+grep -q "the folder blocker/sub could not be created" err.txt || fail "folder failure said: $(cat err.txt)"
+echo "ok"

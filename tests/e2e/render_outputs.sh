@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# varnok-render without a display writes PNG files, an MP4 and a GIF of a short run that
+# read back as the pictures asked for: size, frame count, rate, background, and the
+# movies' frames look like the PNG pictures of the same steps.
+source "$(dirname "$0")/lib.sh"
+cd "$WORK"
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+unset DISPLAY WAYLAND_DISPLAY
+"$BUILD/varnok-generate" run.xlsx 12 > /dev/null || fail "generator"
+"$BUILD/varnok-render" run.xlsx --format png,mp4 --format gif --fps 5 --size 320x240 --labels --key \
+  --background 10,20,30 --mode pixel > out.txt 2> err.txt || fail "render ended with $?: $(cat err.txt)"
+
+cd run_render
+[ "$(ls *.png | wc -l)" -eq 12 ] || fail "$(ls *.png | wc -l) PNG files"
+for f in run_01.png run_12.png; do
+  [ "$(identify -format '%w %h' "$f")" = "320 240" ] || fail "$f is $(identify -format '%w %h' "$f")"
+done
+# The top left corner lies outside the chamber and its labels: the background asked for.
+[ "$(convert run_01.png -crop 1x1+2+2 -format '%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]' info:)" = "10,20,30" ] \
+  || fail "background is $(convert run_01.png -crop 1x1+2+2 txt:-)"
+# Step 12 differs from step 1 (the chamber changes).
+[ "$(compare -metric AE run_01.png run_12.png null: 2>&1)" -gt 100 ] || fail "steps 1 and 12 look the same"
+
+probe() { ffprobe -v error -select_streams v:0 -show_entries "stream=$1" -of default=noprint_wrappers=1:nokey=1 run.mp4; }
+[ "$(probe codec_name)" = "h264" ] || fail "mp4 codec $(probe codec_name)"
+[ "$(probe width)x$(probe height)" = "320x240" ] || fail "mp4 size $(probe width)x$(probe height)"
+[ "$(probe nb_frames)" = "12" ] || fail "mp4 frames $(probe nb_frames)"
+[ "$(probe duration)" = "2.400000" ] || fail "mp4 lasts $(probe duration) s"
+[ "$(probe r_frame_rate)" = "5/1" ] || fail "mp4 rate $(probe r_frame_rate)"
+[ "$(identify run.gif | wc -l)" -eq 12 ] || fail "gif frames $(identify run.gif | wc -l)"
+[ "$(identify -format '%T ' run.gif | cut -d' ' -f1)" = "20" ] || fail "gif delay $(identify -format '%T ' run.gif)"
+
+# Each movie's frame 12 is the PNG of step 12 within the losses of its encoding (a
+# wrong step, an upside-down or shifted frame is far beyond these bounds).
+ffmpeg -v error -i run.mp4 -vsync 0 mp4_%02d.png || fail "mp4 not decoded"
+[ "$(ls mp4_*.png | wc -l)" -eq 12 ] || fail "$(ls mp4_*.png | wc -l) frames decoded from the mp4"
+mp4_error=$(compare -metric RMSE run_12.png mp4_12.png null: 2>&1 | sed 's/.*(\(.*\))/\1/')
+[ "$(echo "$mp4_error < 0.05" | bc)" -eq 1 ] || fail "mp4 frame 12 differs from step 12 by $mp4_error"
+convert "run.gif[11]" gif_12.png
+gif_error=$(compare -metric RMSE run_12.png gif_12.png null: 2>&1 | sed 's/.*(\(.*\))/\1/')
+[ "$(echo "$gif_error < 0.03" | bc)" -eq 1 ] || fail "gif frame 12 differs from step 12 by $gif_error"
+wrong=$(compare -metric RMSE run_01.png mp4_12.png null: 2>&1 | sed 's/.*(\(.*\))/\1/')
+[ "$(echo "$wrong > $mp4_error" | bc)" -eq 1 ] || fail "mp4 frame 12 is as close to step 1 ($wrong) as to step 12"
+echo "ok"

@@ -1,0 +1,107 @@
+// The chamber picture's layout and colour key: plain functions, no window.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "chamber_frame.h"
+#include "phase_colors.h"
+#include "picture_layout.h"
+#include "run.h"
+
+namespace {
+// Two steps: olivine then olivine and feldspar piled up (spinel never), a fluid from
+// step 2, and a wallrock drawn by temperature at its first event and by phase after its
+// second.
+Run KeyRun(bool wallrock_hidden = false) {
+    Run run;
+    for (int s = 1; s <= 3; ++s) {
+        VarnokState S;
+        S.step = s;
+        S.m_magma = 100;
+        S.m_melt = 90;
+        S.m_fluid = s >= 2 ? 1.5 : 0.0;
+        S.t_wallrock = 600;
+        S.m_wallrock = 40;
+        S.m_wallrock_melt = s == 3 ? 2.0 : 0.0;
+        S.m_wallrock_fluid = 0;
+        S.cumulate_phases.emplace("olivine {1}", std::make_pair(1.0, 1.0 * s));
+        S.cumulate_phases.emplace("spinel {1}", std::make_pair(0.0, 0.0));
+        S.cumulate_phases.emplace("feldspar {1}", std::make_pair(s >= 2 ? 2.0 : 0.0, s >= 2 ? 2.0 : 0.0));
+        S.wallrock_phases.emplace("quartz {1}", 30.0);
+        S.wallrock_phases.emplace("biotite {1}", 0.0);
+        run.steps.emplace(s, S);
+    }
+    run.initial_wallrock = std::make_shared<const VarnokState>(run.steps.at(1));
+    run.wallrock_hidden = wallrock_hidden;
+    run.wallrock_steps = {1, 3};
+    run.max_mass = 140;
+    return run;
+}
+
+std::vector<std::string> Labels(const std::vector<KeyEntry>& key) {
+    std::vector<std::string> labels;
+    for (const KeyEntry& e : key) labels.push_back(e.heading ? "[" + e.label + "]" : e.label);
+    return labels;
+}
+}  // namespace
+
+TEST(PictureLayout, ChamberFillsThePictureLeftOfTheKey) {
+    struct Case {
+        int width, height;
+        float key;
+        float frame_width, key_left;
+    };
+    const Case cases[] = {
+        {1366, 768, 0, 2 * (1366 - kPictureAxisMargin), 1366},
+        {1366, 768, 200.4f, 2 * (1366 - 201 - kPictureAxisMargin), 1366 - 201},
+        {683, 768, 0, 2 * (683 - kPictureAxisMargin), 683},
+        {20, 200, 0, 2, 20},  // narrower than the axis margin: the smallest frame
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        const PictureLayout layout = LayoutPicture(c.width, c.height, c.key);
+        EXPECT_EQ(layout.frame_width, c.frame_width);
+        EXPECT_EQ(layout.frame_height, static_cast<float>(c.height));
+        EXPECT_EQ(layout.key_left, c.key_left);
+        // The mass axis stands the margin left of the key (or of the picture's edge).
+        if (c.width > 2 * kPictureAxisMargin) {
+            EXPECT_EQ(ChamberFrame(layout.frame_width, layout.frame_height).AxisX() + kPictureAxisMargin, c.key_left);
+        }
+    }
+}
+
+TEST(PictureLayout, KeyListsWhatTheStepShowsInDrawingOrder) {
+    const ::Run run = KeyRun();
+    PhaseColors colors;
+    // Step 1: no fluid, only olivine piled, the wallrock by temperature.
+    EXPECT_EQ(Labels(ChamberKey(run, 1, colors)),
+              (std::vector<std::string>{"Melt", "[Cumulate]", "olivine {1}", "[Wallrock]", "wallrock"}));
+    // Step 3: the fluid, olivine then feldspar in column order, the wallrock by phase with its melt.
+    const std::vector<KeyEntry> key = ChamberKey(run, 3, colors);
+    EXPECT_EQ(Labels(key), (std::vector<std::string>{"Melt", "Fluid", "[Cumulate]", "olivine {1}", "feldspar {1}",
+                                                      "[Wallrock]", "quartz {1}", "melt"}));
+    EXPECT_EQ(key[0].colour, colors.Get("generic melt"));
+    EXPECT_EQ(key[1].colour, colors.Get("fluid"));
+    EXPECT_EQ(key[4].colour, colors.Get("feldspar {1}"));
+    EXPECT_EQ(key[7].colour, colors.Get("melt"));
+    // A hidden wallrock is not drawn, so not listed; a step beyond the run lists nothing.
+    EXPECT_EQ(Labels(ChamberKey(KeyRun(true), 3, colors)),
+              (std::vector<std::string>{"Melt", "Fluid", "[Cumulate]", "olivine {1}", "feldspar {1}"}));
+    EXPECT_TRUE(ChamberKey(run, 4, colors).empty());
+}
+
+TEST(PictureLayout, KeyRunsIntoFurtherColumns) {
+    // 100 px hold four lines of 25 px: the fifth starts the next column at the top.
+    const std::vector<KeyPlace> places = PlaceKey(6, 10, 140, 240, 25, 120);
+    ASSERT_EQ(places.size(), 6u);
+    EXPECT_EQ(places[0].x, 10);
+    EXPECT_EQ(places[0].y, 140);
+    EXPECT_EQ(places[3].y, 140 + 75);
+    EXPECT_EQ(places[4].x, 130);
+    EXPECT_EQ(places[4].y, 140);
+    EXPECT_EQ(places[5].y, 165);
+    // A height smaller than one line still gives one line per column.
+    const std::vector<KeyPlace> squeezed = PlaceKey(2, 0, 0, 5, 25, 50);
+    EXPECT_EQ(squeezed[1].x, 50);
+}
