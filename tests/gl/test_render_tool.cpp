@@ -1,0 +1,114 @@
+// varnok-render draws what the viewer draws: the same steps, size and options, drawn by
+// the headless tool (no display) and by the viewer's model tab, are equal pixel for
+// pixel over the chamber with its labels and axes.
+
+#include <gtest/gtest.h>
+
+#include <GLFW/glfw3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "application.h"
+#include "fixture.h"
+#include "gl_window.h"
+#include "read_back.h"
+#include "run_generator.h"
+
+namespace {
+
+Screenshot Decode(const std::string& file, int width, int height) {
+    Screenshot shot;
+    std::FILE* pixels = popen(("convert '" + file + "' -depth 8 rgb:-").c_str(), "r");
+    if (!pixels) return shot;
+    shot.width = width;
+    shot.height = height;
+    shot.rgb.resize(static_cast<std::size_t>(width) * height * 3);
+    const std::size_t got = std::fread(shot.rgb.data(), 1, shot.rgb.size(), pixels);
+    pclose(pixels);
+    if (got != shot.rgb.size()) shot.rgb.clear();
+    return shot;
+}
+
+class RenderToolTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window = CreateHiddenWindow(1366, 768, "render tool test");
+        ASSERT_NE(window, nullptr) << "no OpenGL 3.3 context";
+        old_cwd = std::filesystem::current_path();
+        std::filesystem::current_path(dir.path());
+        setenv("XDG_CONFIG_HOME", dir.File("config").c_str(), 1);
+        ASSERT_TRUE(gen::WriteRun(dir.File("run.xlsx"), 40));
+        app = std::make_unique<Application>(window, "run.xlsx");
+        ASSERT_TRUE(app->run.Loaded());
+        app->pulse_time = 0;  // the tool draws no pulse
+    }
+    void TearDown() override {
+        app.reset();
+        std::filesystem::current_path(old_cwd);
+        if (window) glfwDestroyWindow(window);
+        glfwTerminate();
+    }
+
+    fixture::TempDir dir;
+    std::filesystem::path old_cwd;
+    GLFWwindow* window = nullptr;
+    std::unique_ptr<Application> app;
+};
+
+}  // namespace
+
+TEST_F(RenderToolTest, DrawsWhatTheModelTabShows) {
+    // The picture is the left part of a 1366 x 768 window: the axis at 683, 40 px right of it.
+    const int width = 1366 / 2 + 40, height = 768;
+    struct Case {
+        const char* name;
+        const char* options;
+        bool block, labels;
+    };
+    const Case cases[] = {
+        {"block", "--labels", true, true},
+        {"pixel", "--mode pixel --labels --grid --outline", false, true},
+        {"bare", "", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string out = dir.File(std::string("out_") + c.name);
+        const std::string command = std::string("env -u DISPLAY ASAN_OPTIONS=detect_leaks=0 '") + VARNOK_BUILD_DIR +
+                                    "/varnok-render' --quiet --steps 1:40:13 --size " + std::to_string(width) + "x" +
+                                    std::to_string(height) + " " + c.options + " --out '" + out + "' run.xlsx";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+
+        app->settings.block_mode = c.block;
+        app->settings.show_labels_and_axes = c.labels;
+        app->settings.grid = !c.block;
+        app->settings.wallrock_outline = !c.block;
+        app->select_model_tab = true;
+        for (int step : {1, 14, 27, 40}) {
+            SCOPED_TRACE(step);
+            app->cursor.step = step;
+            for (int i = 0; i < 3; ++i) app->Frame();
+            const Screenshot viewer = ReadBackFramebuffer(app->target.ResolvedFramebuffer(), 1366, 768);
+            char name[32];
+            std::snprintf(name, sizeof name, "/run_%02d.png", step);
+            const Screenshot tool = Decode(out + name, width, height);
+            ASSERT_FALSE(tool.rgb.empty());
+            // From the chamber's top (the controls stand above it) down, and from the
+            // left edge to just past the mass axis's labels (the panels start right of it).
+            std::size_t differing = 0, compared = 0;
+            for (int y = 140; y < height; ++y)
+                for (int x = 0; x < 1366 / 2 + 12; ++x) {
+                    const std::size_t a = (static_cast<std::size_t>(y) * 1366 + x) * 3;
+                    const std::size_t b = (static_cast<std::size_t>(y) * width + x) * 3;
+                    ++compared;
+                    if (viewer.rgb[a] != tool.rgb[b] || viewer.rgb[a + 1] != tool.rgb[b + 1] ||
+                        viewer.rgb[a + 2] != tool.rgb[b + 2])
+                        ++differing;
+                }
+            EXPECT_EQ(differing, 0u) << "of " << compared << " pixels";
+        }
+    }
+}
