@@ -5,17 +5,22 @@
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <new>
 
+#include "chamber_picture.h"
 #include "event_log.h"
 #include "folder_scan.h"
 #include "gl_window.h"
 #include "input.h"
+#include "png_writer.h"
+#include "read_back.h"
 #include "run_loader.h"
 #include "settings_store.h"
 #include "state_table.h"
@@ -25,6 +30,7 @@ Application::Application(GLFWwindow* w, const char* path) : window(w) {
     ImGui::CreateContext();
     // Fonts and sizes follow the monitor's content scale (1 on an ordinary screen).
     const float scale = ContentScale(window);
+    content_scale = scale;
     SetViewerStyle(scale);
     gui.Initialize(scale);
 
@@ -63,6 +69,7 @@ Application::~Application() {
         export_job->Cancel();
         export_job->Finish();
     }
+    for (auto& picture : picture_gui) picture.reset();
     gui.Destroy();
     ImGui::DestroyContext();
 }
@@ -102,9 +109,13 @@ bool Application::Load(const std::string& path) {
     return true;
 }
 
-void Application::StartExport(const std::string& name) {
+void Application::StartExport(const std::string& name, ExportKind kind) {
     if (export_job || !run.Loaded()) return;
-    auto job = std::make_unique<ImageExport>(folder, name, run.StepCount());
+    int fb_width = 0, fb_height = 0;
+    glfwGetFramebufferSize(window, &fb_width, &fb_height);
+    // A movie plays at the animation's pace: one step per timestep.
+    const int fps = std::clamp(static_cast<int>(std::lround(1.0 / settings.timestep)), 1, 60);
+    auto job = std::make_unique<ImageExport>(folder, name, run.StepCount(), kind, fb_width, fb_height, fps);
     if (!job->Ok()) {
         Elog::Log()->AddLog(job->FolderError(), CriticalError);
         export_status.note = job->FolderError().substr(1);
@@ -147,6 +158,66 @@ void Application::SaveText(const std::string& suffix, const std::string& text, c
     }
 }
 
+OffscreenGui& Application::PictureGui(int factor) {
+    std::unique_ptr<OffscreenGui>& picture = picture_gui[factor == 2 ? 1 : 0];
+    if (!picture) picture = std::make_unique<OffscreenGui>(content_scale * static_cast<float>(factor == 2 ? 2 : 1));
+    return *picture;
+}
+
+bool Application::WritePicture(const std::string& suffix, int width, int height, const std::string& what) {
+    const std::string name = std::filesystem::path(run.path).stem().string();
+    const std::string path = (std::filesystem::path(folder) / (name + "_" + suffix + ".png")).string();
+    const Screenshot shot = ReadBackFramebuffer(picture_target.ResolvedFramebuffer(), width, height);
+    std::string why;
+    if (WritePng(path, shot, &why)) {
+        Elog::Log()->AddLog("\n" + what + " saved as\n " + path, Info);
+        return true;
+    }
+    Elog::Log()->AddLog("\n" + what + " not saved: the file\n " + path + "\ncould not be written (" + why + ").",
+                        CriticalError);
+    return false;
+}
+
+bool Application::SaveChamberFigure() {
+    if (!run.Loaded()) return false;
+    PictureSpec spec;
+    spec.width = std::clamp(settings.figure_width, kFigureMin, kFigureMax);
+    spec.height = std::clamp(settings.figure_height, kFigureMin, kFigureMax);
+    spec.key = settings.figure_key;
+    const std::string what = "Chamber figure of step " + std::to_string(cursor.step);
+    if (!DrawChamberPicture(renderer, PictureGui(1), picture_target, run, colors, cursor.step, settings, spec)) {
+        Elog::Log()->AddLog("\n" + what + " not saved: a picture of " + std::to_string(spec.width) + " x " +
+                                std::to_string(spec.height) + " pixels cannot be drawn here.",
+                            CriticalError);
+        return false;
+    }
+    return WritePicture("chamber_" + std::to_string(cursor.step), spec.width, spec.height, what);
+}
+
+bool Application::SavePlotPicture(const ViewRequests::PlotPicture& plot) {
+    if (!run.Loaded() || plot.scale < 1) return false;
+    const float factor = static_cast<float>(plot.scale);
+    const int width = std::clamp(static_cast<int>(std::lround(plot.width * factor)), 16, kFigureMax);
+    const int height = std::clamp(static_cast<int>(std::lround(plot.height * factor)), 16, kFigureMax);
+    const std::string what = "Plot picture";
+    if (!picture_target.Begin(width, height, settings.background)) {
+        Elog::Log()->AddLog("\n" + what + " not saved: a picture of " + std::to_string(width) + " x " +
+                                std::to_string(height) + " pixels cannot be drawn here.",
+                            CriticalError);
+        return false;
+    }
+    OffscreenGui& picture = PictureGui(plot.scale);
+    picture.Begin(static_cast<float>(width), static_cast<float>(height));
+    ViewRequests ignored;
+    ViewContext view{run, cursor, settings, colors, plots, workbook_files, folder, picture.LargeFont(),
+                     glfwGetTime(), false, export_status, browser, ignored};
+    ImGui::SetCursorScreenPos(ImVec2(0, 0));
+    PlotPicture(view, plot.which, ImVec2(static_cast<float>(width), static_cast<float>(height)), plot.plot_id);
+    picture.End();
+    picture_target.Resolve();
+    return WritePicture(plot.name + (plot.scale == 2 ? "_2x" : ""), width, height, what);
+}
+
 void Application::SaveStateCsv() {
     const VarnokState* state = run.State(cursor.step);
     if (!state) return;
@@ -167,7 +238,8 @@ void Application::Drop(const std::vector<std::string>& paths) {
 void Application::Act(const ViewRequests& requests) {
     if (frames_to_draw > 0) --frames_to_draw;
     if (!requests.load_path.empty() || !requests.export_name.empty() || requests.cancel_export ||
-        requests.dismiss_export_note || requests.rescan_folder || !dropped_path.empty())
+        requests.dismiss_export_note || requests.rescan_folder || !dropped_path.empty() ||
+        requests.save_chamber_figure || requests.save_plot_png.scale > 0)
         frames_to_draw = 3;
     if (!dropped_path.empty()) {
         const std::string path = std::move(dropped_path);
@@ -191,16 +263,14 @@ void Application::Act(const ViewRequests& requests) {
     }
     if (!requests.save_plot_name.empty()) SaveText(requests.save_plot_name, requests.save_plot_csv, "Plot data");
     if (requests.dismiss_export_note) export_status.note.clear();
-    if (!requests.export_name.empty()) StartExport(requests.export_name);
+    if (!requests.export_name.empty()) StartExport(requests.export_name, static_cast<ExportKind>(settings.export_kind));
+    if (requests.save_chamber_figure) SaveChamberFigure();
+    if (requests.save_plot_png.scale > 0) SavePlotPicture(requests.save_plot_png);
 }
 
 void Application::DrawChamber(int width, int height) {
-    ChamberDrawOptions options;
-    options.block = settings.block_mode;
-    options.grid = settings.grid;
-    options.wallrock_outline = settings.wallrock_outline;
-    options.pulse_time = pulse_time >= 0 ? pulse_time : glfwGetTime();
-    renderer.Draw(run, cursor.step, ChamberFrame(static_cast<float>(width), static_cast<float>(height)), options);
+    renderer.Draw(run, cursor.step, ChamberFrame(static_cast<float>(width), static_cast<float>(height)),
+                  ChamberOptionsOf(settings, pulse_time >= 0 ? pulse_time : glfwGetTime()));
 }
 
 bool Application::Busy() const {

@@ -11,6 +11,7 @@
 #include "frame_target.h"
 #include "gui_backend.h"
 #include "image_export.h"
+#include "offscreen_gui.h"
 #include "phase_colors.h"
 #include "plot_series.h"
 #include "run.h"
@@ -46,8 +47,14 @@ public:
     // A workbook dropped on the window: loaded in the next frame (the first of the paths
     // that names an .xlsx file, else the first path, which then fails with its reason).
     void Drop(const std::vector<std::string>& paths);
-    // Starts exporting every step as images named after `name`; Frame() advances it.
-    void StartExport(const std::string& name);
+    // Starts exporting every step as images (or a movie) named after `name`; Frame()
+    // advances it.
+    void StartExport(const std::string& name, ExportKind kind = ExportKind::Png);
+    // The shown step's chamber alone as "<workbook name>_chamber_<step>.png" in the folder,
+    // at the settings' figure size; logs where, or why not. Returns whether it was written.
+    bool SaveChamberFigure();
+    // A plot alone as "<workbook name>_<name>.png" at its scale.
+    bool SavePlotPicture(const ViewRequests::PlotPicture& plot);
     bool ExportRunning() const { return export_job != nullptr; }
     void CancelExport();
     // The running export and the note of the last one.
@@ -80,6 +87,10 @@ private:
     // Writes "<workbook name>_<suffix>.csv" in the folder; logs where, or why not.
     void SaveText(const std::string& suffix, const std::string& text, const std::string& what);
     void RescanFolder(bool skip_owner_files);
+    // The GUI for pictures at `factor` times the window's scale (1 or 2), made when first needed.
+    OffscreenGui& PictureGui(int factor);
+    // Writes a picture read back from the picture target; logs where, or why not.
+    bool WritePicture(const std::string& suffix, int width, int height, const std::string& what);
 
     GLFWwindow* window = nullptr;
     std::string settings_path;
@@ -90,4 +101,7 @@ private:
     int frames_to_draw = 0;
     bool chamber_was_visible = false;
     std::unique_ptr<ImageExport> export_job;
+    float content_scale = 1;
+    std::unique_ptr<OffscreenGui> picture_gui[2];
+    FrameTarget picture_target;
 };

@@ -5,8 +5,17 @@
 #include "event_log.h"
 #include "export_names.h"
 
-ImageExport::ImageExport(const std::string& working_directory, const std::string& base, int count)
-    : name(base), folder(ExportFolder(working_directory, base)), steps(count) {
+ImageExport::ImageExport(const std::string& working_directory, const std::string& base, int count, ExportKind k,
+                         int width, int height, int fps)
+    : name(base), folder(ExportFolder(working_directory, base)), kind(k), steps(count), writer(k == ExportKind::Png ? 0 : 1) {
+    if (kind != ExportKind::Png) {
+        const MovieFormat format = kind == ExportKind::Gif ? MovieFormat::Gif : MovieFormat::Mp4;
+        folder = (std::filesystem::path(working_directory) / (base + "." + MovieExtension(format))).string();
+        movie = std::make_unique<MovieWriter>();
+        ok = movie->Open(folder, format, width, height, fps);
+        if (!ok) folder_error = "\nMovie not saved: the file\n " + folder + "\ncould not be written (" + movie->Error() + ").";
+        return;
+    }
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     ok = !ec && std::filesystem::is_directory(folder);
@@ -23,7 +32,9 @@ bool ImageExport::TakeRead(bool wait) {
     Screenshot shot;
     int step = 0;
     if (!reads.Take(shot, step, wait)) return false;
-    if (!failed && !cancelled && !writer.Push(ExportFileName(folder, name, step), std::move(shot))) failed = true;
+    if (failed || cancelled) return true;
+    const bool pushed = movie ? movie->Push(std::move(shot)) : writer.Push(ExportFileName(folder, name, step), std::move(shot));
+    if (!pushed) failed = true;
     return true;
 }
 
@@ -49,8 +60,21 @@ ImageExport::Summary ImageExport::Finish() {
     int step = 0;
     while (reads.Take(shot, step, true)) {
     }
-    const ImageWriter::Outcome outcome = writer.Finish();
     Summary s;
+    s.kind = kind;
+    if (movie) {
+        const bool complete = movie->Finish(cancelled || failed);
+        s.written = movie->Written();
+        s.total = steps;
+        s.cancelled = cancelled && !failed;
+        s.folder = folder;
+        if (!complete && !s.cancelled) {
+            s.failed_path = folder;
+            s.reason = movie->Error();
+        }
+        return s;
+    }
+    const ImageWriter::Outcome outcome = writer.Finish();
     s.written = outcome.written;
     s.total = steps;
     s.cancelled = cancelled && outcome.failed_path.empty();
@@ -61,6 +85,15 @@ ImageExport::Summary ImageExport::Finish() {
 }
 
 ExportMessage DescribeExport(const ImageExport::Summary& s) {
+    if (s.kind != ExportKind::Png) {
+        const std::string count = std::to_string(s.written) + " of " + std::to_string(s.total) + " frames";
+        if (!s.failed_path.empty())
+            return {"\nMovie not saved: the file\n " + s.failed_path + "\ncould not be written (" + s.reason +
+                        ").\nThe export stopped after " + count + ".",
+                    CriticalError};
+        if (s.cancelled) return {"\nExport cancelled after " + count + ": the movie\n " + s.folder + "\nwas not kept.", Warning};
+        return {"\nMovie saved: " + std::to_string(s.written) + " frames in\n " + s.folder, Info};
+    }
     const std::string count = std::to_string(s.written) + " of " + std::to_string(s.total) + " images";
     if (!s.failed_path.empty())
         return {"\nImages not saved: the file\n " + s.failed_path + "\ncould not be written (" + s.reason +

@@ -1,20 +1,28 @@
 #pragma once
-// The export of every step as images: a job that the main loop advances one step per
-// frame while the window stays alive. Each frame draws the next step off screen; its
-// pixels are read back while later frames are drawn, and worker threads encode and
-// write them. The job can be cancelled at any time.
+// The export of every step as images or as a movie: a job that the main loop advances
+// one step per frame while the window stays alive. Each frame draws the next step off
+// screen; its pixels are read back while later frames are drawn, and worker threads
+// encode and write them. The job can be cancelled at any time.
 
 #include <chrono>
 #include <string>
 
+#include <memory>
+
 #include "image_writer.h"
+#include "movie_writer.h"
 #include "read_back.h"
+
+// What an export writes: one PNG file per step, or one movie of all steps.
+enum class ExportKind { Png = 0, Mp4 = 1, Gif = 2 };
 
 class ImageExport {
 public:
-    // Creates the folder "<working directory>/<name>_images/"; Ok() says whether it could
-    // (the reason is in FolderError()).
-    ImageExport(const std::string& working_directory, const std::string& name, int steps);
+    // Images: creates the folder "<working directory>/<name>_images/". A movie:
+    // "<working directory>/<name>.mp4" (or .gif) of frames `width` x `height`, `fps` steps
+    // a second. Ok() says whether it could start (the reason is in FolderError()).
+    ImageExport(const std::string& working_directory, const std::string& name, int steps,
+                ExportKind kind = ExportKind::Png, int width = 0, int height = 0, int fps = 10);
 
     bool Ok() const { return ok; }
     const std::string& FolderError() const { return folder_error; }
@@ -22,7 +30,8 @@ public:
     // The step to draw in this frame.
     int Step() const { return next_step <= steps ? next_step : steps; }
     int Total() const { return steps; }
-    int Written() const { return writer.Written(); }
+    int Written() const { return movie ? movie->Written() : writer.Written(); }
+    ExportKind Kind() const { return kind; }
     double ElapsedSeconds() const;
 
     // After the frame of Step() is drawn (and resolved into `framebuffer`): starts reading
@@ -32,6 +41,7 @@ public:
     void Cancel() { cancelled = true; }
 
     struct Summary {
+        ExportKind kind = ExportKind::Png;
         int written = 0, total = 0;
         bool cancelled = false;
         std::string folder, failed_path, reason;
@@ -43,11 +53,13 @@ private:
     bool TakeRead(bool wait);
 
     std::string name, folder, folder_error;
+    ExportKind kind;
     int steps = 0, next_step = 1;
     bool ok = false, cancelled = false, failed = false;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
     AsyncReadBack reads;
     ImageWriter writer;
+    std::unique_ptr<MovieWriter> movie;  // a movie export's
 };
 
 // The log text and severity of an export's end.

@@ -37,6 +37,10 @@ void Fields(ViewSettings& s, Visit&& visit) {
     visit("wallrock_as_mass", s.wallrock_as_mass);
     visit("simple_solids_as_wt", s.simple_solids_as_wt);
     visit("right_plot", s.right_plot);
+    visit("export_kind", s.export_kind);
+    visit("figure_width", s.figure_width);
+    visit("figure_height", s.figure_height);
+    visit("figure_key", s.figure_key);
 }
 
 bool InRange(const char* name, double v) {
@@ -45,6 +49,9 @@ bool InRange(const char* name, double v) {
     if (n == "y_axis_tick_choice") return v >= 0 && v <= 2;
     if (n == "melt_oxide_index") return v >= 0 && v <= 16;
     if (n == "right_plot") return v == 0 || v == 1;
+    if (n == "export_kind") return v >= 0 && v <= 2;
+    if (n == "figure_width") return v == 0 || (v >= kFigureMin && v <= kFigureMax);
+    if (n == "figure_height") return v == 0 || (v >= kFigureMin && v <= kFigureMax);
     return true;
 }
 

@@ -4,6 +4,8 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+
 #include <string>
 
 #include "export_names.h"
@@ -22,8 +24,10 @@ void LeftControls(ViewContext& view) {
         cursor.playing = false;
     }
 
+    // As tall as its content, up to the window's height; it scrolls beyond.
+    const float dialog_y = io.DisplaySize.y < 900 ? 0.0f : io.DisplaySize.y * 0.5f - 420.0f;
     ImGui::SetNextWindowSize(ImVec2(400, 0), ImGuiCond_Always);
-    const float dialog_y = io.DisplaySize.y < 650 ? 0.0f : io.DisplaySize.y * 0.5f - 310.0f;
+    ImGui::SetNextWindowSizeConstraints(ImVec2(400, 0), ImVec2(400, io.DisplaySize.y - dialog_y));
     ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.75f - 200.0f, dialog_y), ImGuiCond_Always);
     bool keep_open = true;
     if (ImGui::BeginPopupModal("Setup / Save", &keep_open, ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse)) {
@@ -31,7 +35,7 @@ void LeftControls(ViewContext& view) {
         ImGui::SliderFloat("Timestep", &settings.timestep, 0.05f, 1.0f, "%.2f");
         if (ImGui::Button("Reset timestep")) settings.timestep = 0.5f;
 
-        ImGui::Dummy(ImVec2(0, 20));
+        ImGui::Dummy(ImVec2(0, 8));
         ImGui::Text("Label options");
         ImGui::Checkbox("Show subsystem labels", &settings.show_subsystem_labels);
         ImGui::Separator();
@@ -60,7 +64,7 @@ void LeftControls(ViewContext& view) {
         ImGui::Checkbox("Wallrock labels", &settings.show_wallrock_labels);
         ImGui::Separator();
 
-        ImGui::Dummy(ImVec2(0, 20));
+        ImGui::Dummy(ImVec2(0, 8));
         ImGui::Text("Save to images");
         ImGui::SameLine();
         ImGui::TextDisabled("(?)");
@@ -68,11 +72,18 @@ void LeftControls(ViewContext& view) {
             ImGui::BeginTooltip();
             ImGui::PushTextWrapPos(ImGui::GetFontSize() * 35.0f);
             ImGui::TextUnformatted("Saves a picture of the application window at each step, as the model tab "
-                                   "shows it. The window shows the progress; Cancel or Escape stops it.");
+                                   "shows it: as PNG files in the folder <name>_images, or as one movie "
+                                   "<name>.mp4 or <name>.gif at the timestep's pace, in the working directory. "
+                                   "The window shows the progress; Cancel or Escape stops it.");
             ImGui::PopTextWrapPos();
             ImGui::EndTooltip();
         }
         ImGui::Separator();
+        ImGui::RadioButton("PNG images", &settings.export_kind, 0);
+        ImGui::SameLine();
+        ImGui::RadioButton("MP4 movie", &settings.export_kind, 1);
+        ImGui::SameLine();
+        ImGui::RadioButton("GIF movie", &settings.export_kind, 2);
         ImGui::Text("Input filename to save");
         ImGui::InputText("##image_fn", settings.export_name, sizeof settings.export_name);
 
@@ -86,6 +97,29 @@ void LeftControls(ViewContext& view) {
         } else {
             ImGui::TextWrapped("(%s not permitted)", ILLEGAL_CHARS);
         }
+
+        ImGui::Dummy(ImVec2(0, 8));
+        ImGui::Text("Chamber figure");
+        ImGui::SameLine();
+        ImGui::TextDisabled("(?)");
+        if (ImGui::IsItemHovered())
+            ImGui::SetTooltip("The chamber of the step shown, alone: with its labels and axes when they are shown, "
+                              "and a colour key of its phases. Saved as <workbook>_chamber_<step>.png in the "
+                              "working directory.");
+        ImGui::Separator();
+        const ImVec2 shown = io.DisplaySize;
+        if (settings.figure_width == 0) settings.figure_width = std::clamp(static_cast<int>(shown.x * 0.5f) + 260, kFigureMin, kFigureMax);
+        if (settings.figure_height == 0) settings.figure_height = std::clamp(static_cast<int>(shown.y), kFigureMin, kFigureMax);
+        ImGui::SetNextItemWidth(120);
+        ImGui::InputInt("Width", &settings.figure_width, 10, 100);
+        ImGui::SameLine();
+        ImGui::SetNextItemWidth(120);
+        ImGui::InputInt("Height", &settings.figure_height, 10, 100);
+        settings.figure_width = std::clamp(settings.figure_width, kFigureMin, kFigureMax);
+        settings.figure_height = std::clamp(settings.figure_height, kFigureMin, kFigureMax);
+        ImGui::Checkbox("Colour key", &settings.figure_key);
+        ImGui::SameLine();
+        if (ImGui::Button("Save figure")) view.requests.save_chamber_figure = true;
         ImGui::EndPopup();
     }
 

@@ -31,8 +31,13 @@ const ImVec4 kOxideColours[16] = {
 
 // After a plot: a clicked point shows its step (the series start at step 2), and the
 // menu's CSV choice asks for the series as a file.
-void AfterPlot(ViewContext& view, const char* file_name, const std::vector<const char*>& names,
+void AfterPlot(ViewContext& view, int which, const char* file_name, const std::vector<const char*>& names,
                const std::vector<const float*>& series) {
+    int scale = 0;
+    unsigned int plot_id = 0;
+    ImVec2 size;
+    if (Plot::TakeImageRequest(scale, plot_id, size))
+        view.requests.save_plot_png = {scale, which, size.x, size.y, plot_id, file_name};
     int index = -1;
     if (Plot::TakeClickedPoint(index)) {
         view.cursor.step = ClampStep(view.run, index + 2);
@@ -56,6 +61,99 @@ void AfterPlot(ViewContext& view, const char* file_name, const std::vector<const
     }
     view.requests.save_plot_name = file_name;
     view.requests.save_plot_csv = std::move(csv);
+}
+
+namespace {
+// Plot `which` (0: melt composition, 1: the right plot's choice) at this size.
+void DrawPlot(ViewContext& view, int which, const ImVec2& plot_size) {
+    const Run& run = view.run;
+    const PlotSeries& plots = view.plots;
+    const std::array<bool, 16>& show_element = view.settings.plot_oxide_shown;
+    const int points = static_cast<int>(plots.t_magma.size());
+    if (points < 1 || !run.Loaded()) return;
+    const double x_lo = plots.t_magma[static_cast<std::size_t>(points - 1)], x_hi = plots.t_magma[0];
+    const unsigned long long generation = plots.generation;
+    // The shown step's magma temperature, marked on both plots.
+    const VarnokState* shown = run.State(view.cursor.step);
+    const double marker = shown ? shown->t_magma : kVarnokNaN;
+    const ImVec4 marker_colour(1, 1, 1, 0.8f);
+    const ImVec4 background(0.1f, 0.1f, 0.1f, 0.0f);
+    if (which == 0) {
+    Plot::SetNextAxesLimits(x_lo, x_hi, 0, 100, ImGuiCond_Once, generation);
+    Plot::SetNextPlotBackground(background);
+    if (Plot::BeginPlot("Melt composition", "T \xC2\xB0" "C (magma)", "Oxide wt%",
+                        plot_size, Plot::AxisInvert)) {
+        for (int i = 0; i < 16; ++i) {
+            if (i == 8 || i == 9 || !show_element[static_cast<std::size_t>(i)]) continue;
+            Plot::PlotLine(kOxideChoices[i + 1], plots.t_magma.data(), plots.melt_composition[static_cast<std::size_t>(i)].data(),
+                           points, &kOxideColours[i]);
+        }
+        Plot::Marker(marker, marker_colour);
+        Plot::EndPlot();
+        std::vector<const char*> names;
+        std::vector<const float*> series;
+        for (int i = 0; i < 16; ++i) {
+            if (i == 8 || i == 9 || !show_element[static_cast<std::size_t>(i)]) continue;
+            names.push_back(kOxideChoices[i + 1]);
+            series.push_back(plots.melt_composition[static_cast<std::size_t>(i)].data());
+        }
+        AfterPlot(view, 0, "melt_composition", names, series);
+    }
+    } else if (view.settings.right_plot == 0) {
+        Plot::SetNextAxesLimits(x_lo, x_hi, 0, plots.highest_cumulate, ImGuiCond_Once, generation);
+        Plot::SetNextPlotBackground(background);
+        if (Plot::BeginPlot("Cumulative cumulate", "T \xC2\xB0" "C (magma)", "Cumulate mass", plot_size, Plot::AxisInvert)) {
+            const VarnokState& last = run.Last();
+            std::size_t k = 0;
+            for (const auto& phase : last.cumulate_phases) {
+                const glm::vec4 c = view.colors.Get(phase.first);
+                const ImVec4 colour(c.r, c.g, c.b, c.a);
+                Plot::PlotLine(phase.first.c_str(), plots.t_magma.data(), plots.phase_masses[k++].data(), points, &colour);
+            }
+            const glm::vec4 f = view.colors.Get("fluid");
+            const ImVec4 fluid(f.r, f.g, f.b, f.a);
+            Plot::PlotLine("fluid", plots.t_magma.data(), plots.phase_masses.back().data(), points, &fluid);
+            Plot::Marker(marker, marker_colour);
+            Plot::EndPlot();
+            std::vector<const char*> names;
+            std::vector<const float*> series;
+            std::size_t j = 0;
+            for (const auto& phase : last.cumulate_phases) {
+                names.push_back(phase.first.c_str());
+                series.push_back(plots.phase_masses[j++].data());
+            }
+            names.push_back("fluid");
+            series.push_back(plots.phase_masses.back().data());
+            AfterPlot(view, 1, "cumulate_masses", names, series);
+        }
+    } else {
+        Plot::SetNextAxesLimits(x_lo, x_hi, 0, plots.masses[4].back(), ImGuiCond_Once, generation);
+        Plot::SetNextPlotBackground(background);
+        if (Plot::BeginPlot("Subsystem mass", "T \xC2\xB0" "C (magma)", "Mass", plot_size, Plot::AxisInvert)) {
+            // Melt, fluid and wallrock in the chamber's own colours; the cumulate in a
+            // green of the cumulate's usual phases, the total in white.
+            auto colour = [&](const char* name) {
+                const glm::vec4 c = view.colors.Get(name);
+                return ImVec4(c.r, c.g, c.b, 1.0f);
+            };
+            const ImVec4 colours[5] = {colour("generic melt"), colour("fluid"), ImVec4(0.33f, 0.66f, 0.25f, 1.0f),
+                                       colour("wallrock"), ImVec4(0.95f, 0.95f, 0.95f, 1.0f)};
+            for (std::size_t i = 0; i < 5; ++i)
+                Plot::PlotLine(kMassItems[i], plots.t_magma.data(), plots.masses[i].data(), points, &colours[i]);
+            Plot::Marker(marker, marker_colour);
+            Plot::EndPlot();
+            std::vector<const char*> names(kMassItems, kMassItems + 5);
+            std::vector<const float*> series;
+            for (std::size_t i = 0; i < 5; ++i) series.push_back(plots.masses[i].data());
+            AfterPlot(view, 1, "subsystem_masses", names, series);
+        }
+    }
+}
+}  // namespace
+
+void PlotPicture(ViewContext& view, int which, const ImVec2& size, unsigned int plot_id) {
+    Plot::SetNextStateFrom(plot_id);
+    DrawPlot(view, which, size);
 }
 
 void PlotTab(ViewContext& view) {
@@ -113,90 +211,14 @@ void PlotTab(ViewContext& view) {
         ImGui::EndTabItem();
         return;
     }
-    const double x_lo = plots.t_magma[static_cast<std::size_t>(points - 1)], x_hi = plots.t_magma[0];
-    const unsigned long long generation = plots.generation;
-    // The shown step's magma temperature, marked on both plots.
-    const VarnokState* shown = run.State(view.cursor.step);
-    const double marker = shown ? shown->t_magma : kVarnokNaN;
-    const ImVec4 marker_colour(1, 1, 1, 0.8f);
-    const ImVec4 background(0.1f, 0.1f, 0.1f, 0.0f);
     // The two plots share the row left of the oxide list, the gap between them aside.
     const float half = (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) * 0.5f;
-
     ImGui::BeginChild("Halfscreen", ImVec2(half, 0), false);
-    Plot::SetNextAxesLimits(x_lo, x_hi, 0, 100, ImGuiCond_Once, generation);
-    Plot::SetNextPlotBackground(background);
-    if (Plot::BeginPlot("Melt composition", "T \xC2\xB0" "C (magma)", "Oxide wt%",
-                        ImVec2(ImGui::GetContentRegionAvail().x - 5, ImGui::GetContentRegionAvail().y), Plot::AxisInvert)) {
-        for (int i = 0; i < 16; ++i) {
-            if (i == 8 || i == 9 || !show_element[static_cast<std::size_t>(i)]) continue;
-            Plot::PlotLine(kOxideChoices[i + 1], plots.t_magma.data(), plots.melt_composition[static_cast<std::size_t>(i)].data(),
-                           points, &kOxideColours[i]);
-        }
-        Plot::Marker(marker, marker_colour);
-        Plot::EndPlot();
-        std::vector<const char*> names;
-        std::vector<const float*> series;
-        for (int i = 0; i < 16; ++i) {
-            if (i == 8 || i == 9 || !show_element[static_cast<std::size_t>(i)]) continue;
-            names.push_back(kOxideChoices[i + 1]);
-            series.push_back(plots.melt_composition[static_cast<std::size_t>(i)].data());
-        }
-        AfterPlot(view, "melt_composition", names, series);
-    }
+    DrawPlot(view, 0, ImVec2(ImGui::GetContentRegionAvail().x - 5, ImGui::GetContentRegionAvail().y));
     ImGui::EndChild();
     ImGui::SameLine();
     ImGui::BeginChild("Halfscreen2", ImVec2(half, 0), false);
-    const ImVec2 plot_size(ImGui::GetContentRegionAvail().x - 5, ImGui::GetContentRegionAvail().y);
-    if (second_plot == 0) {
-        Plot::SetNextAxesLimits(x_lo, x_hi, 0, plots.highest_cumulate, ImGuiCond_Once, generation);
-        Plot::SetNextPlotBackground(background);
-        if (Plot::BeginPlot("Cumulative cumulate", "T \xC2\xB0" "C (magma)", "Cumulate mass", plot_size, Plot::AxisInvert)) {
-            const VarnokState& last = run.Last();
-            std::size_t k = 0;
-            for (const auto& phase : last.cumulate_phases) {
-                const glm::vec4 c = view.colors.Get(phase.first);
-                const ImVec4 colour(c.r, c.g, c.b, c.a);
-                Plot::PlotLine(phase.first.c_str(), plots.t_magma.data(), plots.phase_masses[k++].data(), points, &colour);
-            }
-            const glm::vec4 f = view.colors.Get("fluid");
-            const ImVec4 fluid(f.r, f.g, f.b, f.a);
-            Plot::PlotLine("fluid", plots.t_magma.data(), plots.phase_masses.back().data(), points, &fluid);
-            Plot::Marker(marker, marker_colour);
-            Plot::EndPlot();
-            std::vector<const char*> names;
-            std::vector<const float*> series;
-            std::size_t j = 0;
-            for (const auto& phase : last.cumulate_phases) {
-                names.push_back(phase.first.c_str());
-                series.push_back(plots.phase_masses[j++].data());
-            }
-            names.push_back("fluid");
-            series.push_back(plots.phase_masses.back().data());
-            AfterPlot(view, "cumulate_masses", names, series);
-        }
-    } else {
-        Plot::SetNextAxesLimits(x_lo, x_hi, 0, plots.masses[4].back(), ImGuiCond_Once, generation);
-        Plot::SetNextPlotBackground(background);
-        if (Plot::BeginPlot("Subsystem mass", "T \xC2\xB0" "C (magma)", "Mass", plot_size, Plot::AxisInvert)) {
-            // Melt, fluid and wallrock in the chamber's own colours; the cumulate in a
-            // green of the cumulate's usual phases, the total in white.
-            auto colour = [&](const char* name) {
-                const glm::vec4 c = view.colors.Get(name);
-                return ImVec4(c.r, c.g, c.b, 1.0f);
-            };
-            const ImVec4 colours[5] = {colour("generic melt"), colour("fluid"), ImVec4(0.33f, 0.66f, 0.25f, 1.0f),
-                                       colour("wallrock"), ImVec4(0.95f, 0.95f, 0.95f, 1.0f)};
-            for (std::size_t i = 0; i < 5; ++i)
-                Plot::PlotLine(kMassItems[i], plots.t_magma.data(), plots.masses[i].data(), points, &colours[i]);
-            Plot::Marker(marker, marker_colour);
-            Plot::EndPlot();
-            std::vector<const char*> names(kMassItems, kMassItems + 5);
-            std::vector<const float*> series;
-            for (std::size_t i = 0; i < 5; ++i) series.push_back(plots.masses[i].data());
-            AfterPlot(view, "subsystem_masses", names, series);
-        }
-    }
+    DrawPlot(view, 1, ImVec2(ImGui::GetContentRegionAvail().x - 5, ImGui::GetContentRegionAvail().y));
     ImGui::EndChild();
     ImGui::EndTabItem();
 }

@@ -39,7 +39,10 @@ struct PlotState {
     bool show_legend = true, invert_x = false, invert_y = false;
     PlotRange initial_x{0, 1}, initial_y{0, 1};
     bool csv_requested = false;
+    int image_scale = 0;  // "Save plot as PNG" at this scale, chosen in this frame
     int clicked = -1;  // index of the point clicked in this frame, or -1
+    ImGuiID id = 0;
+    ImVec2 size;  // the plot's size as last drawn
 };
 
 struct Current {
@@ -60,6 +63,7 @@ ImGuiCond g_next_cond = 0;
 unsigned long long g_next_generation = 0;
 PlotRange g_next_x, g_next_y;
 ImVec4 g_next_background(0, 0, 0, 0);
+ImGuiID g_next_share = 0;
 
 // The default palette of common plotting tools ("deep").
 const ImU32 kPalette[10] = {IM_COL32(76, 114, 176, 255),  IM_COL32(221, 132, 82, 255),  IM_COL32(85, 168, 104, 255),
@@ -122,6 +126,15 @@ bool BeginPlot(const char* title, const char* x_label, const char* y_label, cons
     }
     const ImGuiID id = window->GetID(title);
     PlotState& state = g_states[id];
+    if (g_next_share != 0 && g_states.count(g_next_share)) {
+        // A copy of another plot (a picture of it): its ranges and choices, none of its
+        // interaction.
+        state = g_states[g_next_share];
+        state.box_active = false;
+        state.fit_requested = false;
+        state.hovered_legend.clear();
+    }
+    g_next_share = 0;
     if (g_next_limits) {
         state.initial_x = g_next_x;
         state.initial_y = g_next_y;
@@ -153,6 +166,9 @@ bool BeginPlot(const char* title, const char* x_label, const char* y_label, cons
     c.y_flags = y_flags ^ (state.invert_y ? AxisInvert : 0);
     state.clicked = -1;
     state.csv_requested = false;
+    state.image_scale = 0;
+    state.id = id;
+    state.size = size;
     c.draw = window->DrawList;
     ImGui::ItemSize(c.frame);
     if (!ImGui::ItemAdd(c.frame, id)) return false;
@@ -376,6 +392,8 @@ void EndPlot() {
         ImGui::MenuItem("Invert y axis", nullptr, &s.invert_y);
         ImGui::Separator();
         if (ImGui::MenuItem("Save series as CSV")) s.csv_requested = true;
+        if (ImGui::MenuItem("Save plot as PNG")) s.image_scale = 1;
+        if (ImGui::MenuItem("Save plot as PNG (2x)")) s.image_scale = 2;
         ImGui::EndPopup();
     }
     ImGui::PopID();
@@ -436,6 +454,17 @@ bool TakeClickedPoint(int& index) {
     if (!g_last || g_last->clicked < 0) return false;
     index = g_last->clicked;
     g_last->clicked = -1;
+    return true;
+}
+
+void SetNextStateFrom(unsigned int plot_id) { g_next_share = plot_id; }
+
+bool TakeImageRequest(int& scale, unsigned int& plot_id, ImVec2& size) {
+    if (!g_last || g_last->image_scale == 0) return false;
+    scale = g_last->image_scale;
+    plot_id = g_last->id;
+    size = g_last->size;
+    g_last->image_scale = 0;
     return true;
 }
 

@@ -2,7 +2,7 @@
 // A compact line-plot widget drawn with the GUI's draw lists: lines with hollow circle
 // markers, a legend whose entries hide or show their series, axis labels and ticks,
 // inverted axes, fit on double-click, pan, wheel zoom, box zoom (right drag), a menu on
-// right click (fit, reset, legend, axis inversion, CSV), the mouse position in
+// right click (fit, reset, legend, axis inversion, CSV, PNG), the mouse position in
 // plot coordinates and a tooltip with the nearest point. Long series are reduced to
 // what the pixels can show, so a plot's cost does not grow with the run.
 //
@@ -34,5 +34,11 @@ void EndPlot();
 bool TakeClickedPoint(int& index);
 // After EndPlot: whether "Save series as CSV" was chosen in the plot's menu (right click).
 bool TakeCsvRequest();
+// After EndPlot: whether "Save plot as PNG" (scale 1) or "(2x)" (scale 2) was chosen; the
+// plot's id and its size on screen come with it.
+bool TakeImageRequest(int& scale, unsigned int& plot_id, ImVec2& size);
+// The next BeginPlot (in any GUI context) starts from the ranges, hidden series, legend
+// and axis choices of the plot with this id: a picture of it.
+void SetNextStateFrom(unsigned int plot_id);
 
 }  // namespace Plot

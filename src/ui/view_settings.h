@@ -40,9 +40,15 @@ struct ViewSettings {
                                              true, true, true, true, true, true, true, true};
     int right_plot = 0;  // 0: cumulates, 1: subsystem masses
 
-    // The Load tab's choice of workbook, and the image export's base name.
+    // The Load tab's choice of workbook; the export's base name and what it writes
+    // (0: PNG images, 1: MP4 movie, 2: GIF movie).
     int selected_file = 0;
     char export_name[20] = "";
+    int export_kind = 0;
+    // The chamber figure: its size in pixels (0: the chamber's part of the window) and
+    // whether it has a colour key.
+    int figure_width = 0, figure_height = 0;
+    bool figure_key = true;
 
     // The "Open" browser: its folder (the last one a workbook was opened from), its
     // order, the path typed into it; and the workbooks opened last, newest first.
@@ -52,6 +58,9 @@ struct ViewSettings {
     char typed_path[1024] = "";
     std::vector<std::string> recent;
 };
+
+// The sizes a chamber figure may have, in pixels each way.
+constexpr int kFigureMin = 160, kFigureMax = 8192;
 
 // The mass axis's tick in grams.
 inline int YAxisTick(const ViewSettings& s) { return s.y_axis_tick_choice == 0 ? 25 : s.y_axis_tick_choice == 2 ? 100 : 50; }

@@ -14,6 +14,7 @@
 
 struct ImFont;
 struct ImDrawList;
+struct ImVec2;
 
 // A running export as the window shows it, and the note its end leaves.
 struct ExportStatus {
@@ -36,7 +37,7 @@ struct FolderListing {
 struct ViewRequests {
     std::string load_path;      // load this workbook
     bool rescan_folder = false; // list the working directory's workbooks again
-    std::string export_name;    // export every step as images under this base name
+    std::string export_name;    // export every step under this base name (settings.export_kind says how)
     bool reset_window_size = false;
     bool quit = false;          // Escape with nothing else to close
     bool chamber_visible = false;  // the model or the simple tab is open: draw the chamber
@@ -46,6 +47,16 @@ struct ViewRequests {
     // A plot's series as a CSV file: "<workbook name>_<save_plot_name>.csv" in the folder.
     std::string save_plot_name, save_plot_csv;
     bool dismiss_export_note = false;
+    // The shown step's chamber alone as a PNG figure (settings.figure_*).
+    bool save_chamber_figure = false;
+    // A plot alone as a PNG file, at 1 or 2 times its size on screen (0: none).
+    struct PlotPicture {
+        int scale = 0;
+        int which = 0;           // 0: the melt composition plot, 1: the right plot
+        float width = 0, height = 0;  // its size on screen
+        unsigned int plot_id = 0;     // whose ranges, hidden series and choices it takes
+        std::string name;             // file name suffix
+    } save_plot_png;
     // The export's progress window: drawn over the window, never into the exported images.
     const ImDrawList* export_overlay = nullptr;
 };
@@ -68,6 +79,11 @@ struct ViewContext {
 
 // The whole window: the main window with its tabs and, over the chamber, its labels.
 void DrawMainWindow(ViewContext& view);
+
+// A plot alone, for a picture of it: plot `which` (0: melt composition, 1: the right
+// plot) at this size in the current GUI window, with the ranges and choices of the plot
+// `plot_id` on screen.
+void PlotPicture(ViewContext& view, int which, const ImVec2& size, unsigned int plot_id);
 
 // Severity colours of the log view (RGBA).
 void SeverityColor(int severity, float rgba[4]);
