@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the viewer and its tests need; only what is missing.
-# Usage: scripts/install-deps.sh [--test]   (--test adds Xvfb, xdotool, ImageMagick and bc for the benchmark scripts)
+# Usage: scripts/install-deps.sh [--test]   (--test adds Xvfb, xdotool, ImageMagick, ffmpeg (ffprobe) and bc)
 set -euo pipefail
 
 pkgs=(build-essential cmake pkg-config python3 python3-glad
       libglfw3-dev libimgui-dev libglm-dev libzip-dev libpugixml-dev libdeflate-dev zlib1g-dev
-      libgtest-dev fonts-liberation2 libgl1-mesa-dri libcli11-dev nlohmann-json3-dev)
+      libgtest-dev fonts-liberation2 libgl1-mesa-dri libcli11-dev nlohmann-json3-dev
+      libegl-dev libegl1-mesa-dev libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libgif-dev)
 if [ "${1:-}" = "--test" ]; then
-  pkgs+=(xvfb xauth xdotool imagemagick bc)
+  pkgs+=(xvfb xauth xdotool imagemagick bc ffmpeg)
 fi
 
 missing=()

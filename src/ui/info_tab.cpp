@@ -54,6 +54,15 @@ const char* const kOfl =
     "RIGHT. IN NO EVENT SHALL THE COPYRIGHT HOLDER BE LIABLE FOR ANY CLAIM, DAMAGES OR OTHER LIABILITY ARISING FROM "
     "THE USE OR INABILITY TO USE THE FONT SOFTWARE.";
 
+// The movie encoders come from Debian's FFmpeg build, which includes its GPL parts and
+// the x264 encoder: what they add is under the GPL.
+const char* const kFfmpeg =
+    "FFmpeg (libavcodec, libavformat, libavutil, libswscale) is free software under the GNU Lesser General Public "
+    "License, version 2.1 or later. Debian builds it with its optional parts under the GNU General Public License, "
+    "version 2 or later, and with the x264 encoder (Copyright (C) 2003-2022 x264 project, GNU General Public "
+    "License, version 2 or later), which the MP4 movies use. The sources and the full licence texts are in Debian's "
+    "ffmpeg and x264 source packages and in /usr/share/doc/libavcodec59/copyright.";
+
 void License(const char* label, const char* copyright, const char* text) {
     if (ImGui::TreeNode(label)) {
         if (copyright) ImGui::TextWrapped("%s", copyright);
@@ -80,8 +89,14 @@ void InformationTab() {
     ImGui::Dummy(ImVec2(0, 15));
     ImGui::TextWrapped("-The model can be saved as a series of images with the 'Setup/Save' button: one PNG image "
                        "of the window per step, in the folder <name>_images/ of the folder the viewer was started "
-                       "in. The window shows the progress; Cancel or Escape stops it. The total size depends on "
-                       "the resolution (typically 50-300 KB times the number of steps).\n");
+                       "in, or one movie <name>.mp4 or <name>.gif there, at the timestep's pace. The window shows "
+                       "the progress; Cancel or Escape stops it. The total size depends on the resolution "
+                       "(typically 50-300 KB times the number of steps).\n");
+    ImGui::TextWrapped("-'Save figure' in the same dialog saves the chamber of the step shown alone, with its "
+                       "labels, axes and a colour key, as <workbook>_chamber_<step>.png at the size chosen there. "
+                       "A right click on a plot saves it alone as PNG (also at twice its size) or its series as CSV.");
+    ImGui::TextWrapped("-Without a display, varnok-render draws the chamber of every step of runs to PNG files, MP4 "
+                       "or GIF movies (varnok-render --help).");
     ImGui::EndChild();
     ImGui::SameLine();
     ImGui::BeginChild("Right", ImVec2(width * 0.5f, 0), true);
@@ -107,6 +122,13 @@ void InformationTab() {
         License("libdeflate", "Copyright 2016 Eric Biggers", kMit);
         License("zlib", "Copyright (C) 1995-2022 Jean-loup Gailly and Mark Adler", kZlib);
         License("Liberation fonts", nullptr, kOfl);
+        License("CLI11", "Copyright (c) 2017-2020 University of Cincinnati, developed by Henry Schreiner", kBsd3);
+        License("JSON for Modern C++", "MIT License\n\nCopyright (c) 2013-2022 Niels Lohmann", kMit);
+        License("FFmpeg and x264 (MP4 movies)", nullptr, kFfmpeg);
+        License("GIFLIB (GIF movies)", "Copyright (c) 1997 Eric S. Raymond; (c) 1989 Gershon Elber", kMit);
+        License("libglvnd and Mesa (OpenGL without a display)",
+                "Copyright (c) 2013-2017 NVIDIA Corporation; Mesa: Copyright (c) 1999-2022 Brian Paul and others",
+                kMit);
         ImGui::TreePop();
     }
     ImGui::EndChild();
