@@ -1,6 +1,12 @@
 #include "movie_writer.h"
 
-#include <cstdio>
+#include <filesystem>
+
+// Only a file: whatever else stands at the path (a folder of the user's) is not ours.
+void MovieWriter::RemovePartial() {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec)) std::filesystem::remove(path, ec);
+}
 
 const char* MovieExtension(MovieFormat format) { return format == MovieFormat::Gif ? "gif" : "mp4"; }
 
@@ -14,7 +20,7 @@ bool MovieWriter::Open(const std::string& file, MovieFormat format, int width, i
     encoder = format == MovieFormat::Gif ? OpenGif(path, width, height, fps, why) : OpenMp4(path, width, height, fps, why);
     if (!encoder) {
         error = why;
-        std::remove(path.c_str());
+        RemovePartial();
         finished = true;
         return false;
     }
@@ -92,6 +98,6 @@ bool MovieWriter::Finish(bool cancel) {
         }
         encoder.reset();
     }
-    if (!complete) std::remove(path.c_str());
+    if (!complete) RemovePartial();
     return complete;
 }

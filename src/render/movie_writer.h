@@ -39,6 +39,7 @@ public:
 
 private:
     void Work();
+    void RemovePartial();
 
     std::string path;
     std::unique_ptr<MovieEncoder> encoder;

@@ -13,12 +13,12 @@ sleep 0.5
 middle "$WORK/before.png"
 click 67 56     # Setup/Save
 sleep 0.4
-click 960 641   # the name field
+click 960 567   # the name field
 press ctrl a
 press BackSpace
 xdotool type "long"
 sleep 0.3
-click 852 670   # Save
+click 852 598   # Save
 xdotool mousemove 1300 740
 for _ in $(seq 1 50); do [ -f "$WORK/long_images/long_03.png" ] && break; sleep 0.1; done
 [ -f "$WORK/long_images/long_03.png" ] || fail "the export did not start"

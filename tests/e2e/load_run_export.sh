@@ -41,18 +41,18 @@ same "$WORK/step1.png" "$WORK/reset.png" || fail "RESET did not return to step 1
 
 click 67 56     # Setup/Save
 sleep 0.4
-click 960 641
+click 960 567
 xdotool type "a/b"
 sleep 0.3
-click 852 670   # where Save would be
+click 852 598   # where Save would be
 sleep 1
 [ -e "$WORK/a" ] && fail "a name with / was saved"
-click 960 641
+click 960 567
 press ctrl a
 press BackSpace
 xdotool type "run1"
 sleep 0.3
-click 852 670   # Save
+click 852 598   # Save
 for _ in $(seq 1 50); do [ -f "$WORK/run1_images/run1_04.png" ] && break; sleep 0.2; done
 sleep 1
 count=$(ls "$WORK/run1_images" | wc -l)
@@ -73,7 +73,7 @@ same "$WORK/note.png" "$WORK/no_note.png" && fail "no note at the end of the exp
 # Escape first leaves the name field, then closes the dialog, and only then quits.
 click 67 56     # Setup/Save
 sleep 0.4
-click 960 641   # the name field
+click 960 567   # the name field
 press Escape
 sleep 0.5
 kill -0 "$VIEWER_PID" 2>/dev/null || fail "Escape in the name field quit the viewer"

@@ -224,3 +224,50 @@ TEST_F(ExportTest, LargeGuiDrawListsDrawTheirLastShapes) {
     EXPECT_EQ(p[1], 0);
     EXPECT_EQ(p[2], 0);
 }
+
+// A movie of every step: one frame per step at the timestep's pace, its note; cancelled,
+// no movie is left; where it cannot be written, which file and why.
+TEST_F(ExportTest, MoviesHoldEveryStepOrNothing) {
+    app->settings.timestep = 0.25f;  // four steps a second
+    std::size_t mark = Elog::Log()->GetLog().size();
+    app->StartExport("film", ExportKind::Mp4);
+    while (app->ExportRunning()) app->Frame();
+    auto log = fixture::LogSince(mark);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0], "\nMovie saved: 12 frames in\n " + dir.File("film.mp4"));
+    std::FILE* probe = popen(("ffprobe -v error -select_streams v:0 -count_frames -show_entries "
+                              "stream=nb_read_frames,r_frame_rate,width,height -of csv=p=0 '" +
+                              dir.File("film.mp4") + "'")
+                                 .c_str(),
+                             "r");
+    ASSERT_NE(probe, nullptr);
+    char line[128] = "";
+    ASSERT_NE(std::fgets(line, sizeof line, probe), nullptr);
+    pclose(probe);
+    int fb_width = 0, fb_height = 0;
+    glfwGetFramebufferSize(window, &fb_width, &fb_height);
+    EXPECT_EQ(std::string(line), std::to_string(fb_width & ~1) + "," + std::to_string(fb_height & ~1) + ",4/1,12\n");
+
+    mark = Elog::Log()->GetLog().size();
+    app->StartExport("gone", ExportKind::Gif);
+    for (int i = 0; i < 3 && app->ExportRunning(); ++i) app->Frame();
+    app->CancelExport();
+    while (app->ExportRunning()) app->Frame();
+    log = fixture::LogSince(mark);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].rfind("\nExport cancelled after ", 0), 0u) << log[0];
+    EXPECT_NE(log[0].find("the movie\n " + dir.File("gone.gif") + "\nwas not kept."), std::string::npos) << log[0];
+    EXPECT_FALSE(std::filesystem::exists(dir.File("gone.gif")));
+
+    // A folder stands where the movie should be written.
+    std::filesystem::create_directories(dir.File("stuck.mp4"));
+    mark = Elog::Log()->GetLog().size();
+    app->StartExport("stuck", ExportKind::Mp4);
+    EXPECT_FALSE(app->ExportRunning());
+    log = fixture::LogSince(mark);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].rfind("\nMovie not saved: the file\n " + dir.File("stuck.mp4") + "\ncould not be written (", 0), 0u)
+        << log[0];
+    EXPECT_EQ("\n" + app->export_status.note, log[0]);
+    EXPECT_TRUE(std::filesystem::is_directory(dir.File("stuck.mp4")));
+}
