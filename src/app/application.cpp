@@ -47,6 +47,7 @@ Application::Application(GLFWwindow* w, const char* path) : window(w) {
     // The user's choices from the last session.
     settings_path = SettingsPath();
     LoadSettings(settings_path, settings);
+    saved_settings = SettingsText(settings);
 
     renderer.Initialize();
 
@@ -64,7 +65,7 @@ Application::Application(GLFWwindow* w, const char* path) : window(w) {
 
 // The renderer and the GUI backend free GL objects, so the context must still be current.
 Application::~Application() {
-    SaveSettings(settings_path, settings);
+    KeepSettings();
     if (export_job) {
         export_job->Cancel();
         export_job->Finish();
@@ -72,6 +73,14 @@ Application::~Application() {
     for (auto& picture : picture_gui) picture.reset();
     gui.Destroy();
     ImGui::DestroyContext();
+}
+
+bool Application::KeepSettings() {
+    std::string text = SettingsText(settings);
+    if (text == saved_settings) return false;
+    // Tried once per change: a folder that cannot be written is logged once, not every second.
+    saved_settings = std::move(text);
+    return SaveSettingsText(settings_path, saved_settings);
 }
 
 void Application::RescanFolder(bool skip_owner_files) {
@@ -326,5 +335,7 @@ bool Application::Frame() {
     }
     if (over) FinishExport();
     Act(requests);
+    // A choice is written in the frame that made it: the loop may wait long after it.
+    if (!export_job) KeepSettings();
     return present;
 }

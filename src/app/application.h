@@ -41,6 +41,11 @@ public:
     // for a frame now and then; otherwise nothing changes until input comes (negative).
     double IdleTimeout() const;
 
+    // Writes the settings file when the settings differ from what it was last given;
+    // returns whether it wrote. Frame() calls it (a text compared, a file written only on
+    // a change), so that a choice survives even a session that never ends normally.
+    bool KeepSettings();
+
     // Loads a workbook; on success it becomes the shown run at step 1, on failure the
     // shown run stays. The caller logs a failure.
     bool Load(const std::string& path);
@@ -93,7 +98,7 @@ private:
     bool WritePicture(const std::string& suffix, int width, int height, const std::string& what);
 
     GLFWwindow* window = nullptr;
-    std::string settings_path;
+    std::string settings_path, saved_settings;
     double last_frame_time = 0, last_present_time = -1;
     std::string dropped_path;
     // Frames still to draw without waiting: what a frame's requests changed shows only

@@ -116,7 +116,10 @@ bool LoadSettings(const std::string& path, ViewSettings& settings) {
 }
 
 bool SaveSettings(const std::string& path, const ViewSettings& settings) {
-    if (path.empty()) return false;
+    return SaveSettingsText(path, SettingsText(settings));
+}
+
+std::string SettingsText(const ViewSettings& settings) {
     json doc = json::object();
     ViewSettings copy = settings;
     Fields(copy, [&](const char* name, auto& field) { doc[name] = field; });
@@ -125,6 +128,12 @@ bool SaveSettings(const std::string& path, const ViewSettings& settings) {
     doc["browse_folder"] = settings.browse_folder;
     doc["browse_by_date"] = settings.browse_by_date;
     doc["recent"] = settings.recent;
+    // Paths need not be UTF-8: such bytes are replaced rather than throwing.
+    return doc.dump(2, ' ', false, json::error_handler_t::replace) + '\n';
+}
+
+bool SaveSettingsText(const std::string& path, const std::string& text) {
+    if (path.empty()) return false;
     const std::filesystem::path file(path);
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
@@ -132,8 +141,7 @@ bool SaveSettings(const std::string& path, const ViewSettings& settings) {
     bool ok = false;
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        // Paths need not be UTF-8: such bytes are replaced rather than throwing.
-        out << doc.dump(2, ' ', false, json::error_handler_t::replace) << '\n';
+        out << text;
         out.flush();
         ok = static_cast<bool>(out);
     }

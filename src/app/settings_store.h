@@ -19,3 +19,8 @@ bool LoadSettings(const std::string& path, ViewSettings& settings);
 // crash or a full disk never leaves a half-written file. Returns false (with a log
 // line) when it could not.
 bool SaveSettings(const std::string& path, const ViewSettings& settings);
+
+// The settings as the file holds them (to tell whether they changed since last saved).
+std::string SettingsText(const ViewSettings& settings);
+// Writes a text made by SettingsText as SaveSettings does.
+bool SaveSettingsText(const std::string& path, const std::string& text);

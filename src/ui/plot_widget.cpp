@@ -71,6 +71,9 @@ const ImU32 kPalette[10] = {IM_COL32(76, 114, 176, 255),  IM_COL32(221, 132, 82,
                             IM_COL32(218, 139, 195, 255), IM_COL32(140, 140, 140, 255), IM_COL32(204, 185, 116, 255),
                             IM_COL32(100, 181, 205, 255)};
 
+// Line widths and marker sizes grow with the font (a 2x picture, a high-density screen).
+float Px() { return std::max(1.0f, ImGui::GetFontSize() / 20.0f); }
+
 float ToX(double v) {
     const Current& c = g_current;
     return static_cast<float>(PlotToPixel(v, c.state->x, c.area.Min.x, c.area.Max.x, c.x_flags & AxisInvert));
@@ -229,7 +232,7 @@ void PlotLine(const char* name, const float* xs, const float* ys, int count, con
     c.series.push_back({name, col, xs, ys, count});
     if (c.state->hidden[name]) return;
 
-    const float thickness = c.state->hovered_legend == name ? 2.5f : 1.0f;
+    const float thickness = (c.state->hovered_legend == name ? 2.5f : 1.0f) * Px();
     const ImRect& a = c.area;
     ImDrawList* draw = c.draw;
     // Consecutive points that fall in one pixel column are drawn as that column's
@@ -273,7 +276,7 @@ void PlotLine(const char* name, const float* xs, const float* ys, int count, con
         // on the same spot.
         const bool new_column = this_column != marker_column;
         if (inside && new_column && (std::fabs(p.x - last_marker.x) >= 2 || std::fabs(p.y - last_marker.y) >= 2)) {
-            draw->AddCircle(p, 3.0f, col, 8, 1.0f);
+            draw->AddCircle(p, 3.0f * Px(), col, 8, Px());
             last_marker = p;
         }
         marker_column = this_column;
@@ -288,7 +291,7 @@ void Marker(double x, const ImVec4& colour) {
     if (!c.state || !c.draw) return;
     const float px = ToX(x);
     if (!std::isfinite(px) || px < c.area.Min.x || px > c.area.Max.x) return;
-    c.draw->AddLine(ImVec2(px, c.area.Min.y), ImVec2(px, c.area.Max.y), ImGui::GetColorU32(colour), 1.5f);
+    c.draw->AddLine(ImVec2(px, c.area.Min.y), ImVec2(px, c.area.Max.y), ImGui::GetColorU32(colour), 1.5f * Px());
 }
 
 void EndPlot() {

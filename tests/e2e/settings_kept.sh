@@ -20,8 +20,12 @@ grep -q '"block_mode": false' "$settings" || fail "pixel mode not saved: $(cat "
 start_viewer run.xlsx
 row "$WORK/again.png"
 same "$WORK/pixel.png" "$WORK/again.png" || fail "pixel mode not restored"
-press Escape
-wait_exit 5
+# A choice is kept at once: a session killed without a chance to save keeps it.
+click 228 91    # Grid
+sleep 0.5
+kill -9 "$VIEWER_PID"; wait "$VIEWER_PID" 2>/dev/null; VIEWER_PID=
+grep -q '"grid": true' "$settings" || fail "grid not kept by a killed session: $(cat "$settings")"
+grep -q '"block_mode": false' "$settings" || fail "pixel mode lost: $(cat "$settings")"
 
 echo '{"block_mode": fals' > "$settings"
 start_viewer run.xlsx
