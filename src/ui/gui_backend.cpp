@@ -55,16 +55,20 @@ void SetViewerStyle(float scale) {
 }
 
 unsigned int GuiBackend::LoadShaders() {
-    std::printf("Linking program.\n");
-    std::fflush(stdout);
+    if (announce) {
+        std::printf("Linking program.\n");
+        std::fflush(stdout);
+    }
     return BuildProgram(vertex_shader_330_core_imgui, fragment_shader_330_core_imgui,
                         {{1, "position"}, {2, "texture_coordinate"}, {3, "color"}});
 }
 
 void GuiBackend::LoadFontTexture(float scale) {
     const char* path = VARNOK_FONT_PATH;
-    std::printf("Loading font %s\n", path);
-    std::fflush(stdout);
+    if (announce) {
+        std::printf("Loading font %s\n", path);
+        std::fflush(stdout);
+    }
 
     ImGuiIO& io = ImGui::GetIO();
     ImFontConfig config;

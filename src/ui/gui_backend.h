@@ -22,6 +22,9 @@ public:
     void Destroy();
 
     ImFont* large_font = nullptr;  // the labels over the chamber
+    // Whether Initialize says on standard output what it sets up (the window's GUI does;
+    // the contexts that draw pictures, also in the headless tool, keep quiet).
+    bool announce = true;
 
 private:
     void Render(ImDrawData* draw_data, const ImDrawList* skip, const ImDrawList* only);

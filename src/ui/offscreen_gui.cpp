@@ -9,6 +9,7 @@ OffscreenGui::OffscreenGui(float s) : scale(s) {
     // Pictures keep no window positions: the window's own settings file stays the window's.
     ImGui::GetIO().IniFilename = nullptr;
     SetViewerStyle(scale);
+    backend.announce = false;
     backend.Initialize(scale);
     ImGui::SetCurrentContext(caller);
 }

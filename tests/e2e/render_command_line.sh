@@ -51,10 +51,15 @@ grep -q "^second.xlsx: 3 steps in .* s into second_render" err.txt || fail "no l
 # All good: status 0; --quiet says nothing; steps beyond the run fail that workbook.
 "$R" --quiet --steps 2:2 --out chosen run.xlsx > out.txt 2> err.txt || fail "a good run ended with $?"
 [ -s err.txt ] && fail "--quiet printed: $(cat err.txt)"
+[ -s out.txt ] && fail "standard output holds: $(cat out.txt)"
 [ "$(ls chosen)" = "run_02.png" ] || fail "--out chosen holds: $(ls chosen)"
 "$R" --steps 20:30 run.xlsx > out.txt 2> err.txt
 [ $? -eq 1 ] || fail "steps beyond the run did not fail"
 grep -q "beyond the run's last step, 12" err.txt || fail "steps beyond the run said: $(cat err.txt)"
+
+# On a terminal: a bar redrawn in place with the steps done, the rate and the time left.
+script -qec "'$R' --steps 1:3 --size 200x200 --out tty run.xlsx" /dev/null > tty.txt 2>&1 || fail "on a terminal: $(cat tty.txt)"
+tr '\r' '\n' < tty.txt | grep -Eq '^run.xlsx \[#+\] 3/3 steps  [0-9.]+ steps/s  0:00 left' || fail "no bar: $(cat -v tty.txt)"
 
 # An output folder that cannot be made.
 touch blocker
