@@ -173,10 +173,11 @@ OffscreenGui& Application::PictureGui(int factor) {
     return *picture;
 }
 
-bool Application::WritePicture(const std::string& suffix, int width, int height, const std::string& what) {
+bool Application::WritePicture(const FrameTarget& picture, const std::string& suffix, const std::string& what) {
+    const int width = picture.Width(), height = picture.Height();
     const std::string name = std::filesystem::path(run.path).stem().string();
     const std::string path = (std::filesystem::path(folder) / (name + "_" + suffix + ".png")).string();
-    const Screenshot shot = ReadBackFramebuffer(picture_target.ResolvedFramebuffer(), width, height);
+    const Screenshot shot = ReadBackFramebuffer(picture.ResolvedFramebuffer(), width, height);
     std::string why;
     if (WritePng(path, shot, &why)) {
         Elog::Log()->AddLog("\n" + what + " saved as\n " + path, Info);
@@ -194,13 +195,15 @@ bool Application::SaveChamberFigure() {
     spec.height = std::clamp(settings.figure_height, kFigureMin, kFigureMax);
     spec.key = settings.figure_key;
     const std::string what = "Chamber figure of step " + std::to_string(cursor.step);
-    if (!DrawChamberPicture(renderer, PictureGui(1), picture_target, run, colors, cursor.step, settings, spec)) {
+    // A target of its own, released once written: a figure may be far larger than the window.
+    FrameTarget picture;
+    if (!DrawChamberPicture(renderer, PictureGui(1), picture, run, colors, cursor.step, settings, spec)) {
         Elog::Log()->AddLog("\n" + what + " not saved: a picture of " + std::to_string(spec.width) + " x " +
                                 std::to_string(spec.height) + " pixels cannot be drawn here.",
                             CriticalError);
         return false;
     }
-    return WritePicture("chamber_" + std::to_string(cursor.step), spec.width, spec.height, what);
+    return WritePicture(picture, "chamber_" + std::to_string(cursor.step), what);
 }
 
 bool Application::SavePlotPicture(const ViewRequests::PlotPicture& plot) {
@@ -209,7 +212,8 @@ bool Application::SavePlotPicture(const ViewRequests::PlotPicture& plot) {
     const int width = std::clamp(static_cast<int>(std::lround(plot.width * factor)), 16, kFigureMax);
     const int height = std::clamp(static_cast<int>(std::lround(plot.height * factor)), 16, kFigureMax);
     const std::string what = "Plot picture";
-    if (!picture_target.Begin(width, height, settings.background)) {
+    FrameTarget target;
+    if (!target.Begin(width, height, settings.background)) {
         Elog::Log()->AddLog("\n" + what + " not saved: a picture of " + std::to_string(width) + " x " +
                                 std::to_string(height) + " pixels cannot be drawn here.",
                             CriticalError);
@@ -223,8 +227,8 @@ bool Application::SavePlotPicture(const ViewRequests::PlotPicture& plot) {
     ImGui::SetCursorScreenPos(ImVec2(0, 0));
     PlotPicture(view, plot.which, ImVec2(static_cast<float>(width), static_cast<float>(height)), plot.plot_id);
     picture.End();
-    picture_target.Resolve();
-    return WritePicture(plot.name + (plot.scale == 2 ? "_2x" : ""), width, height, what);
+    target.Resolve();
+    return WritePicture(target, plot.name + (plot.scale == 2 ? "_2x" : ""), what);
 }
 
 void Application::SaveStateCsv() {

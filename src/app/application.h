@@ -94,8 +94,9 @@ private:
     void RescanFolder(bool skip_owner_files);
     // The GUI for pictures at `factor` times the window's scale (1 or 2), made when first needed.
     OffscreenGui& PictureGui(int factor);
-    // Writes a picture read back from the picture target; logs where, or why not.
-    bool WritePicture(const std::string& suffix, int width, int height, const std::string& what);
+    // Writes the picture drawn in `picture` as "<workbook name>_<suffix>.png" in the
+    // folder; logs where, or why not.
+    bool WritePicture(const FrameTarget& picture, const std::string& suffix, const std::string& what);
 
     GLFWwindow* window = nullptr;
     std::string settings_path, saved_settings;
@@ -108,5 +109,4 @@ private:
     std::unique_ptr<ImageExport> export_job;
     float content_scale = 1;
     std::unique_ptr<OffscreenGui> picture_gui[2];
-    FrameTarget picture_target;
 };

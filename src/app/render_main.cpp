@@ -79,9 +79,10 @@ int main(int argc, char** argv) {
         return usage_error("--steps " + steps + ": expected A:B or A:B:K with 1 <= A <= B and K >= 1");
     char tail = 0;
     if (std::sscanf(size.c_str(), "%dx%d%c", &options.picture.width, &options.picture.height, &tail) != 2 ||
-        options.picture.width < 16 || options.picture.height < 160 || options.picture.width > 8192 ||
-        options.picture.height > 8192)
-        return usage_error("--size " + size + ": expected WxH, from 16x160 to 8192x8192 pixels");
+        options.picture.width < 16 || options.picture.height < kFigureMin || options.picture.width > kFigureMax ||
+        options.picture.height > kFigureMax)
+        return usage_error("--size " + size + ": expected WxH, from 16x" + std::to_string(kFigureMin) + " to " +
+                           std::to_string(kFigureMax) + "x" + std::to_string(kFigureMax) + " pixels");
     if (!background.empty()) {
         int r = -1, g = -1, b = -1;
         if (std::sscanf(background.c_str(), "%d,%d,%d%c", &r, &g, &b, &tail) != 3 || r < 0 || r > 255 || g < 0 ||

@@ -174,7 +174,7 @@ void ChamberRenderer::Draw(const Run& run, int step, const ChamberFrame& frame, 
     // The chamber's area, in the viewport's pixels (the framebuffer may be scaled).
     GLint viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);
-    const float sx = frame.width > 0 ? viewport[2] / frame.width : 1.0f;
+    const float sx = frame.ShownWidth() > 0 ? viewport[2] / frame.ShownWidth() : 1.0f;
     const float sy = frame.height > 0 ? viewport[3] / frame.height : 1.0f;
     const ChamberFrame::Rect area = frame.Area();
     glEnable(GL_SCISSOR_TEST);

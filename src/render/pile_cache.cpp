@@ -75,7 +75,7 @@ bool ChamberRenderer::BlitPile(bool block, int s, const ChamberFrame& frame) {
     // Only into a frame target of ours: a window's buffer may differ in format and
     // sample layout, and a copy must give exactly what drawing gives.
     if (!use_pile_cache || target == 0 || viewport[0] != 0 || viewport[1] != 0 || viewport[2] <= 0 ||
-        viewport[3] <= 0 || frame.width <= 0 || frame.height <= 0 || !(pile.y_max[mode] > pile.y_min[mode]))
+        viewport[3] <= 0 || frame.ShownWidth() <= 0 || frame.height <= 0 || !(pile.y_max[mode] > pile.y_min[mode]))
         return false;
     GLint depth_bits = 0;
     glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
@@ -140,7 +140,7 @@ bool ChamberRenderer::BlitPile(bool block, int s, const ChamberFrame& frame) {
     const std::size_t at = static_cast<std::size_t>(s - 1);
     const float pile_top = at < pile.top[mode].size() ? pile.top[mode][at] : pile.y_min[mode];
     if (!(pile_top < pile.y_max[mode])) return true;  // nothing piled up yet
-    const float sx = static_cast<float>(viewport[2]) / frame.width, sy = static_cast<float>(viewport[3]) / frame.height;
+    const float sx = static_cast<float>(viewport[2]) / frame.ShownWidth(), sy = static_cast<float>(viewport[3]) / frame.height;
     const ChamberFrame::Rect area = frame.Area();
     const float top = frame.WindowY(pile_top) * sy, bottom = frame.WindowY(pile.y_max[mode]) * sy;
     auto clamp = [](float v, GLint most) { return std::clamp(static_cast<GLint>(v), 0, most); };

@@ -12,7 +12,7 @@ glm::mat4 ChamberFrame::ModelMatrix() const {
 
 glm::mat4 ChamberFrame::ProjectionMatrix() const {
     glm::mat4 m(1.0f);
-    m[0][0] = 2.0f / width;
+    m[0][0] = 2.0f / ShownWidth();
     m[1][1] = -2.0f / height;
     m[2][2] = -1.0f;
     m[3][0] = -1.0f;

@@ -11,9 +11,13 @@
 
 struct ChamberFrame {
     float width = 0, height = 0;
+    // How much of the window, from its left edge, is drawn (0: all of it). A picture of
+    // the chamber alone is the left part of a wider window.
+    float shown_width = 0;
 
     ChamberFrame() = default;
-    ChamberFrame(float w, float h) : width(w), height(h) {}
+    ChamberFrame(float w, float h, float shown = 0) : width(w), height(h), shown_width(shown) {}
+    float ShownWidth() const { return shown_width > 0 ? shown_width : width; }
 
     float ScaleX() const { return (width / 2 - 10) / 1000; }
     float ScaleY() const { return (height - 150) / 1000; }
@@ -31,7 +35,7 @@ struct ChamberFrame {
     };
     Rect Area() const { return {WindowX(-500), WindowY(-1000), WindowX(500), WindowY(0)}; }
 
-    // Model space to window pixels, and window pixels to clip space.
+    // Model space to window pixels, and the shown part's window pixels to clip space.
     glm::mat4 ModelMatrix() const;
     glm::mat4 ProjectionMatrix() const;
 

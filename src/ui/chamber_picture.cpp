@@ -29,10 +29,9 @@ bool DrawChamberPicture(ChamberRenderer& renderer, OffscreenGui& gui, FrameTarge
     const PictureLayout layout = LayoutPicture(spec.width, spec.height, key_width);
     // A target that cannot be made leaves the window's buffer bound: nothing is drawn there.
     if (!target.Begin(spec.width, spec.height, settings.background)) return false;
-    const ChamberFrame frame(layout.frame_width, layout.frame_height);
-    // The chamber's viewport is its frame's whole window; what lies right of the picture
-    // falls outside the target and is never drawn.
-    SetViewerDrawState(static_cast<int>(layout.frame_width), spec.height);
+    // Only the picture's part of the chamber frame's window is drawn.
+    const ChamberFrame frame(layout.frame_width, layout.frame_height, static_cast<float>(spec.width));
+    SetViewerDrawState(spec.width, spec.height);
     renderer.Draw(run, step, frame, ChamberOptionsOf(settings, 0.0));
     gui.Begin(static_cast<float>(spec.width), static_cast<float>(spec.height));
     ImDrawList* list = ImGui::GetWindowDrawList();

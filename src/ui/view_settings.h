@@ -60,7 +60,7 @@ struct ViewSettings {
 };
 
 // The sizes a chamber figure may have, in pixels each way.
-constexpr int kFigureMin = 160, kFigureMax = 8192;
+constexpr int kFigureMin = 160, kFigureMax = 4096;
 
 // The mass axis's tick in grams.
 inline int YAxisTick(const ViewSettings& s) { return s.y_axis_tick_choice == 0 ? 25 : s.y_axis_tick_choice == 2 ? 100 : 50; }

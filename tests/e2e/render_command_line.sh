@@ -25,6 +25,7 @@ bad_usage "workbooks is required"
 bad_usage "--bogus" --bogus run.xlsx
 bad_usage "--size 10: expected WxH" --size 10 run.xlsx
 bad_usage "--size 0x500" --size 0x500 run.xlsx
+bad_usage "from 16x160 to 4096x4096 pixels" --size 4097x500 run.xlsx
 bad_usage "--steps 5:1" --steps 5:1 run.xlsx
 bad_usage "--background 1,2" --background 1,2 run.xlsx
 bad_usage "--background 0,0,256" --background 0,0,256 run.xlsx

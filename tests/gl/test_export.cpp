@@ -271,3 +271,27 @@ TEST_F(ExportTest, MoviesHoldEveryStepOrNothing) {
     EXPECT_EQ("\n" + app->export_status.note, log[0]);
     EXPECT_TRUE(std::filesystem::is_directory(dir.File("stuck.mp4")));
 }
+
+// The chamber figure: a file of the chosen size named after the workbook and step, or
+// which file and why not.
+TEST_F(ExportTest, ChamberFigureAtTheChosenSize) {
+    app->cursor.step = 7;
+    app->settings.figure_width = 500;
+    app->settings.figure_height = 400;
+    app->settings.figure_key = true;
+    std::size_t mark = Elog::Log()->GetLog().size();
+    ASSERT_TRUE(app->SaveChamberFigure());
+    EXPECT_EQ(fixture::LogSince(mark), std::vector<std::string>{"\nChamber figure of step 7 saved as\n " +
+                                                                dir.File("run_chamber_7.png")});
+    const Screenshot figure = Decode(dir.File("run_chamber_7.png"));
+    EXPECT_EQ(figure.width, 500);
+    EXPECT_EQ(figure.height, 400);
+
+    app->folder = dir.File("missing");
+    mark = Elog::Log()->GetLog().size();
+    EXPECT_FALSE(app->SaveChamberFigure());
+    EXPECT_EQ(fixture::LogSince(mark), std::vector<std::string>{"\nChamber figure of step 7 not saved: the file\n " +
+                                                                dir.File("missing/run_chamber_7.png") +
+                                                                "\ncould not be written (No such file or directory)."});
+    EXPECT_EQ(Elog::Log()->GetLog().back().second, CriticalError);
+}
