@@ -1,6 +1,9 @@
 // Animated GIF through giflib: each frame quantised to its own 256-colour palette (the
 // chamber gains colours as phases appear), looping.
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -22,9 +25,19 @@ public:
         height = h;
         delay = static_cast<std::uint16_t>(fps > 0 ? (100 + fps / 2) / fps : 10);
         int code = 0;
+        // Opened here, not by the library, which would make the file readable by its
+        // owner only: a movie gets the permissions any other output gets.
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            error = std::strerror(errno);
+            return false;
+        }
         errno = 0;
-        gif = EGifOpenFileName(path.c_str(), false, &code);
-        if (!gif) return Fail(code, error);
+        gif = EGifOpenFileHandle(fd, &code);
+        if (!gif) {
+            close(fd);
+            return Fail(code, error);
+        }
         EGifSetGifVersion(gif, true);
         if (EGifPutScreenDesc(gif, width, height, 8, 0, nullptr) == GIF_ERROR) return Fail(gif->Error, error);
         // Loop for ever (the application extension every viewer honours).

@@ -7,6 +7,7 @@ cd "$WORK"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 unset DISPLAY WAYLAND_DISPLAY
 "$BUILD/varnok-generate" run.xlsx 12 > /dev/null || fail "generator"
+umask 022
 "$BUILD/varnok-render" run.xlsx --format png,mp4 --format gif --fps 5 --size 320x240 --labels --key \
   --background 10,20,30 --mode pixel > out.txt 2> err.txt || fail "render ended with $?: $(cat err.txt)"
 
@@ -21,6 +22,10 @@ done
 # Step 12 differs from step 1 (the chamber changes).
 [ "$(compare -metric AE run_01.png run_12.png null: 2>&1)" -gt 100 ] || fail "steps 1 and 12 look the same"
 
+# Every output has the permissions the umask gives any file.
+for f in run_01.png run.mp4 run.gif; do
+  [ "$(stat -c %a "$f")" = "644" ] || fail "$f has mode $(stat -c %a "$f")"
+done
 probe() { ffprobe -v error -select_streams v:0 -show_entries "stream=$1" -of default=noprint_wrappers=1:nokey=1 run.mp4; }
 [ "$(probe codec_name)" = "h264" ] || fail "mp4 codec $(probe codec_name)"
 [ "$(probe width)x$(probe height)" = "320x240" ] || fail "mp4 size $(probe width)x$(probe height)"
