@@ -79,26 +79,25 @@ void DrawPlot(ViewContext& view, int which, const ImVec2& plot_size) {
     const ImVec4 marker_colour(1, 1, 1, 0.8f);
     const ImVec4 background(0.1f, 0.1f, 0.1f, 0.0f);
     if (which == 0) {
-    Plot::SetNextAxesLimits(x_lo, x_hi, 0, 100, ImGuiCond_Once, generation);
-    Plot::SetNextPlotBackground(background);
-    if (Plot::BeginPlot("Melt composition", "T \xC2\xB0" "C (magma)", "Oxide wt%",
-                        plot_size, Plot::AxisInvert)) {
-        for (int i = 0; i < 16; ++i) {
-            if (i == 8 || i == 9 || !show_element[static_cast<std::size_t>(i)]) continue;
-            Plot::PlotLine(kOxideChoices[i + 1], plots.t_magma.data(), plots.melt_composition[static_cast<std::size_t>(i)].data(),
-                           points, &kOxideColours[i]);
+        Plot::SetNextAxesLimits(x_lo, x_hi, 0, 100, ImGuiCond_Once, generation);
+        Plot::SetNextPlotBackground(background);
+        if (Plot::BeginPlot("Melt composition", "T \xC2\xB0" "C (magma)", "Oxide wt%", plot_size, Plot::AxisInvert)) {
+            for (int i = 0; i < 16; ++i) {
+                if (i == 8 || i == 9 || !show_element[static_cast<std::size_t>(i)]) continue;
+                Plot::PlotLine(kOxideChoices[i + 1], plots.t_magma.data(),
+                               plots.melt_composition[static_cast<std::size_t>(i)].data(), points, &kOxideColours[i]);
+            }
+            Plot::Marker(marker, marker_colour);
+            Plot::EndPlot();
+            std::vector<const char*> names;
+            std::vector<const float*> series;
+            for (int i = 0; i < 16; ++i) {
+                if (i == 8 || i == 9 || !show_element[static_cast<std::size_t>(i)]) continue;
+                names.push_back(kOxideChoices[i + 1]);
+                series.push_back(plots.melt_composition[static_cast<std::size_t>(i)].data());
+            }
+            AfterPlot(view, 0, "melt_composition", names, series);
         }
-        Plot::Marker(marker, marker_colour);
-        Plot::EndPlot();
-        std::vector<const char*> names;
-        std::vector<const float*> series;
-        for (int i = 0; i < 16; ++i) {
-            if (i == 8 || i == 9 || !show_element[static_cast<std::size_t>(i)]) continue;
-            names.push_back(kOxideChoices[i + 1]);
-            series.push_back(plots.melt_composition[static_cast<std::size_t>(i)].data());
-        }
-        AfterPlot(view, 0, "melt_composition", names, series);
-    }
     } else if (view.settings.right_plot == 0) {
         Plot::SetNextAxesLimits(x_lo, x_hi, 0, plots.highest_cumulate, ImGuiCond_Once, generation);
         Plot::SetNextPlotBackground(background);
