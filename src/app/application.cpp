@@ -190,20 +190,20 @@ bool Application::WritePicture(const FrameTarget& picture, const std::string& su
 
 bool Application::SaveChamberFigure() {
     if (!run.Loaded()) return false;
-    PictureSpec spec;
-    spec.width = std::clamp(settings.figure_width, kFigureMin, kFigureMax);
-    spec.height = std::clamp(settings.figure_height, kFigureMin, kFigureMax);
-    spec.key = settings.figure_key;
+    PictureOptions figure;
+    figure.width = std::clamp(settings.figure_width, kFigureMin, kFigureMax);
+    figure.height = std::clamp(settings.figure_height, kFigureMin, kFigureMax);
+    figure.key = settings.figure_key;
     const std::string what = "Chamber figure of step " + std::to_string(cursor.step);
     // A target of its own, released once written: a figure may be far larger than the window.
-    FrameTarget picture;
-    if (!DrawChamberPicture(renderer, PictureGui(1), picture, run, colors, cursor.step, settings, spec)) {
-        Elog::Log()->AddLog("\n" + what + " not saved: a picture of " + std::to_string(spec.width) + " x " +
-                                std::to_string(spec.height) + " pixels cannot be drawn here.",
+    FrameTarget target;
+    if (!DrawChamberPicture(renderer, PictureGui(1), target, run, colors, cursor.step, settings, figure)) {
+        Elog::Log()->AddLog("\n" + what + " not saved: a picture of " + std::to_string(figure.width) + " x " +
+                                std::to_string(figure.height) + " pixels cannot be drawn here.",
                             CriticalError);
         return false;
     }
-    return WritePicture(picture, "chamber_" + std::to_string(cursor.step), what);
+    return WritePicture(target, "chamber_" + std::to_string(cursor.step), what);
 }
 
 bool Application::SavePlotPicture(const ViewRequests::PlotPicture& plot) {

@@ -20,7 +20,7 @@ struct RenderOptions {
     std::string out_dir;       // "": "<workbook name>_render" in the working directory
     StepRange steps;
     ViewSettings settings;     // mode, grid, outline, labels and axes, background
-    PictureSpec picture;
+    PictureOptions picture;
     bool png = true, mp4 = false, gif = false;
     int fps = 10;
 };

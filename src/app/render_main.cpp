@@ -11,17 +11,10 @@
 #include <vector>
 
 #include "batch_render.h"
+#include "duration_text.h"
 #include "headless_context.h"
 
 namespace {
-std::string Clock(double seconds) {
-    const long long s = seconds > 0 && seconds < 1e7 ? static_cast<long long>(seconds + 0.5) : 0;
-    char text[32];
-    if (s >= 3600) std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
-    else std::snprintf(text, sizeof text, "%lld:%02lld", s / 60, s % 60);
-    return text;
-}
-
 // Progress on a terminal: one line redrawn, with a bar, the rate and the time left.
 struct ProgressBar {
     std::string name;
@@ -33,7 +26,7 @@ struct ProgressBar {
         std::fprintf(stderr, "\r%s [%s%s] %d/%d steps  %.1f steps/s  %s left ", name.c_str(),
                      std::string(static_cast<std::size_t>(filled), '#').c_str(),
                      std::string(static_cast<std::size_t>(30 - filled), ' ').c_str(), done, total, rate,
-                     rate > 0 ? Clock((total - done) / rate).c_str() : "?");
+                     rate > 0 ? DurationText((total - done) / rate).c_str() : "?");
         std::fflush(stderr);
     }
 };

@@ -15,25 +15,25 @@ ChamberDrawOptions ChamberOptionsOf(const ViewSettings& settings, double pulse_t
 }
 
 bool DrawChamberPicture(ChamberRenderer& renderer, OffscreenGui& gui, FrameTarget& target, const Run& run,
-                        const PhaseColors& colors, int step, const ViewSettings& settings, const PictureSpec& spec) {
-    if (spec.width < 1 || spec.height < 1) return false;
+                        const PhaseColors& colors, int step, const ViewSettings& settings, const PictureOptions& picture) {
+    if (picture.width < 1 || picture.height < 1) return false;
     std::vector<KeyEntry> key;
     float key_width = 0;
     ImFont* font = gui.Font();
-    if (spec.key && font) {
+    if (picture.key && font) {
         key = ChamberKey(run, step, colors);
         // The key stands beside the chamber, from its top to its floor.
-        const ChamberFrame::Rect area = ChamberFrame(1.0f, static_cast<float>(spec.height)).Area();
+        const ChamberFrame::Rect area = ChamberFrame(1.0f, static_cast<float>(picture.height)).Area();
         key_width = ColorKeyWidth(key, font, area.top, area.bottom);
     }
-    const PictureLayout layout = LayoutPicture(spec.width, spec.height, key_width);
+    const PictureLayout layout = LayoutPicture(picture.width, picture.height, key_width);
     // A target that cannot be made leaves the window's buffer bound: nothing is drawn there.
-    if (!target.Begin(spec.width, spec.height, settings.background)) return false;
+    if (!target.Begin(picture.width, picture.height, settings.background)) return false;
     // Only the picture's part of the chamber frame's window is drawn.
-    const ChamberFrame frame(layout.frame_width, layout.frame_height, static_cast<float>(spec.width));
-    SetViewerDrawState(spec.width, spec.height);
+    const ChamberFrame frame(layout.frame_width, layout.frame_height, static_cast<float>(picture.width));
+    SetViewerDrawState(picture.width, picture.height);
     renderer.Draw(run, step, frame, ChamberOptionsOf(settings, 0.0));
-    gui.Begin(static_cast<float>(spec.width), static_cast<float>(spec.height));
+    gui.Begin(static_cast<float>(picture.width), static_cast<float>(picture.height));
     ImDrawList* list = ImGui::GetWindowDrawList();
     if (settings.show_labels_and_axes) DrawChamberOverlay(list, run, step, settings, frame, gui.LargeFont());
     if (!key.empty()) {

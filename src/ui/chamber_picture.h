@@ -15,12 +15,13 @@
 // newest pixels in pixel mode (0: none).
 ChamberDrawOptions ChamberOptionsOf(const ViewSettings& settings, double pulse_time);
 
-struct PictureSpec {
+struct PictureOptions {
     int width = 1366, height = 768;
     bool key = false;  // a colour key of what is drawn, right of the chamber
 };
 
 // Draws step `step` of the run last uploaded to `renderer` into `target` and resolves
-// it into target.ResolvedFramebuffer() (spec.width x spec.height pixels). False when the target cannot be made.
+// it into target.ResolvedFramebuffer() (picture.width x picture.height pixels). False
+// when the target cannot be made.
 bool DrawChamberPicture(ChamberRenderer& renderer, OffscreenGui& gui, FrameTarget& target, const Run& run,
-                        const PhaseColors& colors, int step, const ViewSettings& settings, const PictureSpec& spec);
+                        const PhaseColors& colors, int step, const ViewSettings& settings, const PictureOptions& picture);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "duration_text.h"
 #include "view_parts.h"
 
 const char* const kOxideChoices[17] = {"None", "SiO2", "TiO2", "Al2O3", "Fe2O3", "Cr2O3", "FeO", "MnO", "MgO",
@@ -28,14 +29,6 @@ void HandleEscape(ViewContext& view) {
     const int popups = GImGui->OpenPopupStack.Size;
     if (popups > 0) ImGui::ClosePopupToLevel(popups - 1, true);
     else view.requests.quit = true;
-}
-
-std::string Duration(double seconds) {
-    const long long s = seconds > 0 && seconds < 1e7 ? static_cast<long long>(seconds + 0.5) : 0;
-    char text[32];
-    if (s >= 3600) std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
-    else std::snprintf(text, sizeof text, "%lld:%02lld", s / 60, s % 60);
-    return text;
 }
 
 // The export's progress while it runs, then how it ended: a modal window over the others
@@ -64,8 +57,8 @@ void ExportWindow(ViewContext& view) {
             ImGui::ProgressBar(fraction, ImVec2(-1, 0));
             const double remaining =
                 status.written > 0 ? status.elapsed_seconds / status.written * (status.total - status.written) : -1;
-            ImGui::Text("Elapsed %s, remaining %s", Duration(status.elapsed_seconds).c_str(),
-                        remaining >= 0 ? Duration(remaining).c_str() : "...");
+            ImGui::Text("Elapsed %s, remaining %s", DurationText(status.elapsed_seconds).c_str(),
+                        remaining >= 0 ? DurationText(remaining).c_str() : "...");
             ImGui::TextWrapped("Into %s", status.folder.c_str());
             if (ImGui::Button("Cancel")) view.requests.cancel_export = true;
         } else {

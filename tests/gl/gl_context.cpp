@@ -1,6 +1,8 @@
 #include "gl_context.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "gl_window.h"
 
@@ -59,4 +61,39 @@ int GLContext::ModelY(float y, int h) {
 
 bool Near(const glm::vec4& a, const glm::vec4& b, float tolerance) {
     return std::fabs(a.r - b.r) <= tolerance && std::fabs(a.g - b.g) <= tolerance && std::fabs(a.b - b.b) <= tolerance;
+}
+
+void ViewerTest::SetUp() {
+    window = CreateHiddenWindow(window_width, window_height, "viewer test");
+    ASSERT_NE(window, nullptr) << "no OpenGL 3.3 context";
+    old_cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    setenv("XDG_CONFIG_HOME", dir.File("config").c_str(), 1);
+}
+
+void ViewerTest::OpenApp(const char* workbook) {
+    app = std::make_unique<Application>(window, workbook);
+    ASSERT_TRUE(app->run.Loaded());
+}
+
+void ViewerTest::TearDown() {
+    app.reset();
+    if (!old_cwd.empty()) std::filesystem::current_path(old_cwd);
+    if (window) glfwDestroyWindow(window);
+    glfwTerminate();
+}
+
+Screenshot Decode(const std::string& file) {
+    Screenshot shot;
+    std::FILE* size = popen(("identify -format '%w %h' '" + file + "'").c_str(), "r");
+    if (!size) return shot;
+    if (std::fscanf(size, "%d %d", &shot.width, &shot.height) != 2) shot.width = shot.height = 0;
+    pclose(size);
+    std::FILE* pixels = popen(("convert '" + file + "' -depth 8 rgb:-").c_str(), "r");
+    if (!pixels) return shot;
+    shot.rgb.resize(static_cast<std::size_t>(shot.width) * shot.height * 3);
+    const std::size_t got = std::fread(shot.rgb.data(), 1, shot.rgb.size(), pixels);
+    pclose(pixels);
+    if (got != shot.rgb.size()) shot.rgb.clear();
+    return shot;
 }

@@ -10,7 +10,15 @@
 #include <memory>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "application.h"
+#include "fixture.h"
 #include "frame_target.h"
+#include "png_writer.h"
 
 #include "chamber_frame.h"
 
@@ -40,3 +48,25 @@ public:
 
 // True when two colours differ by at most `tolerance` in every component (alpha ignored).
 bool Near(const glm::vec4& a, const glm::vec4& b, float tolerance = 2.5f / 255.0f);
+
+// The viewer's application in a hidden window of the given size, in a temporary working
+// directory with a configuration folder of its own (the user's settings never reach a
+// test, nor the other way). SetUp opens the window; a test's SetUp writes its workbook
+// into `dir` and then calls OpenApp.
+class ViewerTest : public ::testing::Test {
+protected:
+    ViewerTest(int width, int height) : window_width(width), window_height(height) {}
+    void SetUp() override;
+    void TearDown() override;
+    // The application with `workbook` (in the working directory) loaded.
+    void OpenApp(const char* workbook = "run.xlsx");
+
+    int window_width, window_height;
+    fixture::TempDir dir;
+    std::filesystem::path old_cwd;
+    GLFWwindow* window = nullptr;
+    std::unique_ptr<Application> app;
+};
+
+// A PNG file decoded by ImageMagick, not by anything of ours: RGB rows top first.
+Screenshot Decode(const std::string& file);

@@ -23,33 +23,19 @@
 
 namespace {
 
-class ExportTest : public ::testing::Test {
+class ExportTest : public ViewerTest {
 protected:
+    ExportTest() : ViewerTest(640, 360) {}
     void SetUp() override {
-        window = CreateHiddenWindow(640, 360, "export test");
-        ASSERT_NE(window, nullptr) << "no OpenGL 3.3 context";
-        old_cwd = std::filesystem::current_path();
-        std::filesystem::current_path(dir.path());
-        // The user's own settings never reach the test, nor the other way.
-        setenv("XDG_CONFIG_HOME", dir.File("config").c_str(), 1);
+        ViewerTest::SetUp();
+        if (HasFatalFailure()) return;
         gen_rows = {fixture::Header()};
         for (std::uint32_t r = 4; r < 16; ++r) gen_rows.push_back(fixture::Row(fixture::Plain(r, "FC")));
         fixture::Write(dir.File("run.xlsx"), gen_rows);
-        app = std::make_unique<Application>(window, "run.xlsx");
-        ASSERT_TRUE(app->run.Loaded());
-    }
-    void TearDown() override {
-        app.reset();
-        std::filesystem::current_path(old_cwd);
-        if (window) glfwDestroyWindow(window);
-        glfwTerminate();
+        OpenApp();
     }
 
-    fixture::TempDir dir;
-    std::filesystem::path old_cwd;
-    GLFWwindow* window = nullptr;
     std::vector<xlsxw::RowSpec> gen_rows;
-    std::unique_ptr<Application> app;
 
     // Runs an export to its end as the main loop would.
     void Export(const std::string& name) {
@@ -62,22 +48,6 @@ protected:
         return dir.File(name + "_images/" + name + "_" + std::string(step < 10 ? "0" : "") + std::to_string(step) + ".png");
     }
 };
-
-// A PNG file decoded by ImageMagick, not by anything of ours: RGB rows top first.
-Screenshot Decode(const std::string& file) {
-    Screenshot shot;
-    std::FILE* size = popen(("identify -format '%w %h' '" + file + "'").c_str(), "r");
-    if (!size) return shot;
-    if (std::fscanf(size, "%d %d", &shot.width, &shot.height) != 2) shot.width = shot.height = 0;
-    pclose(size);
-    std::FILE* pixels = popen(("convert '" + file + "' -depth 8 rgb:-").c_str(), "r");
-    if (!pixels) return shot;
-    shot.rgb.resize(static_cast<std::size_t>(shot.width) * shot.height * 3);
-    const std::size_t got = std::fread(shot.rgb.data(), 1, shot.rgb.size(), pixels);
-    pclose(pixels);
-    if (got != shot.rgb.size()) shot.rgb.clear();
-    return shot;
-}
 
 std::size_t Differences(const Screenshot& a, const Screenshot& b) {
     if (a.width != b.width || a.height != b.height || a.rgb.size() != b.rgb.size()) return SIZE_MAX;

@@ -2,61 +2,31 @@
 // the headless tool (no display) and by the viewer's model tab, are equal pixel for
 // pixel over the chamber with its labels and axes.
 
-#include <gtest/gtest.h>
-
-#include <GLFW/glfw3.h>
+#include "gl_context.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <string>
 
-#include "application.h"
-#include "fixture.h"
-#include "gl_window.h"
 #include "read_back.h"
 #include "run_generator.h"
 
 namespace {
 
-Screenshot Decode(const std::string& file, int width, int height) {
-    Screenshot shot;
-    std::FILE* pixels = popen(("convert '" + file + "' -depth 8 rgb:-").c_str(), "r");
-    if (!pixels) return shot;
-    shot.width = width;
-    shot.height = height;
-    shot.rgb.resize(static_cast<std::size_t>(width) * height * 3);
-    const std::size_t got = std::fread(shot.rgb.data(), 1, shot.rgb.size(), pixels);
-    pclose(pixels);
-    if (got != shot.rgb.size()) shot.rgb.clear();
-    return shot;
-}
-
-class RenderToolTest : public ::testing::Test {
+class RenderToolTest : public ViewerTest {
 protected:
+    RenderToolTest() : ViewerTest(1366, 768) {}
     void SetUp() override {
-        window = CreateHiddenWindow(1366, 768, "render tool test");
-        ASSERT_NE(window, nullptr) << "no OpenGL 3.3 context";
-        old_cwd = std::filesystem::current_path();
-        std::filesystem::current_path(dir.path());
-        setenv("XDG_CONFIG_HOME", dir.File("config").c_str(), 1);
+        ViewerTest::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(gen::WriteRun(dir.File("run.xlsx"), 40));
-        app = std::make_unique<Application>(window, "run.xlsx");
-        ASSERT_TRUE(app->run.Loaded());
+        // Phases the colour table lacks get random colours: start from the sequence of a
+        // fresh process, as the tool does, whatever tests ran before in this one.
+        std::srand(1);
+        OpenApp();
+        if (HasFatalFailure()) return;
         app->pulse_time = 0;  // the tool draws no pulse
     }
-    void TearDown() override {
-        app.reset();
-        std::filesystem::current_path(old_cwd);
-        if (window) glfwDestroyWindow(window);
-        glfwTerminate();
-    }
-
-    fixture::TempDir dir;
-    std::filesystem::path old_cwd;
-    GLFWwindow* window = nullptr;
-    std::unique_ptr<Application> app;
 };
 
 }  // namespace
@@ -94,8 +64,10 @@ TEST_F(RenderToolTest, DrawsWhatTheModelTabShows) {
             const Screenshot viewer = ReadBackFramebuffer(app->target.ResolvedFramebuffer(), 1366, 768);
             char name[32];
             std::snprintf(name, sizeof name, "/run_%02d.png", step);
-            const Screenshot tool = Decode(out + name, width, height);
+            const Screenshot tool = Decode(out + name);
             ASSERT_FALSE(tool.rgb.empty());
+            ASSERT_EQ(tool.width, width);
+            ASSERT_EQ(tool.height, height);
             // From the chamber's top (the controls stand above it) down, and from the
             // left edge to just past the mass axis's labels (the panels start right of it).
             std::size_t differing = 0, compared = 0;
