@@ -19,12 +19,21 @@
 #include "folder_scan.h"
 #include "gl_window.h"
 #include "input.h"
+#include "library_versions.h"
 #include "png_writer.h"
 #include "read_back.h"
 #include "run_loader.h"
 #include "settings_store.h"
 #include "state_table.h"
 #include "views.h"
+
+namespace {
+std::string AbsolutePath(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    return ec ? path : absolute.lexically_normal().string();
+}
+}  // namespace
 
 Application::Application(GLFWwindow* w, const char* path) : window(w) {
     ImGui::CreateContext();
@@ -48,8 +57,16 @@ Application::Application(GLFWwindow* w, const char* path) : window(w) {
     settings_path = SettingsPath();
     LoadSettings(settings_path, settings);
     saved_settings = SettingsText(settings);
+    // The window layout beside the settings, not in whatever folder the viewer started in.
+    layout_path = LayoutPath(settings_path);
+    if (!layout_path.empty()) {
+        std::error_code made;
+        std::filesystem::create_directories(std::filesystem::path(layout_path).parent_path(), made);
+    }
+    io.IniFilename = layout_path.empty() ? nullptr : layout_path.c_str();
 
     renderer.Initialize();
+    gl_renderer = GlDescription();
 
     std::error_code ec;
     folder = std::filesystem::current_path(ec).string();
@@ -110,12 +127,24 @@ bool Application::Load(const std::string& path) {
     run = std::move(loaded);
     colors = std::move(loaded_colors);
     cursor = Cursor();
-    std::error_code ec;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
-    RememberRecent(settings.recent, ec ? path : absolute.lexically_normal().string());
+    RememberRecent(settings.recent, AbsolutePath(path));
     const long long ms = static_cast<long long>((glfwGetTime() - start) * 1000.0);
     Elog::Log()->AddLog("\n File: " + path + "\n loaded successfully in " + std::to_string(ms) + " ms.", Info);
     return true;
+}
+
+std::string Application::OutputFolder() const { return settings.output_folder.empty() ? folder : settings.output_folder; }
+
+void Application::OfferInRecent(const std::vector<std::string>& paths) {
+    if (paths.empty()) return;
+    const std::string shown = run.Loaded() && !settings.recent.empty() ? settings.recent.front() : std::string();
+    for (auto it = paths.rbegin(); it != paths.rend(); ++it) RememberRecent(settings.recent, AbsolutePath(*it));
+    if (!shown.empty()) RememberRecent(settings.recent, shown);
+    std::string names;
+    for (const std::string& p : paths) names += (names.empty() ? "" : ", ") + p;
+    Elog::Log()->AddLog("One run is shown at a time: " + names + (paths.size() == 1 ? " is" : " are") +
+                            " under Recent on the Load tab.",
+                        Info);
 }
 
 void Application::StartExport(const std::string& name, ExportKind kind) {
@@ -124,7 +153,7 @@ void Application::StartExport(const std::string& name, ExportKind kind) {
     glfwGetFramebufferSize(window, &fb_width, &fb_height);
     // A movie plays at the animation's pace: one step per timestep.
     const int fps = std::clamp(static_cast<int>(std::lround(1.0 / settings.timestep)), 1, 60);
-    auto job = std::make_unique<ImageExport>(folder, name, run.StepCount(), kind, fb_width, fb_height, fps);
+    auto job = std::make_unique<ImageExport>(OutputFolder(), name, run.StepCount(), kind, fb_width, fb_height, fps);
     if (!job->Ok()) {
         Elog::Log()->AddLog(job->FolderError(), CriticalError);
         export_status.note = job->FolderError().substr(1);
@@ -151,7 +180,7 @@ void Application::FinishExport() {
 
 void Application::SaveText(const std::string& suffix, const std::string& text, const std::string& what) {
     const std::string name = std::filesystem::path(run.path).stem().string();
-    const std::string path = (std::filesystem::path(folder) / (name + "_" + suffix + ".csv")).string();
+    const std::string path = (std::filesystem::path(OutputFolder()) / (name + "_" + suffix + ".csv")).string();
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
     out.flush();
@@ -176,7 +205,7 @@ OffscreenGui& Application::PictureGui(int factor) {
 bool Application::WritePicture(const FrameTarget& picture, const std::string& suffix, const std::string& what) {
     const int width = picture.Width(), height = picture.Height();
     const std::string name = std::filesystem::path(run.path).stem().string();
-    const std::string path = (std::filesystem::path(folder) / (name + "_" + suffix + ".png")).string();
+    const std::string path = (std::filesystem::path(OutputFolder()) / (name + "_" + suffix + ".png")).string();
     const Screenshot shot = ReadBackFramebuffer(picture.ResolvedFramebuffer(), width, height);
     std::string why;
     if (WritePng(path, shot, &why)) {
@@ -318,7 +347,7 @@ bool Application::Frame() {
     ImGui::NewFrame();
     ViewRequests requests;
     ViewContext view{run, cursor, settings, colors, plots, workbook_files, folder, gui.large_font,
-                     now, select_model_tab, export_status, browser, requests};
+                     now, select_model_tab, export_status, browser, requests, gl_renderer.c_str()};
     select_model_tab = false;
     DrawMainWindow(view);
     ImGui::Render();

@@ -49,6 +49,9 @@ public:
     // Loads a workbook; on success it becomes the shown run at step 1, on failure the
     // shown run stays. The caller logs a failure.
     bool Load(const std::string& path);
+    // Workbooks given besides the one opened: put in the recent list (one run is shown at
+    // a time), with a log line naming them.
+    void OfferInRecent(const std::vector<std::string>& paths);
     // A workbook dropped on the window: loaded in the next frame (the first of the paths
     // that names an .xlsx file, else the first path, which then fails with its reason).
     void Drop(const std::vector<std::string>& paths);
@@ -74,6 +77,9 @@ public:
     PlotSeries plots;
     std::vector<std::string> workbook_files;
     std::string folder;  // the working directory
+    // Where pictures, movies, figures and CSV files go: the chosen output folder, else
+    // the working directory.
+    std::string OutputFolder() const;
     // Brings the model tab to the front in the next frame (for tools driving the viewer).
     bool select_model_tab = false;
     // The pulse of pixel mode follows this time when it is not negative (for comparisons).
@@ -99,7 +105,8 @@ private:
     bool WritePicture(const FrameTarget& picture, const std::string& suffix, const std::string& what);
 
     GLFWwindow* window = nullptr;
-    std::string settings_path, saved_settings;
+    std::string settings_path, saved_settings, layout_path;
+    std::string gl_renderer;
     double last_frame_time = 0, last_present_time = -1;
     std::string dropped_path;
     // Frames still to draw without waiting: what a frame's requests changed shows only

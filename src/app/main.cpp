@@ -14,6 +14,7 @@
 #include "event_log.h"
 #include "gl_window.h"
 #include "input.h"
+#include "library_versions.h"
 
 namespace {
 void Say(const char* text) {
@@ -40,11 +41,27 @@ void FitToMonitor(GLFWwindow* window) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App cli{"Varnok Visualizer: shows the magma chamber of a Varnok simulator run, step by step.",
+    CLI::App cli{"Varnok Visualizer: shows the magma chamber of a Varnok simulator run, step by step: the chamber "
+                 "drawn as mass-proportional blocks or unit-mass pixels, its numbers, plots against magma "
+                 "temperature, the animation of its steps, pictures, figures and movies.",
                  "varnok-visualizer"};
-    std::string workbook;
-    cli.add_option("workbook", workbook, "A workbook (.xlsx) to open on the model tab");
-    cli.set_version_flag("--version", "Varnok Visualizer " VARNOK_VERSION);
+    std::vector<std::string> workbooks;
+    cli.add_option("workbooks", workbooks,
+                   "Workbooks (.xlsx) of the simulator: the first opens on the model tab, the others are offered "
+                   "under Recent on the Load tab");
+    cli.set_version_flag("--version", [] {
+        return std::string("Varnok Visualizer " VARNOK_VERSION "\nLibraries: Dear ImGui " IMGUI_VERSION ", ") +
+               LibraryVersions() + "\nOpenGL: the Information tab names the renderer once the window is open";
+    });
+    cli.footer(
+        "In the window: Space plays and pauses the steps, Left and Right step, Page Up and Page Down step by "
+        "ten, Home and End go to the first and last step, Escape closes a dialog or the window. A workbook "
+        "dropped on the window opens too.\n\n"
+        "Files: the view settings, the recent workbooks and the window layout are kept in "
+        "$XDG_CONFIG_HOME/varnok-visualizer/ (else ~/.config/varnok-visualizer/): settings.json and imgui.ini. "
+        "Pictures, movies, figures and CSV files go to the output folder chosen in Setup/Save (the working "
+        "directory unless chosen).\n\n"
+        "Without a display: varnok-render draws pictures and movies of runs, varnok-dump prints a run as JSON.");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -70,7 +87,8 @@ int main(int argc, char** argv) {
 
     Elog::Log()->EchoTo(stdout);
     {
-        Application app(window, workbook.empty() ? nullptr : workbook.c_str());
+        Application app(window, workbooks.empty() ? nullptr : workbooks.front().c_str());
+        if (workbooks.size() > 1) app.OfferInRecent({workbooks.begin() + 1, workbooks.end()});
         Input::SetUpInput(window, ImGui::GetIO());
         // A workbook dropped on the window is loaded.
         glfwSetWindowUserPointer(window, &app);

@@ -2,6 +2,7 @@
 // display. Exit status 0 when every workbook was rendered, 1 when any failed, 2 on bad usage.
 
 #include <CLI/CLI.hpp>
+#include <imgui.h>
 
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include "batch_render.h"
 #include "duration_text.h"
 #include "headless_context.h"
+#include "library_versions.h"
 
 namespace {
 // Progress on a terminal: one line redrawn, with a bar, the rate and the time left.
@@ -56,6 +58,17 @@ int main(int argc, char** argv) {
         ->delimiter(',');
     cli.add_option("--fps", options.fps, "Frames per second of movies (default 10)")->check(CLI::Range(1, 120));
     cli.add_flag("--quiet", quiet, "No progress on standard error");
+    cli.set_version_flag("--version", [] {
+        // The renderer is named when a context can be made: what the pictures would be drawn with.
+        HeadlessContext probe;
+        std::string error;
+        const std::string gl = probe.Create(error) ? GlDescription() : "not available (" + error + ")";
+        return std::string("varnok-render (Varnok Visualizer) " VARNOK_VERSION "\nLibraries: Dear ImGui " IMGUI_VERSION ", ") +
+               LibraryVersions() + "\nOpenGL: " + gl;
+    });
+    cli.footer("Exit status: 0 when every workbook was rendered, 1 when any failed, 2 on bad usage. Without --out, "
+               "each run goes into <workbook name>_render/ in the working directory: <run>_0001.png ..., <run>.mp4, "
+               "<run>.gif.");
     options.settings.show_labels_and_axes = false;
 
     auto usage_error = [&](const std::string& what) {

@@ -67,6 +67,11 @@ std::string SettingsPath() {
     return base + "/varnok-visualizer/settings.json";
 }
 
+std::string LayoutPath(const std::string& settings_path) {
+    if (settings_path.empty()) return {};
+    return (std::filesystem::path(settings_path).parent_path() / "imgui.ini").string();
+}
+
 bool LoadSettings(const std::string& path, ViewSettings& settings) {
     std::error_code ec;
     if (path.empty() || !std::filesystem::exists(path, ec)) return true;
@@ -105,6 +110,8 @@ bool LoadSettings(const std::string& path, ViewSettings& settings) {
     }
     if (auto it = doc.find("browse_folder"); it != doc.end() && it->is_string())
         loaded.browse_folder = it->get<std::string>();
+    if (auto it = doc.find("output_folder"); it != doc.end() && it->is_string())
+        loaded.output_folder = it->get<std::string>();
     if (auto it = doc.find("browse_by_date"); it != doc.end() && it->is_boolean()) loaded.browse_by_date = it->get<bool>();
     if (auto it = doc.find("recent"); it != doc.end() && it->is_array()) {
         loaded.recent.clear();
@@ -127,6 +134,7 @@ std::string SettingsText(const ViewSettings& settings) {
     doc["plot_oxide_shown"] = settings.plot_oxide_shown;
     doc["browse_folder"] = settings.browse_folder;
     doc["browse_by_date"] = settings.browse_by_date;
+    doc["output_folder"] = settings.output_folder;
     doc["recent"] = settings.recent;
     // Paths need not be UTF-8: such bytes are replaced rather than throwing.
     return doc.dump(2, ' ', false, json::error_handler_t::replace) + '\n';

@@ -11,6 +11,9 @@
 // The settings file's path; "" when neither XDG_CONFIG_HOME nor HOME is set.
 std::string SettingsPath();
 
+// The GUI's window layout file beside the settings file (imgui.ini); "" without one.
+std::string LayoutPath(const std::string& settings_path);
+
 // Reads the file into `settings` (fields absent or unusable keep their value). Returns
 // false, with a log line, when the file exists but is damaged.
 bool LoadSettings(const std::string& path, ViewSettings& settings);

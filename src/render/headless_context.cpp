@@ -82,9 +82,3 @@ bool HeadlessContext::Create(std::string& error) {
     return true;
 }
 
-std::string HeadlessContext::Describe() const {
-    const GLubyte* version = glGetString(GL_VERSION);
-    const GLubyte* renderer = glGetString(GL_RENDERER);
-    return std::string(version ? reinterpret_cast<const char*>(version) : "?") + " on " +
-           (renderer ? reinterpret_cast<const char*>(renderer) : "?");
-}

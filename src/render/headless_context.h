@@ -14,8 +14,6 @@ public:
 
     // Creates the context, makes it current and loads OpenGL; on failure says why.
     bool Create(std::string& error);
-    // What drew: "<version> on <renderer>".
-    std::string Describe() const;
 
 private:
     void* display = nullptr;

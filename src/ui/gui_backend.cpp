@@ -5,8 +5,12 @@
 #include <imgui.h>
 
 #include <cstdio>
+#include <mutex>
+#include <string>
 #include <vector>
 
+#include "event_log.h"
+#include "program_files.h"
 #include "shader.h"
 #include "gui_backend.h"
 
@@ -38,11 +42,22 @@ const char* fragment_shader_330_core_imgui =
 // Latin-1 up to the superscript one: the degree sign and the superscripts the labels use.
 const ImWchar kGlyphRanges[] = {0x0020, 0x00B9, 0};
 
-bool Readable(const char* path) {
-    std::FILE* f = std::fopen(path, "rb");
-    if (!f) return false;
-    std::fclose(f);
-    return true;
+// The font file, looked up once per process; a missing font is logged once.
+const std::string& FontPath() {
+    static std::once_flag looked_up;
+    static std::string path;
+    std::call_once(looked_up, [] {
+        const std::vector<std::string> candidates = FontCandidates(ProgramFolder());
+        path = FirstReadableFile(candidates);
+        if (path.empty()) {
+            std::string places;
+            for (const std::string& c : candidates) places += (places.empty() ? "" : ", ") + c;
+            Elog::Log()->AddLog("The font Liberation Sans was not found (" + places +
+                                    "): the GUI's built-in font is used instead.",
+                                Caution);
+        }
+    });
+    return path;
 }
 }  // namespace
 
@@ -64,18 +79,18 @@ unsigned int GuiBackend::LoadShaders() {
 }
 
 void GuiBackend::LoadFontTexture(float scale) {
-    const char* path = VARNOK_FONT_PATH;
-    if (announce) {
-        std::printf("Loading font %s\n", path);
+    const std::string& path = FontPath();
+    if (announce && !path.empty()) {
+        std::printf("Loading font %s\n", path.c_str());
         std::fflush(stdout);
     }
 
     ImGuiIO& io = ImGui::GetIO();
     ImFontConfig config;
     ImFont* normal = nullptr;
-    if (Readable(path)) {
-        normal = io.Fonts->AddFontFromFileTTF(path, 20.0f * scale, &config, kGlyphRanges);
-        large_font = io.Fonts->AddFontFromFileTTF(path, 23.0f * scale, &config, kGlyphRanges);
+    if (!path.empty()) {
+        normal = io.Fonts->AddFontFromFileTTF(path.c_str(), 20.0f * scale, &config, kGlyphRanges);
+        large_font = io.Fonts->AddFontFromFileTTF(path.c_str(), 23.0f * scale, &config, kGlyphRanges);
     }
     if (!normal || !large_font) {
         // No font file: the GUI library's built-in font at the same sizes.

@@ -2,6 +2,8 @@
 
 #include <imgui.h>
 
+#include "library_versions.h"
+
 #include "view_parts.h"
 
 namespace {
@@ -73,7 +75,7 @@ void License(const char* label, const char* copyright, const char* text) {
 
 }  // namespace
 
-void InformationTab() {
+void InformationTab(const char* gl_renderer) {
     if (!ImGui::BeginTabItem("Information")) return;
     const float width = ImGui::GetContentRegionAvail().x;
     ImGui::BeginChild("Left", ImVec2(width * 0.5f, 0), true);
@@ -88,8 +90,10 @@ void InformationTab() {
                        "closes a dialog, cancels a running export, or quits.");
     ImGui::Dummy(ImVec2(0, 15));
     ImGui::TextWrapped("-The model can be saved as a series of images with the 'Setup/Save' button: one PNG image "
-                       "of the window per step, in the folder <name>_images/ of the folder the viewer was started "
-                       "in, or one movie <name>.mp4 or <name>.gif there, at the timestep's pace. The window shows "
+                       "of the window per step, in the folder <name>_images/ of the output folder, or one movie "
+                       "<name>.mp4 or <name>.gif there, at the timestep's pace. The output folder is the folder the "
+                       "viewer was started in unless another is chosen at the bottom of the same dialog; every "
+                       "picture, figure and CSV file goes there. The window shows "
                        "the progress; Cancel or Escape stops it. The total size depends on the resolution "
                        "(typically 50-300 KB times the number of steps).\n");
     ImGui::TextWrapped("-'Save figure' in the same dialog saves the chamber of the step shown alone, with its "
@@ -109,6 +113,9 @@ void InformationTab() {
                            "particular purpose and noninfringement. In no event shall the authors be liable for any "
                            "claim, damages or other liability arising from, out of or in connection with the software "
                            "or its use, including the interpretation of any result it shows.");
+        ImGui::Separator();
+        ImGui::TextWrapped("Libraries: Dear ImGui " IMGUI_VERSION ", %s.", LibraryVersions().c_str());
+        ImGui::TextWrapped("OpenGL %s.", gl_renderer);
         ImGui::Separator();
         ImGui::TextWrapped("Licenses of the libraries used:");
         License("GLFW 3.3", "Copyright (c) 2002-2006 Marcus Geelnard\nCopyright (c) 2006-2019 Camilla Loewy", kZlib);

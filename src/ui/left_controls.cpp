@@ -73,7 +73,7 @@ void LeftControls(ViewContext& view) {
             ImGui::PushTextWrapPos(ImGui::GetFontSize() * 35.0f);
             ImGui::TextUnformatted("Saves a picture of the application window at each step, as the model tab "
                                    "shows it: as PNG files in the folder <name>_images, or as one movie "
-                                   "<name>.mp4 or <name>.gif at the timestep's pace, in the working directory. "
+                                   "<name>.mp4 or <name>.gif at the timestep's pace, in the output folder. "
                                    "The window shows the progress; Cancel or Escape stops it.");
             ImGui::PopTextWrapPos();
             ImGui::EndTooltip();
@@ -105,7 +105,7 @@ void LeftControls(ViewContext& view) {
         if (ImGui::IsItemHovered())
             ImGui::SetTooltip("The chamber of the step shown, alone: with its labels and axes when they are shown, "
                               "and a colour key of its phases. Saved as <workbook>_chamber_<step>.png in the "
-                              "working directory.");
+                              "output folder.");
         ImGui::Separator();
         const ImVec2 shown = io.DisplaySize;
         if (settings.figure_width == 0) settings.figure_width = std::clamp(static_cast<int>(shown.x * 0.5f) + 260, kFigureMin, kFigureMax);
@@ -120,6 +120,23 @@ void LeftControls(ViewContext& view) {
         ImGui::Checkbox("Colour key", &settings.figure_key);
         ImGui::SameLine();
         if (ImGui::Button("Save figure")) view.requests.save_chamber_figure = true;
+
+        ImGui::Dummy(ImVec2(0, 8));
+        ImGui::Text("Output folder");
+        ImGui::SameLine();
+        ImGui::TextDisabled("(?)");
+        if (ImGui::IsItemHovered())
+            ImGui::SetTooltip("Where images, movies, figures, plot pictures and CSV files are written: the working "
+                              "directory unless another folder is chosen. Kept between sessions.");
+        ImGui::Separator();
+        const std::string output = OutputFolder(view);
+        ImGui::TextWrapped("%s", output.c_str());
+        if (ImGui::Button("Choose...")) StartBrowsing(view, output, true);
+        if (!settings.output_folder.empty()) {
+            ImGui::SameLine();
+            if (ImGui::Button("Use the working directory")) settings.output_folder.clear();
+        }
+        FolderBrowser(view);
         ImGui::EndPopup();
     }
 

@@ -93,7 +93,7 @@ void DrawMainWindow(ViewContext& view) {
         ModelTab(view);
         SimpleTab(view);
         PlotTab(view);
-        InformationTab();
+        InformationTab(view.gl_renderer);
         ImGui::EndTabBar();
     }
     if (view.settings.show_labels_and_axes && view.run.Loaded() && view.requests.chamber_visible) ChamberOverlay(view);

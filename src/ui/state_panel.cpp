@@ -58,7 +58,7 @@ void StatePanel(ViewContext& view, const VarnokState& S) {
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Copies this step's numbers as a table that a spreadsheet pastes.");
     ImGui::SameLine();
     if (ImGui::SmallButton("CSV")) view.requests.save_state_csv = true;
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Saves this step's numbers as a CSV file in %s/.", view.folder.c_str());
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Saves this step's numbers as a CSV file in %s/.", OutputFolder(view).c_str());
     ImGui::Separator();
     ImGui::Text("Process: %s", S.event_name.c_str());
     ImGui::Text("T magma: %.2f\xC2\xB0" "C", S.t_magma);

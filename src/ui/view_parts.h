@@ -15,10 +15,23 @@ void LoadTab(ViewContext& view);
 void ModelTab(ViewContext& view);
 void SimpleTab(ViewContext& view);
 void PlotTab(ViewContext& view);
-void InformationTab();
+void InformationTab(const char* gl_renderer);
 void ChamberOverlay(const ViewContext& view);
 // Space, Left, Right, Page Up, Page Down, Home and End move the cursor.
 void StepKeys(ViewContext& view);
+
+// Where pictures, movies, figures and CSV files are written.
+inline std::string OutputFolder(const ViewContext& view) {
+    return view.settings.output_folder.empty() ? view.folder : view.settings.output_folder;
+}
+
+// The folder browser's two uses, as popups in the current window: opening a workbook and
+// choosing the output folder. StartBrowsing opens it on `folder`; FolderBrowser draws it
+// while open.
+constexpr const char* kOpenWorkbook = "Open workbook";
+constexpr const char* kChooseOutputFolder = "Choose output folder";
+void StartBrowsing(ViewContext& view, const std::string& folder, bool for_output);
+void FolderBrowser(ViewContext& view);
 
 // The left column of the model and simple tabs: the controls and the step slider. False
 // (and the column ended) when no run is loaded.

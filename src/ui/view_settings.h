@@ -57,6 +57,11 @@ struct ViewSettings {
     int browse_selected = -1;
     char typed_path[1024] = "";
     std::vector<std::string> recent;
+
+    // Where pictures, movies, figures and CSV files are written ("": the working
+    // directory). The browser chooses it when `browse_for_output` is set.
+    std::string output_folder;
+    bool browse_for_output = false;
 };
 
 // The sizes a chamber figure may have, in pixels each way.

@@ -68,13 +68,14 @@ struct ViewContext {
     const PhaseColors& colors;
     const PlotSeries& plots;
     const std::vector<std::string>& workbook_files;
-    const std::string& folder;  // where workbooks are listed from and images go
+    const std::string& folder;  // the working directory: workbooks are listed from it
     ImFont* large_font;
     double now;               // seconds, for the animation
     bool select_model_tab;    // bring the model tab to the front in this pass
     const ExportStatus& export_status;
     const FolderListing& browser;
     ViewRequests& requests;
+    const char* gl_renderer = "";  // what draws: OpenGL's version and renderer
 };
 
 // The whole window: the main window with its tabs and, over the chamber, its labels.

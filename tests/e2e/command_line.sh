@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The command line, without a display: --help and --version print and end with 0; an
-# unknown option or a second workbook prints the usage and ends with 2.
+# unknown option prints the usage and ends with 2.
 source "$(dirname "$0")/lib.sh"
 cd "$WORK"
 viewer() { env -u DISPLAY -u WAYLAND_DISPLAY "$BUILD/varnok-visualizer" "$@" > out.txt 2> err.txt; }
@@ -11,7 +11,10 @@ grep -q -- "--version" out.txt || fail "--help does not list --version"
 viewer --version
 [ $? -eq 0 ] || fail "--version: status"
 grep -q "^Varnok Visualizer [0-9]" out.txt || fail "--version printed: $(cat out.txt)"
-for args in "--bogus" "-x" "a.xlsx b.xlsx"; do
+for lib in "Dear ImGui 1\." "GLFW 3\." "libavcodec [0-9]"; do
+  grep -q "^Libraries: .*$lib" out.txt || fail "--version does not name $lib: $(cat out.txt)"
+done
+for args in "--bogus" "-x" "--workbook=a.xlsx"; do
   viewer $args
   status=$?
   [ "$status" -eq 2 ] || fail "'$args': status $status"

@@ -11,5 +11,7 @@ xdotool mousemove 300 300
 xdotool key Escape
 wait_exit 5
 [ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS"
-[ -f "$WORK/imgui.ini" ] || fail "imgui.ini not written in the working directory"
+# The window layout is kept beside the settings, not in the folder the viewer started in.
+[ -f "$HOME/.config/varnok-visualizer/imgui.ini" ] || fail "imgui.ini not written beside the settings"
+[ ! -e "$WORK/imgui.ini" ] || fail "imgui.ini written in the working directory"
 echo "ok"

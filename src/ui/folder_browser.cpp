@@ -1,0 +1,109 @@
+// The folder browser: opening a workbook from anywhere (the Load tab's "Open...") and
+// choosing the output folder (Setup/Save). Both list a folder that the application reads
+// on request (ViewRequests::browse_to).
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "view_parts.h"
+
+namespace {
+
+std::string Join(const std::string& folder, const std::string& name) {
+    return (std::filesystem::path(folder) / name).lexically_normal().string();
+}
+
+}  // namespace
+
+void StartBrowsing(ViewContext& view, const std::string& folder, bool for_output) {
+    view.requests.browse_to = folder;
+    view.settings.browse_selected = -1;
+    view.settings.browse_for_output = for_output;
+    ImGui::OpenPopup(for_output ? kChooseOutputFolder : kOpenWorkbook);
+}
+
+// Folders first, then (when opening) workbooks, by name or by date. Double-click enters a
+// folder or opens a workbook; a typed path does either; the folder of an opened workbook
+// is where the browser opens next time.
+void FolderBrowser(ViewContext& view) {
+    ViewSettings& settings = view.settings;
+    const bool for_output = settings.browse_for_output;
+    const FolderListing& listing = view.browser;
+    const ImGuiIO& io = ImGui::GetIO();
+    ImGui::SetNextWindowSize(ImVec2(std::min(720.0f, io.DisplaySize.x - 40), std::min(560.0f, io.DisplaySize.y - 40)),
+                             ImGuiCond_Appearing);
+    if (!ImGui::BeginPopupModal(for_output ? kChooseOutputFolder : kOpenWorkbook, nullptr,
+                                ImGuiWindowFlags_NoSavedSettings))
+        return;
+    auto open_file = [&](const std::string& path) {
+        view.requests.load_path = path;
+        settings.browse_folder = listing.folder;
+        ImGui::CloseCurrentPopup();
+    };
+    ImGui::TextWrapped("%s", listing.folder.c_str());
+    if (ImGui::Button("Up")) view.requests.browse_to = std::filesystem::path(listing.folder).parent_path().string();
+    ImGui::SameLine();
+    ImGui::Text("Sort by");
+    ImGui::SameLine();
+    if (ImGui::RadioButton("name", !settings.browse_by_date)) settings.browse_by_date = false;
+    ImGui::SameLine();
+    if (ImGui::RadioButton("date", settings.browse_by_date)) settings.browse_by_date = true;
+
+    std::vector<const FolderEntry*> shown;
+    for (const FolderEntry& e : listing.entries)
+        if (e.folder || !for_output) shown.push_back(&e);
+    if (settings.browse_by_date)
+        std::stable_sort(shown.begin(), shown.end(), [](const FolderEntry* a, const FolderEntry* b) {
+            return a->folder != b->folder ? a->folder : a->modified > b->modified;
+        });
+    const float footer = ImGui::GetFrameHeightWithSpacing() * 2 + 8;
+    ImGui::BeginChild("entries", ImVec2(0, -footer), true);
+    if (!listing.error.empty()) ImGui::TextWrapped("This folder cannot be read: %s", listing.error.c_str());
+    else if (shown.empty()) ImGui::TextDisabled(for_output ? "No folders here." : "No folders or .xlsx workbooks here.");
+    for (int i = 0; i < static_cast<int>(shown.size()); ++i) {
+        const FolderEntry& e = *shown[static_cast<std::size_t>(i)];
+        const std::string label = e.folder ? e.name + "/" : e.name;
+        if (ImGui::Selectable(label.c_str(), settings.browse_selected == i, ImGuiSelectableFlags_AllowDoubleClick)) {
+            settings.browse_selected = i;
+            if (ImGui::IsMouseDoubleClicked(0)) {
+                if (e.folder) {
+                    view.requests.browse_to = Join(listing.folder, e.name);
+                    settings.browse_selected = -1;
+                } else {
+                    open_file(Join(listing.folder, e.name));
+                }
+            }
+        }
+    }
+    ImGui::EndChild();
+    ImGui::SetNextItemWidth(-1);
+    if (ImGui::InputTextWithHint("##typed", for_output ? "a folder, then Enter" : "a folder or a workbook, then Enter",
+                                 settings.typed_path, sizeof settings.typed_path,
+                                 ImGuiInputTextFlags_EnterReturnsTrue)) {
+        // Relative to the folder shown; an absolute path replaces it.
+        const std::string typed = Join(listing.folder, settings.typed_path);
+        if (!for_output && IsWorkbookName(typed)) open_file(typed);
+        else view.requests.browse_to = typed;
+        settings.typed_path[0] = '\0';
+    }
+    if (for_output) {
+        // The folder shown is the one taken; one that cannot be listed is not offered.
+        if (listing.error.empty() && ImGui::Button("Use this folder")) {
+            settings.output_folder = listing.folder;
+            ImGui::CloseCurrentPopup();
+        }
+    } else {
+        const bool file_chosen = settings.browse_selected >= 0 &&
+                                 settings.browse_selected < static_cast<int>(shown.size()) &&
+                                 !shown[static_cast<std::size_t>(settings.browse_selected)]->folder;
+        if (ImGui::Button("Open") && file_chosen)
+            open_file(Join(listing.folder, shown[static_cast<std::size_t>(settings.browse_selected)]->name));
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("Cancel")) ImGui::CloseCurrentPopup();
+    ImGui::EndPopup();
+}
