@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the viewer and its tests need; only what is missing.
-# Usage: scripts/install-deps.sh [--test]   (--test adds Xvfb, xdotool, ImageMagick, ffmpeg (ffprobe) and bc)
+# Usage: scripts/install-deps.sh [--test]   (--test adds Xvfb, xdotool, ImageMagick, ffmpeg (ffprobe), bc,
+# and the validators of the desktop entry and metainfo and the man page reader)
 set -euo pipefail
 
 pkgs=(build-essential cmake pkg-config python3 python3-glad
       libglfw3-dev libimgui-dev libglm-dev libzip-dev libpugixml-dev libdeflate-dev zlib1g-dev
       libgtest-dev fonts-liberation2 libgl1-mesa-dri libcli11-dev nlohmann-json3-dev
-      libegl-dev libegl1-mesa-dev libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libgif-dev)
+      libegl-dev libegl1-mesa-dev libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libgif-dev
+      help2man librsvg2-bin dpkg-dev file)
 if [ "${1:-}" = "--test" ]; then
-  pkgs+=(xvfb xauth xdotool imagemagick bc ffmpeg)
+  pkgs+=(xvfb xauth xdotool imagemagick bc ffmpeg desktop-file-utils appstream man-db)
 fi
 
 missing=()

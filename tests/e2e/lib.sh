@@ -1,7 +1,7 @@
 # Helpers for end-to-end tests: a fresh working directory, the viewer under the
 # current X display, screenshots and key presses through xdotool.
 set -u
-BUILD=$1
+BUILD=$(cd "$1" && pwd)
 WORK=$(mktemp -d /tmp/varnok-e2e-XXXXXX)
 # A home of its own: settings from other runs never reach a test, nor the other way.
 export HOME="$WORK/home"
