@@ -265,3 +265,26 @@ TEST_F(ExportTest, ChamberFigureAtTheChosenSize) {
                                                                 "\ncould not be written (No such file or directory)."});
     EXPECT_EQ(Elog::Log()->GetLog().back().second, CriticalError);
 }
+
+// With an output folder chosen, figures, step pictures and movies go there and nothing
+// into the working directory.
+TEST_F(ExportTest, OutputFolderTakesEveryFile) {
+    const std::string out = dir.File("figures");
+    ASSERT_TRUE(std::filesystem::create_directory(out));
+    app->settings.output_folder = out;
+    app->cursor.step = 3;
+    ASSERT_TRUE(app->SaveChamberFigure());
+    app->StartExport("steps");
+    while (app->ExportRunning()) app->Frame();
+    app->StartExport("film", ExportKind::Gif);
+    while (app->ExportRunning()) app->Frame();
+    for (const char* file : {"run_chamber_3.png", "steps_images/steps_01.png", "steps_images/steps_12.png", "film.gif"}) {
+        EXPECT_TRUE(std::filesystem::is_regular_file(out + "/" + file)) << file;
+        EXPECT_FALSE(std::filesystem::exists(dir.File(file))) << file;
+    }
+    // Back to the working directory when the choice is cleared.
+    app->settings.output_folder.clear();
+    app->cursor.step = 3;
+    ASSERT_TRUE(app->SaveChamberFigure());
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.File("run_chamber_3.png")));
+}

@@ -29,6 +29,11 @@ TEST(Settings, PathFollowsXdgThenHome) {
     if (old_home) setenv("HOME", saved_home.c_str(), 1);
 }
 
+TEST(Settings, LayoutFileBesideTheSettings) {
+    EXPECT_EQ(LayoutPath("/cfg/varnok-visualizer/settings.json"), "/cfg/varnok-visualizer/imgui.ini");
+    EXPECT_EQ(LayoutPath(""), "");  // no configuration folder: no layout file anywhere
+}
+
 TEST(Settings, RoundTrip) {
     fixture::TempDir dir;
     const std::string path = dir.File("config/varnok-visualizer/settings.json");
@@ -42,6 +47,7 @@ TEST(Settings, RoundTrip) {
     chosen.phase_names_colored = true;
     chosen.plot_oxide_shown[3] = false;
     chosen.browse_folder = "/data/runs";
+    chosen.output_folder = "/data/figures";
     chosen.recent = {"/data/runs/b.xlsx", "/data/runs/a.xlsx", "/data/\xff.xlsx"};  // not UTF-8: no throw
     ASSERT_TRUE(SaveSettings(path, chosen));
     ViewSettings read;
@@ -56,6 +62,7 @@ TEST(Settings, RoundTrip) {
     EXPECT_FALSE(read.plot_oxide_shown[3]);
     EXPECT_TRUE(read.plot_oxide_shown[4]);
     EXPECT_EQ(read.browse_folder, "/data/runs");
+    EXPECT_EQ(read.output_folder, "/data/figures");
     ASSERT_EQ(read.recent.size(), 3u);
     EXPECT_EQ(read.recent[0], "/data/runs/b.xlsx");
 }
