@@ -13,6 +13,7 @@
 #include "shader.h"
 #include "block_geometry.h"
 #include "phase_colors.h"
+#include "pile_depths.h"
 #include "pixel_geometry.h"
 #include "run.h"
 
@@ -33,15 +34,6 @@ void UploadMesh(VertexArrayObject& vao, Mesh&& mesh) {
     vao.AddVertices(std::move(mesh.vertices), std::move(mesh.indices));
     vao.CreateBuffers();
     if (!colors.empty()) vao.CreateColorBuffer(colors, false);
-}
-// Extends [y_min, y_max] by the y of the vertices in [first, end) (floats, 5 a vertex).
-void YExtent(const std::vector<float>& vertices, std::size_t first, std::size_t end, float& y_min, float& y_max) {
-    for (std::size_t i = first + 1; i < end && i < vertices.size(); i += 5) {
-        const float y = vertices[i];
-        if (!std::isfinite(y)) continue;
-        y_min = std::min(y_min, y);
-        y_max = std::max(y_max, y);
-    }
 }
 }  // namespace
 
@@ -88,9 +80,10 @@ void ChamberRenderer::Upload(const Run& run, const PhaseColors& colors) {
     // throws leaves the renderer drawing what it drew before.
     PixelGeometry pixels = BuildPixelGeometry(run, colors);
     BlockGeometry blocks = BuildBlockGeometry(run, colors);
-    FindUnderPile(pixels, blocks);
+    PileDepths depths = FindPileDepths(blocks, pixels);
     UploadPixels(std::move(pixels));
     UploadBlocks(run, colors, std::move(blocks));
+    pile.depths = std::move(depths);
 }
 
 void ChamberRenderer::UploadPixels(PixelGeometry&& g) {
@@ -108,23 +101,6 @@ void ChamberRenderer::UploadPixels(PixelGeometry&& g) {
         return b;
     };
     // Inserted in step 1's phase order, so the map iterates as the model's phases do.
-    float pixel_y_min = 0, pixel_y_max = 0;
-    for (const PixelBuffer& p : g.cumulate) YExtent(p.mesh.vertices, 0, p.mesh.vertices.size(), pixel_y_min, pixel_y_max);
-    // The pile's top at each step: the highest cell placed so far.
-    const std::size_t steps = g.melt.index_count_by_step.size();
-    pile.top[1].assign(steps, 0.0f);
-    {
-        float top = 0, unused = 0;
-        for (std::size_t s = 0; s < steps; ++s) {
-            for (const PixelBuffer& p : g.cumulate) {
-                if (s >= p.index_count_by_step.size()) continue;
-                const std::size_t first = s > 0 ? p.index_count_by_step[s - 1] / 6 : 0;
-                const std::size_t end = p.index_count_by_step[s] / 6;
-                YExtent(p.mesh.vertices, first * 20, end * 20, top, unused);
-            }
-            pile.top[1][s] = top;
-        }
-    }
     for (PixelBuffer& p : g.cumulate) {
         std::string name = p.name;
         vertical_buffers.cumulate_pixels.emplace(std::move(name), make(std::move(p)));
@@ -132,29 +108,12 @@ void ChamberRenderer::UploadPixels(PixelGeometry&& g) {
     vertical_buffers.magma_pixels.emplace("generic melt", make(std::move(g.melt)));
     UploadMesh(grid_vao, std::move(g.grid));
     pile.step = 0;
-    pile.y_min[1] = pixel_y_min;
-    pile.y_max[1] = pixel_y_max;
     buffers_ready = true;
 }
 
 void ChamberRenderer::UploadBlocks(const Run& run, const PhaseColors& colors, BlockGeometry&& g) {
     fluid_as_circle = g.fluid_as_circle;
     block_steps = std::move(g.steps);
-    pile.y_min[0] = pile.y_max[0] = 0;
-    if (!block_steps.empty()) {
-        const BlockStep& last = block_steps.back();
-        YExtent(g.blocks.vertices, 0, static_cast<std::size_t>(last.cumulate_first + last.cumulate_quads) * 20,
-                pile.y_min[0], pile.y_max[0]);
-    }
-    // The pile's top at each step: the highest layer so far.
-    pile.top[0].assign(block_steps.size(), 0.0f);
-    float top = 0, unused = 0;
-    for (std::size_t s = 0; s < block_steps.size(); ++s) {
-        const BlockStep& step = block_steps[s];
-        YExtent(g.blocks.vertices, static_cast<std::size_t>(step.cumulate_first) * 20,
-                static_cast<std::size_t>(step.cumulate_first + step.cumulate_quads) * 20, top, unused);
-        pile.top[0][s] = top;
-    }
     UploadMesh(block_vao, std::move(g.blocks));
     UploadMesh(fluid_vao, std::move(g.fluid));
     // The fluid is one colour; the mesh carries none, so give every vertex "fluid".

@@ -11,6 +11,7 @@
 
 #include "block_geometry.h"
 #include "chamber_frame.h"
+#include "pile_depths.h"
 #include "vertex_array_object.h"
 
 struct Run;
@@ -69,17 +70,14 @@ private:
         int step = 0;  // steps 1..step are drawn in it; 0: empty
         bool block = true;
         float background[4] = {0, 0, 0, 0};  // the frame's, which it was cleared to
-        // Model-space y extent of each mode's pile (block, pixel): only those rows are
-        // copied.
-        float y_min[2] = {0, 0}, y_max[2] = {0, 0};
-        std::vector<float> top[2];  // the model y of the pile's top after each step
-        std::vector<float> under[2];  // the lowest model y of the shapes under it, each step
+        // The pile's heights per step and mode: only its rows are copied, and depth only
+        // where shapes under it reach.
+        PileDepths depths;
         bool copied = false;        // this frame holds its depth: shapes under it need the depth test
     };
 
     void LoadDummyTexture();
     void SetMatrices(const ChamberFrame& frame);
-    void FindUnderPile(const struct PixelGeometry& pixels, const BlockGeometry& blocks);
     void UploadPixels(struct PixelGeometry&& g);
     void UploadBlocks(const Run& run, const PhaseColors& colors, struct BlockGeometry&& g);
     void DrawBlocks(const Run& run, int step, const ChamberFrame& frame, const ChamberDrawOptions& options);

@@ -4,12 +4,8 @@
 
 #include <glad/gl.h>
 
-#include <algorithm>
-#include <cmath>
-#include <limits>
-
 #include "chamber_renderer.h"
-#include "pixel_geometry.h"
+#include "pile_rect.h"
 
 void ChamberRenderer::DrawPileSteps(bool block, int after, int upto) {
     if (upto <= after) return;
@@ -40,31 +36,6 @@ void ChamberRenderer::ReleasePile() {
     pile.width = pile.height = pile.step = pile.samples = 0;
 }
 
-void ChamberRenderer::FindUnderPile(const PixelGeometry& pixels, const BlockGeometry& blocks) {
-    // The lowest point (largest model y) of vertices [first, first + count) of a mesh.
-    auto lowest = [](const Mesh& m, std::size_t first, std::size_t count, float& y) {
-        for (std::size_t v = first; v < first + count && (v * 5 + 1) < m.vertices.size(); ++v)
-            if (std::isfinite(m.vertices[v * 5 + 1])) y = std::max(y, m.vertices[v * 5 + 1]);
-    };
-    const std::size_t steps = blocks.steps.size();
-    for (int mode = 0; mode < 2; ++mode) pile.under[mode].assign(steps, -std::numeric_limits<float>::infinity());
-    for (std::size_t s = 0; s < steps; ++s) {
-        const BlockStep& b = blocks.steps[s];
-        float fluid = -std::numeric_limits<float>::infinity();
-        for (std::uint32_t i = b.fluid_first; i < b.fluid_first + b.fluid_count && i < blocks.fluid.indices.size(); ++i)
-            lowest(blocks.fluid, blocks.fluid.indices[i], 1, fluid);
-        float& block = pile.under[0][s];
-        block = fluid;
-        lowest(blocks.blocks, static_cast<std::size_t>(b.magma_quad) * 4, 4, block);
-        lowest(blocks.blocks, static_cast<std::size_t>(b.wallrock_first) * 4, static_cast<std::size_t>(b.wallrock_quads) * 4, block);
-        lowest(blocks.outline, s * 4, 4, block);
-        float& pixel = pile.under[1][s];
-        pixel = fluid;
-        if (s < pixels.melt.index_start_by_step.size())
-            lowest(pixels.melt.mesh, pixels.melt.index_start_by_step[s] / 6 * 4, kPixelColumns * 4, pixel);
-    }
-}
-
 bool ChamberRenderer::BlitPile(bool block, int s, const ChamberFrame& frame) {
     GLint target = 0, samples = 0, viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
@@ -75,7 +46,7 @@ bool ChamberRenderer::BlitPile(bool block, int s, const ChamberFrame& frame) {
     // Only into a frame target of ours: a window's buffer may differ in format and
     // sample layout, and a copy must give exactly what drawing gives.
     if (!use_pile_cache || target == 0 || viewport[0] != 0 || viewport[1] != 0 || viewport[2] <= 0 ||
-        viewport[3] <= 0 || frame.ShownWidth() <= 0 || frame.height <= 0 || !(pile.y_max[mode] > pile.y_min[mode]))
+        viewport[3] <= 0 || frame.ShownWidth() <= 0 || frame.height <= 0 || !(pile.depths.y_max[mode] > pile.depths.y_min[mode]))
         return false;
     GLint depth_bits = 0;
     glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
@@ -138,30 +109,20 @@ bool ChamberRenderer::BlitPile(bool block, int s, const ChamberFrame& frame) {
     // The pile of this step, in the framebuffer's pixels, with a pixel to spare: the rest
     // of the cache holds the background, which the frame holds already.
     const std::size_t at = static_cast<std::size_t>(s - 1);
-    const float pile_top = at < pile.top[mode].size() ? pile.top[mode][at] : pile.y_min[mode];
-    if (!(pile_top < pile.y_max[mode])) return true;  // nothing piled up yet
-    const float sx = static_cast<float>(viewport[2]) / frame.ShownWidth(), sy = static_cast<float>(viewport[3]) / frame.height;
-    const ChamberFrame::Rect area = frame.Area();
-    const float top = frame.WindowY(pile_top) * sy, bottom = frame.WindowY(pile.y_max[mode]) * sy;
-    auto clamp = [](float v, GLint most) { return std::clamp(static_cast<GLint>(v), 0, most); };
-    const GLint row0 = clamp(std::floor(static_cast<float>(viewport[3]) - bottom) - 1, viewport[3]);
-    const GLint row1 = clamp(std::ceil(static_cast<float>(viewport[3]) - top) + 1, viewport[3]);
-    const GLint col0 = clamp(std::floor(area.left * sx) - 1, viewport[2]);
-    const GLint col1 = clamp(std::ceil(area.right * sx) + 1, viewport[2]);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, pile.framebuffer);
-    glBlitFramebuffer(col0, row0, col1, row1, col0, row0, col1, row1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    const float pile_top = at < pile.depths.top[mode].size() ? pile.depths.top[mode][at] : pile.depths.y_min[mode];
     // A shape that only stands on the pile (the melt on its top edge) shares no sample
     // with it. Depth is needed only where a shape under the pile reaches into it, and
     // only in those rows: elsewhere the frame's cleared depth lets everything through,
     // and nothing is drawn there that the pile would cover.
-    const float under = at < pile.under[mode].size() ? pile.under[mode][at] : pile.y_max[mode];
-    pile.copied = under > pile_top;
-    if (pile.copied) {
-        const float depth_bottom = frame.WindowY(std::min(under, pile.y_max[mode])) * sy;
-        const GLint depth_row0 =
-            std::max(row0, clamp(std::floor(static_cast<float>(viewport[3]) - depth_bottom) - 1, viewport[3]));
-        glBlitFramebuffer(col0, depth_row0, col1, row1, col0, depth_row0, col1, row1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-    }
+    const float under = at < pile.depths.under[mode].size() ? pile.depths.under[mode][at] : pile.depths.y_max[mode];
+    const PileRect r = PileBlitRect(frame, viewport[2], viewport[3], pile_top, pile.depths.y_max[mode], under);
+    pile.copied = !r.empty && r.depth;
+    if (r.empty) return true;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, pile.framebuffer);
+    glBlitFramebuffer(r.col0, r.row0, r.col1, r.row1, r.col0, r.row0, r.col1, r.row1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (r.depth)
+        glBlitFramebuffer(r.col0, r.depth_row0, r.col1, r.row1, r.col0, r.depth_row0, r.col1, r.row1,
+                          GL_DEPTH_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
     return true;
 }

@@ -1,7 +1,7 @@
 // libFuzzer target over the workbook layer and the whole load. The input is used twice:
 // as worksheet XML parsed directly, and as the worksheet part of an otherwise valid
 // workbook that the reader loads from disk. Neither may crash, hang or half-load, and a
-// loaded run must give bounded chamber geometry.
+// loaded run must give bounded chamber geometry and pile rectangles inside the picture.
 
 #include <unistd.h>
 
@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "block_geometry.h"
+#include "pile_depths.h"
+#include "pile_rect.h"
 #include "pixel_geometry.h"
 #include "workbook.h"
 #include "phase_colors.h"
@@ -55,7 +57,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::size_t quads = 0;
         for (const PixelBuffer& b : pixels.cumulate) quads += b.mesh.indices.size() / 6;
         if (quads > run.steps.size() * 64 * 200 + 10000) __builtin_trap();
-        (void)blocks;
+        // The pile's rectangles of every step, at the size a picture may have: under the
+        // sanitizers every conversion to pixels is checked.
+        const PileDepths depths = FindPileDepths(blocks, pixels);
+        const ChamberFrame frame(1366, 768);
+        for (int mode = 0; mode < 2; ++mode)
+            for (std::size_t s = 0; s < depths.top[mode].size(); ++s) {
+                const float under = s < depths.under[mode].size() ? depths.under[mode][s] : depths.y_max[mode];
+                const PileRect r = PileBlitRect(frame, 1366, 768, depths.top[mode][s], depths.y_max[mode], under);
+                if (r.row0 < 0 || r.row1 > 768 || r.col0 < 0 || r.col1 > 1366) __builtin_trap();
+            }
     }
     return 0;
 }
