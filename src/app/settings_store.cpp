@@ -1,16 +1,26 @@
 #include "settings_store.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
 #include "event_log.h"
 
 using nlohmann::json;
+
+namespace {
+// A settings file is a few kilobytes; anything much larger is not one.
+constexpr long long kMaxSettingsBytes = 1 << 20;
+}  // namespace
 
 namespace {
 
@@ -72,13 +82,53 @@ std::string LayoutPath(const std::string& settings_path) {
     return (std::filesystem::path(settings_path).parent_path() / "imgui.ini").string();
 }
 
+namespace {
+// The file's text when it is a regular file of at most kMaxSettingsBytes; else "" with
+// the reason in `error` (empty when there is simply no file).
+std::string ReadSettingsFile(const std::string& path, std::string& error, bool& present) {
+    present = false;
+    // Opened without blocking, then checked: a FIFO or a device of that name must not hang
+    // the start or feed it without end.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT) {
+            present = true;
+            error = std::strerror(errno);
+        }
+        return {};
+    }
+    present = true;
+    std::string text;
+    struct stat info {};
+    if (fstat(fd, &info) != 0) error = std::strerror(errno);
+    else if (!S_ISREG(info.st_mode)) error = "it is not a regular file";
+    else if (info.st_size > kMaxSettingsBytes) error = "it is larger than 1 MiB";
+    else {
+        text.resize(static_cast<std::size_t>(info.st_size));
+        std::size_t got = 0;
+        while (got < text.size()) {
+            const ssize_t n = read(fd, &text[got], text.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        text.resize(got);
+    }
+    close(fd);
+    return error.empty() ? text : std::string();
+}
+}  // namespace
+
 bool LoadSettings(const std::string& path, ViewSettings& settings) {
-    std::error_code ec;
-    if (path.empty() || !std::filesystem::exists(path, ec)) return true;
+    if (path.empty()) return true;
+    std::string error;
+    bool present = false;
+    const std::string text = ReadSettingsFile(path, error, present);
+    if (!present) return true;
     json doc;
     try {
-        std::ifstream in(path, std::ios::binary);
-        doc = json::parse(in);
+        if (!error.empty()) throw std::runtime_error(error);
+        doc = json::parse(text);
         if (!doc.is_object()) throw std::runtime_error("not a JSON object");
     } catch (const std::exception& e) {
         Elog::Log()->AddLog("\nSettings file " + path + " ignored: it is damaged (" + e.what() + ").", Warning);
@@ -145,21 +195,28 @@ bool SaveSettingsText(const std::string& path, const std::string& text) {
     const std::filesystem::path file(path);
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
-    const std::string temporary = path + ".new";
-    bool ok = false;
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.flush();
-        ok = static_cast<bool>(out);
+    // A temporary name of this writer's own in the same folder, renamed over the file when
+    // whole: two viewers saving at once each replace the file with a complete one.
+    std::string temporary = path + ".XXXXXX";
+    std::string why;
+    const int fd = mkstemp(&temporary[0]);
+    if (fd < 0) {
+        why = std::strerror(errno);
+    } else {
+        std::size_t put = 0;
+        while (put < text.size()) {
+            const ssize_t n = write(fd, text.data() + put, text.size() - put);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                why = std::strerror(n < 0 ? errno : ENOSPC);
+                break;
+            }
+            put += static_cast<std::size_t>(n);
+        }
+        if (close(fd) != 0 && why.empty()) why = std::strerror(errno);
+        if (why.empty() && std::rename(temporary.c_str(), path.c_str()) != 0) why = std::strerror(errno);
+        if (!why.empty()) unlink(temporary.c_str());
     }
-    if (ok) {
-        std::filesystem::rename(temporary, file, ec);
-        ok = !ec;
-    }
-    if (!ok) {
-        std::filesystem::remove(temporary, ec);
-        Elog::Log()->AddLog("\nSettings not saved to " + path + ".", Warning);
-    }
-    return ok;
+    if (!why.empty()) Elog::Log()->AddLog("\nSettings not saved to " + path + " (" + why + ").", Warning);
+    return why.empty();
 }

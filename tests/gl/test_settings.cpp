@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <atomic>
 #include <cstdlib>
+#include <filesystem>
+#include <thread>
 #include <fstream>
 #include <string>
 
@@ -110,8 +115,68 @@ TEST(Settings, DamagedAndOddFiles) {
     EXPECT_EQ(Elog::Log()->GetLog().size(), mark);
 }
 
+// What lies at the settings path may be anything: each odd case is ignored with one log
+// line saying why, at once (a FIFO must not block the start), and the defaults stay.
+TEST(Settings, OddFilesAtThePath) {
+    fixture::TempDir dir;
+    const std::string fifo = dir.File("fifo.json"), folder = dir.File("folder.json"), zero = dir.File("zero.json"),
+                      large = dir.File("large.json");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    std::filesystem::create_symlink("/dev/zero", zero);
+    {
+        std::ofstream out(large, std::ios::binary);
+        out << "{\"grid\": true, \"pad\": \"" << std::string(1 << 20, 'x') << "\"}";
+    }
+    const struct {
+        std::string path;
+        const char* why;
+    } cases[] = {{fifo, "it is not a regular file"},
+                 {folder, "it is not a regular file"},
+                 {zero, "it is not a regular file"},
+                 {large, "it is larger than 1 MiB"}};
+    for (const auto& c : cases) {
+        ViewSettings s;
+        const std::size_t mark = Elog::Log()->GetLog().size();
+        EXPECT_FALSE(LoadSettings(c.path, s)) << c.path;
+        const auto log = fixture::LogSince(mark);
+        ASSERT_EQ(log.size(), 1u) << c.path;
+        EXPECT_EQ(log[0], "\nSettings file " + c.path + " ignored: it is damaged (" + c.why + ").");
+        EXPECT_FALSE(s.grid);
+    }
+}
+
+// Two viewers saving at once: every read in between finds a whole file, and no temporary
+// file is left behind.
+TEST(Settings, TwoWritersNeverLeaveAHalfFile) {
+    fixture::TempDir dir;
+    const std::string path = dir.File("settings.json");
+    ViewSettings a, b;
+    a.grid = true;
+    b.recent.assign(8, std::string(200, 'r'));  // a longer text than a's
+    ASSERT_TRUE(SaveSettings(path, a));
+    std::atomic<bool> stop{false};
+    auto writer = [&](const ViewSettings& s) {
+        while (!stop) SaveSettings(path, s);
+    };
+    std::thread first(writer, std::cref(a)), second(writer, std::cref(b));
+    int reads = 0, damaged = 0;
+    for (; reads < 300; ++reads) {
+        ViewSettings read;
+        if (!LoadSettings(path, read)) ++damaged;
+    }
+    stop = true;
+    first.join();
+    second.join();
+    EXPECT_EQ(damaged, 0) << "of " << reads << " reads";
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"settings.json"});
+}
+
 TEST(Settings, UnwritableFolderSaysSo) {
     const std::size_t mark = Elog::Log()->GetLog().size();
     EXPECT_FALSE(SaveSettings("/proc/varnok-visualizer/settings.json", ViewSettings()));
-    EXPECT_EQ(fixture::LogSince(mark).size(), 1u);
+    EXPECT_EQ(fixture::LogSince(mark),
+              std::vector<std::string>{"\nSettings not saved to /proc/varnok-visualizer/settings.json (No such file or directory)."});
 }
