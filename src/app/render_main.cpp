@@ -53,9 +53,13 @@ int main(int argc, char** argv) {
     cli.add_flag("--grid", options.settings.grid, "Draw the pixel grid");
     cli.add_flag("--outline", options.settings.wallrock_outline, "Draw the initial wallrock's outline");
     cli.add_option("--background", background, "Background colour R,G,B (0-255 each; default 32,85,125)");
-    cli.add_option("--format", formats, "png, mp4 or gif; may be given more than once (default png)")
+    // One value each time (a list comma-separated, or the option repeated), so that
+    // workbooks may follow it.
+    cli.add_option("--format", formats, "png, mp4 or gif; a list comma-separated or the option repeated (default png)")
         ->check(CLI::IsMember({"png", "mp4", "gif"}))
-        ->delimiter(',');
+        ->delimiter(',')
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     cli.add_option("--fps", options.fps, "Frames per second of movies (default 10)")->check(CLI::Range(1, 120));
     cli.add_flag("--quiet", quiet, "No progress on standard error");
     cli.set_version_flag("--version", [] {
@@ -83,20 +87,16 @@ int main(int argc, char** argv) {
     }
     if (!steps.empty() && !ParseStepRange(steps, options.steps))
         return usage_error("--steps " + steps + ": expected A:B or A:B:K with 1 <= A <= B and K >= 1");
-    char tail = 0;
-    if (std::sscanf(size.c_str(), "%dx%d%c", &options.picture.width, &options.picture.height, &tail) != 2 ||
-        options.picture.width < 16 || options.picture.height < kFigureMin || options.picture.width > kFigureMax ||
-        options.picture.height > kFigureMax)
+    std::vector<int> numbers;
+    if (!ParseNumbers(size, 'x', 2, 16, kFigureMax, numbers) || numbers[1] < kFigureMin)
         return usage_error("--size " + size + ": expected WxH, from 16x" + std::to_string(kFigureMin) + " to " +
                            std::to_string(kFigureMax) + "x" + std::to_string(kFigureMax) + " pixels");
+    options.picture.width = numbers[0];
+    options.picture.height = numbers[1];
     if (!background.empty()) {
-        int r = -1, g = -1, b = -1;
-        if (std::sscanf(background.c_str(), "%d,%d,%d%c", &r, &g, &b, &tail) != 3 || r < 0 || r > 255 || g < 0 ||
-            g > 255 || b < 0 || b > 255)
+        if (!ParseNumbers(background, ',', 3, 0, 255, numbers))
             return usage_error("--background " + background + ": expected R,G,B with each from 0 to 255");
-        options.settings.background[0] = static_cast<float>(r) / 255.0f;
-        options.settings.background[1] = static_cast<float>(g) / 255.0f;
-        options.settings.background[2] = static_cast<float>(b) / 255.0f;
+        for (int i = 0; i < 3; ++i) options.settings.background[i] = static_cast<float>(numbers[static_cast<std::size_t>(i)]) / 255.0f;
     }
     options.settings.block_mode = mode == "block";
     if (!formats.empty()) {

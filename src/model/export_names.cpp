@@ -44,6 +44,29 @@ bool ParseStepRange(const std::string& text, StepRange& range) {
     return true;
 }
 
+bool ParseNumbers(const std::string& text, char separator, int count, int least, int most, std::vector<int>& out) {
+    std::vector<int> numbers;
+    std::size_t at = 0;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) {
+            if (at >= text.size() || text[at] != separator) return false;
+            ++at;
+        }
+        const std::size_t start = at;
+        long long value = 0;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+            // Past `most` the number is out of range, whatever digits follow.
+            if (value <= most) value = value * 10 + (text[at] - '0');
+            ++at;
+        }
+        if (at == start || value < least || value > most) return false;
+        numbers.push_back(static_cast<int>(value));
+    }
+    if (at != text.size()) return false;
+    out = numbers;
+    return true;
+}
+
 int StepDigits(int last_step) {
     int digits = 1;
     for (int v = last_step; v >= 10; v /= 10) ++digits;

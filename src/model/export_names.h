@@ -2,6 +2,7 @@
 // Names of exports: which base names are allowed, where each image goes, which steps.
 
 #include <string>
+#include <vector>
 
 // The nine characters a base name may not contain: \ / " : ? * < > |
 extern const char* const ILLEGAL_CHARS;
@@ -23,6 +24,10 @@ struct StepRange {
 // Parses "A:B" or "A:B:K" (B may be left out: up to the last step); false, leaving the
 // range as it was, unless 1 <= A <= B and K >= 1.
 bool ParseStepRange(const std::string& text, StepRange& range);
+// Parses exactly `count` whole decimal numbers separated by `separator` ("1366x768",
+// "32,85,125"), each from `least` to `most`; false, leaving `out` as it was, for anything
+// else (signs, spaces, empty fields, numbers out of range however long).
+bool ParseNumbers(const std::string& text, char separator, int count, int least, int most, std::vector<int>& out);
 // The width of zero-padded step numbers: that of the last step.
 int StepDigits(int last_step);
 // "<dir>/<name>_<step, zero-padded to `digits`>.png"

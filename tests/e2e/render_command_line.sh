@@ -32,7 +32,28 @@ bad_usage "--background 0,0,256" --background 0,0,256 run.xlsx
 bad_usage "jpg" --format jpg run.xlsx
 bad_usage "--mode" --mode wire run.xlsx
 bad_usage "--fps" --fps 0 run.xlsx
+# Numbers past the integers' range are refused, not wrapped.
+bad_usage "--size 4294967312x200" --size 4294967312x200 run.xlsx
+bad_usage "--size 1366x4294967064" --size 1366x4294967064 run.xlsx
+bad_usage "--background 4294967296,0,0" --background 4294967296,0,0 run.xlsx
+bad_usage "--size -1366x768" --size -1366x768 run.xlsx
 [ -e run_render ] && fail "bad usage rendered something"
+
+# Options take one value each: workbooks may follow any option, in any order.
+cp run.xlsx other.xlsx
+for args in "--format png run.xlsx other.xlsx" "run.xlsx --format png other.xlsx" "run.xlsx other.xlsx --format png" \
+            "--format png,gif run.xlsx other.xlsx" "--format png --format gif run.xlsx other.xlsx" \
+            "--out orders --format gif run.xlsx other.xlsx"; do
+  rm -rf run_render other_render orders
+  "$R" --quiet --steps 1:2 --size 200x200 $args > out.txt 2> err.txt || fail "'$args' ended with $?: $(head -3 err.txt)"
+  case "$args" in
+    --out*) [ "$(ls orders | tr '\n' ' ')" = "other.gif run.gif " ] || fail "'$args' made: $(ls orders)" ;;
+    *gif*) [ -f run_render/run.gif ] && [ -f other_render/other.gif ] && [ -f other_render/other_01.png ] ||
+             fail "'$args' made: $(ls run_render other_render)" ;;
+    *) [ -f run_render/run_01.png ] && [ -f other_render/other_02.png ] || fail "'$args' made: $(ls run_render other_render)" ;;
+  esac
+done
+rm -rf run_render other_render orders other.xlsx
 
 # A broken workbook between two good ones: the good ones are rendered, the broken one is
 # named with the viewer's message, status 1. Not a terminal: one line per workbook.

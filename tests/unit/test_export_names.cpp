@@ -70,3 +70,36 @@ TEST(ExportNames, StepPicturesArePaddedToTheLastStep) {
     EXPECT_EQ(StepPictureName("out", "run", 150, StepDigits(150)), "out/run_150.png");
     EXPECT_EQ(StepPictureName("a/b", "x", 12, 1), "a/b/x_12.png");
 }
+
+TEST(ExportNames, ParseNumbersTable) {
+    const struct {
+        const char* text;
+        char separator;
+        int count, least, most;
+        std::vector<int> expected;  // empty: refused
+    } cases[] = {
+        {"1366x768", 'x', 2, 16, 4096, {1366, 768}},
+        {"16x4096", 'x', 2, 16, 4096, {16, 4096}},
+        {"15x768", 'x', 2, 16, 4096, {}},
+        {"4294967312x200", 'x', 2, 16, 4096, {}},  // 2^32 + 16 must not wrap to 16
+        {"99999999999999999999999x200", 'x', 2, 16, 4096, {}},
+        {"1366x", 'x', 2, 16, 4096, {}},
+        {"x768", 'x', 2, 16, 4096, {}},
+        {"1366x768x2", 'x', 2, 16, 4096, {}},
+        {"+1366x768", 'x', 2, 16, 4096, {}},
+        {"1366 x768", 'x', 2, 16, 4096, {}},
+        {"", 'x', 2, 16, 4096, {}},
+        {"32,85,125", ',', 3, 0, 255, {32, 85, 125}},
+        {"0,0,0", ',', 3, 0, 255, {0, 0, 0}},
+        {"4294967296,0,0", ',', 3, 0, 255, {}},
+        {"-1,0,0", ',', 3, 0, 255, {}},
+        {"1,2", ',', 3, 0, 255, {}},
+        {"0255,0,0", ',', 3, 0, 255, {255, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        std::vector<int> out = {7};
+        const bool ok = ParseNumbers(c.text, c.separator, c.count, c.least, c.most, out);
+        EXPECT_EQ(ok, !c.expected.empty()) << c.text;
+        EXPECT_EQ(out, c.expected.empty() ? std::vector<int>{7} : c.expected) << c.text;
+    }
+}
