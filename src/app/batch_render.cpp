@@ -116,7 +116,13 @@ BatchRenderer::Result BatchRenderer::Render(const std::string& workbook, const R
         if (progress) progress(result.pictures, total);
         return true;
     };
+    bool stopped = false;
     for (int step = first; step <= last && !failed; step += options.steps.stride) {
+        if (stop && stop()) {
+            stopped = true;
+            if (pngs) pngs->Discard();
+            break;
+        }
         if (!DrawChamberPicture(renderer, *gui, target, run, colors, step, options.settings, options.picture)) {
             result.message = "the picture of " + std::to_string(width) + " x " + std::to_string(height) +
                              " pixels cannot be drawn here (too large for this OpenGL)";
@@ -136,11 +142,19 @@ BatchRenderer::Result BatchRenderer::Render(const std::string& workbook, const R
         if (!outcome.failed_path.empty() && result.message.empty())
             result.message = "the file " + outcome.failed_path + " could not be written (" + outcome.reason + ")";
     }
+    const bool cancel = failed || stopped || !result.message.empty();
     for (auto& movie : movies) {
-        const bool complete = movie->Finish(failed || !result.message.empty());
-        if (!complete && result.message.empty())
+        const bool complete = movie->Finish(cancel);
+        // The movie that failed is named, not one cancelled because of it.
+        if (!complete && result.message.empty() && !movie->Error().empty())
             result.message = "the movie " + movie->Path() + " could not be written (" + movie->Error() + ")";
+        if (complete && movie->Displaced())
+            result.note += (result.note.empty() ? "" : "; ") + std::string("another render wrote ") +
+                           (std::filesystem::path(result.out_dir) / (name + "." + MovieExtension(movie->Format()))).string() +
+                           " meanwhile: this one is " + movie->Path();
     }
+    result.stopped = stopped;
+    if (stopped && result.message.empty()) result.message = "stopped; the unfinished files were removed";
     result.ok = result.message.empty() && !failed;
     if (!result.ok && result.message.empty()) result.message = "the pictures could not be written";
     return result;

@@ -39,8 +39,14 @@ public:
         int pictures = 0;       // steps drawn
         std::string out_dir;    // where the files went
         std::string message;    // why it failed (the viewer's load message, or the file's)
+        std::string note;       // said besides, also when it succeeded (a movie put beside another's)
+        bool stopped = false;   // `stop` said so: what was unfinished was removed
     };
     Result Render(const std::string& workbook, const RenderOptions& options, const Progress& progress);
+
+    // Asked before each step; true stops the job, removing what is unfinished (movies and
+    // pictures being written), keeping what was there before.
+    std::function<bool()> stop;
 
     // For the benchmark: draws one step's picture and waits until it is drawn (no files).
     void DrawOnly(const Run& run, int step, const RenderOptions& options);

@@ -5,8 +5,14 @@
 
 #include <CLI/CLI.hpp>
 
-#include <cstdio>
+#include <pthread.h>
+#include <signal.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -17,6 +23,29 @@
 #include "library_versions.h"
 
 namespace {
+// SIGINT and SIGTERM close the window as its close button does (a running export is
+// cancelled and leaves nothing, the settings are kept): a thread of its own waits for them
+// and wakes the main loop.
+std::atomic<int> stop_signal{0};
+std::mutex glfw_mutex;
+bool glfw_running = false;
+
+void WatchStopSignals() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    // Blocked here for every thread made after this one; only the watcher takes them.
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    std::thread([signals] {
+        int signal_number = 0;
+        if (sigwait(&signals, &signal_number) != 0) return;
+        stop_signal = signal_number;
+        std::lock_guard<std::mutex> lock(glfw_mutex);
+        if (glfw_running) glfwPostEmptyEvent();
+    }).detach();
+}
+
 void Say(const char* text) {
     std::printf("%s\n", text);
     std::fflush(stdout);
@@ -71,8 +100,13 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    WatchStopSignals();
     Say("Starting GLFW context, OpenGL 3.3");
     if (!glfwInit()) Say("Failed to initialize GLFW");
+    {
+        std::lock_guard<std::mutex> lock(glfw_mutex);
+        glfw_running = true;
+    }
     const char* title = "Varnok Visualizer [version " VARNOK_VERSION "]";
     GLFWwindow* window = CreateViewerWindow(1366, 768, title, true);
     if (window == nullptr) {
@@ -98,6 +132,10 @@ int main(int argc, char** argv) {
         });
         double last_frame = 0;
         while (!glfwWindowShouldClose(window)) {
+            if (stop_signal != 0) {
+                glfwSetWindowShouldClose(window, GLFW_TRUE);
+                break;
+            }
             // Idle, the loop sleeps until input comes; it draws without waiting only while
             // something moves on its own, and for a few frames after input, while the GUI
             // settles.
@@ -119,6 +157,10 @@ int main(int argc, char** argv) {
             if (app.Frame()) glfwSwapBuffers(window);
         }
     }
+    {
+        std::lock_guard<std::mutex> lock(glfw_mutex);
+        glfw_running = false;
+    }
     glfwTerminate();
-    return 0;
+    return stop_signal != 0 ? 128 + stop_signal : 0;
 }

@@ -4,9 +4,11 @@
 #include <CLI/CLI.hpp>
 #include <imgui.h>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -17,6 +19,10 @@
 #include "library_versions.h"
 
 namespace {
+// The signal that asked the job to stop (SIGINT, SIGTERM), 0 while none did.
+volatile std::sig_atomic_t stop_signal = 0;
+extern "C" void OnStopSignal(int signal_number) { stop_signal = signal_number; }
+
 // Progress on a terminal: one line redrawn, with a bar, the rate and the time left.
 struct ProgressBar {
     std::string name;
@@ -47,7 +53,9 @@ int main(int argc, char** argv) {
     cli.add_option("--out", options.out_dir, "Folder of the output (default: <workbook name>_render/ here)");
     cli.add_option("--steps", steps, "Steps A:B[:K], from A to B every K (default: all; B may be left out)");
     cli.add_option("--mode", mode, "block or pixel")->check(CLI::IsMember({"block", "pixel"}));
-    cli.add_option("--size", size, "Picture size WxH in pixels (default 1366x768)");
+    cli.add_option("--size", size,
+                   "Picture size WxH in pixels, up to 4096x4096 (default 1366x768); a movie at the largest size "
+                   "needs some 2.5 GB of memory");
     cli.add_flag("--labels", options.settings.show_labels_and_axes, "Draw the labels and axes over the chamber");
     cli.add_flag("--key", options.picture.key, "Draw a colour key of the phases right of the chamber");
     cli.add_flag("--grid", options.settings.grid, "Draw the pixel grid");
@@ -112,8 +120,18 @@ int main(int argc, char** argv) {
     }
     const bool terminal = isatty(fileno(stderr)) != 0;
     BatchRenderer batch;
+    // Interrupted or terminated, the job stops at the next step and removes what it had not
+    // finished; earlier files of the same names stay.
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    batch.stop = [] { return stop_signal != 0; };
     int failures = 0;
     for (const std::string& workbook : workbooks) {
+        if (stop_signal) break;
         const auto start = std::chrono::steady_clock::now();
         ProgressBar bar{workbook};
         BatchRenderer::Progress progress;
@@ -121,6 +139,8 @@ int main(int argc, char** argv) {
         const BatchRenderer::Result result = batch.Render(workbook, options, progress);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (terminal && !quiet && result.pictures > 0) std::fputc('\n', stderr);
+        if (!result.note.empty()) std::fprintf(stderr, "%s: %s\n", workbook.c_str(), result.note.c_str());
+        if (result.stopped) break;
         if (!result.ok) {
             ++failures;
             std::fprintf(stderr, "%s: not rendered: %s\n", workbook.c_str(), result.message.c_str());
@@ -128,6 +148,11 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s: %d steps in %.1f s into %s\n", workbook.c_str(), result.pictures, seconds,
                          result.out_dir.c_str());
         }
+    }
+    if (stop_signal) {
+        std::fprintf(stderr, "varnok-render: %s: stopped; the unfinished files were removed\n",
+                     stop_signal == SIGINT ? "interrupted" : "terminated");
+        return 128 + stop_signal;
     }
     return failures > 0 ? 1 : 0;
 }

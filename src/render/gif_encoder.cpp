@@ -87,12 +87,15 @@ public:
         control.TransparentColor = NO_TRANSPARENT_COLOR;
         GifByteType extension[4];
         EGifGCBToExtension(&control, extension);
+        errno = 0;
         bool ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension) != GIF_ERROR &&
                   EGifPutImageDesc(gif, 0, 0, width, height, false, map) != GIF_ERROR;
         for (int y = 0; ok && y < height; ++y)
             ok = EGifPutLine(gif, indices.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width),
                              width) != GIF_ERROR;
+        const int saved = errno;  // the system's reason for a failed write, kept past the free
         GifFreeMapObject(map);
+        errno = saved;
         if (!ok) return Fail(gif->Error, error);
         return true;
     }
@@ -109,7 +112,9 @@ public:
 private:
     bool Fail(int code, std::string& error) {
         // Write and open failures come from the system; say its reason.
-        if ((code == E_GIF_ERR_WRITE_FAILED || code == E_GIF_ERR_OPEN_FAILED || code == E_GIF_ERR_CLOSE_FAILED) && errno)
+        if ((code == E_GIF_ERR_WRITE_FAILED || code == E_GIF_ERR_DISK_IS_FULL || code == E_GIF_ERR_OPEN_FAILED ||
+             code == E_GIF_ERR_CLOSE_FAILED) &&
+            errno)
             error = std::strerror(errno);
         else
             error = GifErrorString(code) ? GifErrorString(code) : "GIF error";

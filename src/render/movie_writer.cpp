@@ -1,12 +1,8 @@
 #include "movie_writer.h"
 
-#include <filesystem>
-
-// Only a file: whatever else stands at the path (a folder of the user's) is not ours.
-void MovieWriter::RemovePartial() {
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(path, ec)) std::filesystem::remove(path, ec);
-}
+// Only the writer's own temporary file: an earlier movie of that name, or a folder of the
+// user's, is never touched.
+void MovieWriter::RemovePartial() { pending.Discard(); }
 
 const char* MovieExtension(MovieFormat format) { return format == MovieFormat::Gif ? "gif" : "mp4"; }
 
@@ -14,10 +10,15 @@ MovieWriter::~MovieWriter() {
     if (worker.joinable() || encoder) Finish(true);
 }
 
-bool MovieWriter::Open(const std::string& file, MovieFormat format, int width, int height, int fps) {
-    path = file;
+bool MovieWriter::Open(const std::string& file, MovieFormat kind, int width, int height, int fps) {
+    path = intended = file;
+    format = kind;
     std::string why;
-    encoder = format == MovieFormat::Gif ? OpenGif(path, width, height, fps, why) : OpenMp4(path, width, height, fps, why);
+    if (pending.Create(file, why)) {
+        const std::string& temporary = pending.TemporaryPath();
+        encoder = format == MovieFormat::Gif ? OpenGif(temporary, width, height, fps, why)
+                                             : OpenMp4(temporary, width, height, fps, why);
+    }
     if (!encoder) {
         error = why;
         RemovePartial();
@@ -97,6 +98,16 @@ bool MovieWriter::Finish(bool cancel) {
             complete = false;
         }
         encoder.reset();
+    }
+    if (complete) {
+        std::string placed, why;
+        if (pending.Commit(placed, why)) {
+            path = placed;
+        } else {
+            error = why;
+            failed = true;
+            complete = false;
+        }
     }
     if (!complete) RemovePartial();
     return complete;

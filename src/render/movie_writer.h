@@ -1,7 +1,8 @@
 #pragma once
 // Writes a movie (MP4 or GIF) on a worker thread while the caller draws the next frames.
 // At most a few frames wait, so memory stays bounded. The first failure stops it, and a
-// movie that is not finished (failed or cancelled) leaves no file behind.
+// movie that is not finished (failed or cancelled) leaves no file behind; an earlier movie
+// of the same name stays whole until the new one replaces it.
 
 #include <condition_variable>
 #include <deque>
@@ -11,6 +12,7 @@
 #include <thread>
 
 #include "movie_encoder.h"
+#include "pending_file.h"
 
 enum class MovieFormat { Mp4, Gif };
 // "mp4" or "gif", as in file names.
@@ -33,7 +35,11 @@ public:
     // Waits for the queued frames and ends the file; with `cancel` the frames that wait
     // are dropped and the file removed. True when the movie is complete.
     bool Finish(bool cancel = false);
+    // Where the movie is: the path asked for, or, when another writer put a file there
+    // meanwhile, the free name beside it that this one took ("run (2).mp4").
     const std::string& Path() const { return path; }
+    bool Displaced() const { return path != intended; }
+    MovieFormat Format() const { return format; }
     // Why the movie could not be written (the system's or the encoder's reason).
     std::string Error() const;
 
@@ -41,7 +47,9 @@ private:
     void Work();
     void RemovePartial();
 
-    std::string path;
+    std::string path, intended;
+    MovieFormat format = MovieFormat::Mp4;
+    PendingFile pending;  // frames go to a temporary file, renamed over `path` when whole
     std::unique_ptr<MovieEncoder> encoder;
     mutable std::mutex mutex;
     std::condition_variable ready, room;

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "pending_file.h"
+
 
 namespace {
 
@@ -60,7 +62,12 @@ bool WritePng(const std::string& file_name, const Screenshot& shot, std::string*
     Chunk(png, "IDAT", zlib.data(), packed);
     Chunk(png, "IEND", nullptr, 0);
 
-    std::FILE* file = std::fopen(file_name.c_str(), "wb");
+    // Written beside the destination under a name of its own, then renamed: a picture of
+    // that name stays whole until the new one is.
+    PendingFile pending;
+    std::string why;
+    if (!pending.Create(file_name, why)) return fail(why);
+    std::FILE* file = std::fopen(pending.TemporaryPath().c_str(), "wb");
     if (!file) return fail(std::strerror(errno));
     bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
     int saved = written ? 0 : errno;
@@ -72,9 +79,8 @@ bool WritePng(const std::string& file_name, const Screenshot& shot, std::string*
         written = false;
         saved = errno;
     }
-    if (!written) {
-        std::remove(file_name.c_str());
-        return fail(saved ? std::strerror(saved) : "the file could not be written");
-    }
+    if (!written) return fail(saved ? std::strerror(saved) : "the file could not be written");
+    std::string placed;
+    if (!pending.Commit(placed, why)) return fail(why);
     return true;
 }

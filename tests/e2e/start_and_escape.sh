@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The viewer starts, draws a window that is not one flat colour, and Escape ends it with status 0.
+# The viewer starts, draws a window that is not one flat colour, and Escape ends it with
+# status 0; SIGTERM ends it as closing the window does.
 source "$(dirname "$0")/lib.sh"
 start_viewer
 screenshot "$WORK/shot.png"
@@ -14,4 +15,12 @@ wait_exit 5
 # The window layout is kept beside the settings, not in the folder the viewer started in.
 [ -f "$HOME/.config/varnok-visualizer/imgui.ini" ] || fail "imgui.ini not written beside the settings"
 [ ! -e "$WORK/imgui.ini" ] || fail "imgui.ini written in the working directory"
+
+# SIGTERM closes the window as its close button does: settings and layout kept, status 143.
+rm -f "$HOME/.config/varnok-visualizer/imgui.ini"
+start_viewer
+kill -TERM "$VIEWER_PID"
+wait_exit 10
+[ "$EXIT_STATUS" -eq 143 ] || fail "SIGTERM: exit status $EXIT_STATUS"
+[ -f "$HOME/.config/varnok-visualizer/imgui.ini" ] || fail "SIGTERM: the layout was not kept"
 echo "ok"

@@ -1,0 +1,42 @@
+#pragma once
+// A file written under a temporary name of its own, in the folder of its destination, and
+// put in place only once whole: an earlier file of that name stays untouched until then,
+// an interrupted or failed write leaves nothing, and two writers of one name never mix
+// their bytes.
+
+#include <sys/types.h>
+
+#include <string>
+
+class PendingFile {
+public:
+    PendingFile() = default;
+    ~PendingFile() { Discard(); }
+    PendingFile(const PendingFile&) = delete;
+    PendingFile& operator=(const PendingFile&) = delete;
+
+    // Creates the temporary file ".<name>.XXXXXX" beside `destination`, with the usual
+    // permissions of a new file; false with the system's reason (also when a folder stands
+    // at the destination: it is the user's, and never replaced).
+    bool Create(const std::string& destination, std::string& why);
+    const std::string& Destination() const { return destination; }
+    const std::string& TemporaryPath() const { return temporary; }
+
+    // Puts the file in place. Where another writer put a file at the destination since
+    // Create, that file is kept and this one takes the first free name "<name> (2).<ext>",
+    // "<name> (3).<ext>", ...: `placed` says where it went. False with the reason.
+    bool Commit(std::string& placed, std::string& why);
+    // Removes the temporary file, if any (nothing else).
+    void Discard();
+
+private:
+    std::string destination, temporary;
+    // The destination as Create found it: whether it existed, and which file it was.
+    bool existed = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    long long modified_ns = 0;
+};
+
+// The name a second file of `path` takes: "dir/run.gif", 2 -> "dir/run (2).gif".
+std::string NumberedName(const std::string& path, int n);
