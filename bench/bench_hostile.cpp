@@ -89,11 +89,11 @@ int LoadOnly(const char* path) {
     Run run;
     PhaseColors colors;
     double t0 = Now();
-    bool ok = LoadRun(path, run, colors);
+    std::vector<LogMessage> messages;
+    bool ok = LoadRun(path, run, colors, messages);
     double ms = Now() - t0;
-    const auto& log = Elog::Log()->GetLog();
     std::printf("%.1f\n%s", ms, ok ? ("loaded " + std::to_string(run.StepCount()) + " steps").c_str()
-                                   : (log.empty() ? "failed" : log.back().first.c_str()));
+                                   : (messages.empty() ? "failed" : messages.back().text.c_str()));
     return 0;
 }
 

@@ -85,7 +85,8 @@ Figures Measure(int steps, int repeats) {
         double t0 = Now();
         bytes = Inflate(path);
         double t1 = Now();
-        if (!LoadRun(path, run, colors)) {
+        std::vector<LogMessage> messages;
+        if (!LoadRun(path, run, colors, messages)) {
             std::fprintf(stderr, "load failed\n");
             std::exit(1);
         }
@@ -115,7 +116,8 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--peak") {
         Run run;
         PhaseColors colors;
-        if (!LoadRun(argv[2], run, colors)) return 1;
+        std::vector<LogMessage> messages;
+        if (!LoadRun(argv[2], run, colors, messages)) return 1;
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         std::printf("%ld\n", usage.ru_maxrss);

@@ -35,7 +35,8 @@ int main(int argc, char** argv) {
     }
     BatchRenderer batch;
     Run run;
-    if (!LoadRun(workbook, run, batch.Colors())) return 1;
+    std::vector<LogMessage> messages;
+    if (!LoadRun(workbook, run, batch.Colors(), messages)) return 1;
     batch.Renderer().Upload(run, batch.Colors());
 
     RenderOptions options;

@@ -62,7 +62,8 @@ int main() {
     Run run;
     PhaseColors colors;
     const double l0 = Now();
-    if (!LoadRun(path, run, colors)) return 1;
+    std::vector<LogMessage> messages;
+    if (!LoadRun(path, run, colors, messages)) return 1;
     const double load_ms = Now() - l0;
     std::remove(path.c_str());
 

@@ -29,8 +29,9 @@ int main(int argc, char** argv) {
     }
     Run run;
     PhaseColors colors;
-    const bool loaded = LoadRun(workbook, run, colors);
-    const std::string json = ModelToJson(run, Elog::Log()->GetLog());
+    std::vector<LogMessage> messages;
+    const bool loaded = LoadRun(workbook, run, colors, messages);
+    const std::string json = ModelToJson(run, messages);
     std::fwrite(json.data(), 1, json.size(), stdout);
     return loaded ? 0 : 1;
 }

@@ -108,7 +108,10 @@ bool Application::Load(const std::string& path) {
     const double start = glfwGetTime();
     Run loaded;
     PhaseColors loaded_colors = colors;
-    if (!LoadRun(path, loaded, loaded_colors)) return false;
+    std::vector<LogMessage> messages;
+    const bool ok = LoadRun(path, loaded, loaded_colors, messages);
+    Elog::Log()->Add(messages);
+    if (!ok) return false;
     // The drawing and the plots are built before anything shown changes: a run that
     // loads but cannot be drawn leaves the shown run as it was.
     try {

@@ -14,27 +14,6 @@
 #include "read_back.h"
 #include "run_loader.h"
 
-namespace {
-// The messages a load added to the event log, as one text.
-std::string LoadMessages(std::size_t from) {
-    const std::vector<Elog::Entry>& log = Elog::Log()->GetLog();
-    std::string text;
-    for (std::size_t i = from; i < log.size(); ++i) {
-        if (log[i].second < Warning) continue;
-        std::string line = log[i].first;
-        // "<24-character time stamp>: " goes: the tool's output has no times.
-        if (line.size() > 26) line = line.substr(26);
-        for (char& c : line)
-            if (c == '\n') c = ' ';
-        const std::size_t start = line.find_first_not_of(' ');
-        if (start == std::string::npos) continue;
-        if (!text.empty()) text += ' ';
-        text += line.substr(start);
-    }
-    return text.empty() ? "the workbook could not be loaded" : text;
-}
-}  // namespace
-
 BatchRenderer::BatchRenderer() {
     renderer.Initialize();
     gui = std::make_unique<OffscreenGui>(1.0f);
@@ -51,10 +30,11 @@ BatchRenderer::Result BatchRenderer::Render(const std::string& workbook, const R
                                             const Progress& progress) {
     Result result;
     const std::string name = std::filesystem::path(workbook).stem().string();
-    const std::size_t log_from = Elog::Log()->GetLog().size();
     Run run;
-    if (!LoadRun(workbook, run, colors)) {
-        result.message = LoadMessages(log_from);
+    std::vector<LogMessage> messages;
+    if (!LoadRun(workbook, run, colors, messages)) {
+        result.message = MessagesText(messages, Warning);
+        if (result.message.empty()) result.message = "the workbook could not be loaded";
         return result;
     }
     try {

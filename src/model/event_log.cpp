@@ -34,22 +34,40 @@ std::string Elog::TimeStamp(long long seconds_since_epoch) {
     return buffer;
 }
 
+std::string Elog::Format(const Entry& entry) { return TimeStamp(entry.time) + ": " + Prefix(entry.severity) + entry.text; }
+
 void Elog::AddLog(std::string message, Severity severity) {
     auto now = std::chrono::system_clock::now();
-    long long seconds =
-        std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
-    std::string text = TimeStamp(seconds);
-    text += ": ";
-    text += Prefix(severity);
-    text += message;
+    Entry entry;
+    entry.time = std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
+    entry.severity = severity;
+    entry.text = std::move(message);
     // Bounded: a message repeated every frame must not grow the log without end. Trimmed
     // in batches so that adding stays cheap.
     if (entries.size() >= kMaxEntries) entries.erase(entries.begin(), entries.begin() + (kMaxEntries - kKeptEntries));
     if (echo) {
-        std::fprintf(echo, "%s\n", text.c_str());
+        std::fprintf(echo, "%s\n", Format(entry).c_str());
         std::fflush(echo);
     }
-    entries.emplace_back(std::move(text), severity);
+    entries.push_back(std::move(entry));
 }
 
 std::vector<Elog::Entry>& Elog::GetLog() { return entries; }
+
+std::string MessagesText(const std::vector<LogMessage>& messages, Severity least) {
+    std::string text;
+    for (const LogMessage& m : messages) {
+        if (m.severity < least) continue;
+        bool space = !text.empty();
+        for (char c : m.text) {
+            if (c == '\n' || c == ' ') {
+                space = !text.empty();
+                continue;
+            }
+            if (space) text += ' ';
+            space = false;
+            text += c;
+        }
+    }
+    return text;
+}

@@ -1,7 +1,7 @@
 #pragma once
-// Process-wide event log: user-facing messages with a time stamp and a severity,
-// shown newest first by the Load tab. Entries are appended; once there are kMaxEntries,
-// the oldest are dropped so that the newest kKeptEntries remain.
+// Process-wide event log: user-facing messages with their time and severity, kept apart
+// and formatted only when shown (newest first by the Load tab). Entries are appended; once
+// there are kMaxEntries, the oldest are dropped so that the newest kKeptEntries remain.
 
 #include <cstddef>
 #include <cstdio>
@@ -11,16 +11,33 @@
 
 enum Severity { Info = 0, Caution = 1, Warning = 2, CriticalError = 3 };
 
+// A message not yet in the log: what a load returns to its caller.
+struct LogMessage {
+    std::string text;
+    Severity severity = Info;
+};
+
+// The messages of at least `least` severity as one line: line breaks and the spaces around
+// them folded into single spaces, the messages joined by a space.
+std::string MessagesText(const std::vector<LogMessage>& messages, Severity least);
+
 class Elog {
 public:
-    using Entry = std::pair<std::string, Severity>;
+    struct Entry {
+        long long time = 0;  // seconds since the epoch
+        Severity severity = Info;
+        std::string text;
+    };
 
     static Elog* Log();
 
     static constexpr std::size_t kMaxEntries = 5000, kKeptEntries = 4000;
 
-    // Appends "<ctime stamp>: <prefix><message>"; never fails.
+    // Appends a message stamped with the present time; never fails.
     void AddLog(std::string message, Severity severity);
+    void Add(const std::vector<LogMessage>& messages) {
+        for (const LogMessage& m : messages) AddLog(m.text, m.severity);
+    }
 
     // Entries oldest first.
     std::vector<Entry>& GetLog();
@@ -31,6 +48,8 @@ public:
 
     // Prefix put before a message of this severity ("" for Info and unknown values).
     static const char* Prefix(Severity severity);
+    // An entry as shown: "<ctime stamp>: <prefix><text>".
+    static std::string Format(const Entry& entry);
 
     // The fixed 24-character ctime form of a time, without line feed.
     static std::string TimeStamp(long long seconds_since_epoch);

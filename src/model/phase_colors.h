@@ -5,6 +5,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -17,11 +18,12 @@ public:
     // Starts with the built-in table.
     PhaseColors();
 
-    // The colour of a name; the fallback colour (and one log line) for a name the table lacks.
+    // The colour of a name; the fallback colour for a name the table lacks, said in the
+    // log once per name and load (not at every lookup: views look colours up every frame).
     glm::vec4 Get(const std::string& name) const;
     bool Has(const std::string& name) const { return table.count(name) != 0; }
     // Gives every cumulate and wallrock phase of the run's last step that the table
-    // lacks a random colour.
+    // lacks a random colour. A loaded run starts a new load: its misses are said afresh.
     void AddPhasesOf(const Run& run);
 
     // Fallback colour for names the table lacks.
@@ -30,6 +32,9 @@ public:
     static glm::vec4 RandomColor();
 
     std::unordered_map<std::string, glm::vec4> table;
+
+private:
+    mutable std::unordered_set<std::string> misses_said;
 };
 
 // The built-in entries, in table order (for tests and panels).

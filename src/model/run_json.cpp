@@ -158,18 +158,7 @@ const char* SeverityName(Severity s) {
 
 }  // namespace
 
-std::string EntryMessage(const Elog::Entry& entry) {
-    const std::string& text = entry.first;
-    // The ctime stamp has colons but never ": ".
-    std::size_t sep = text.find(": ");
-    if (sep == std::string::npos) return text;
-    std::string rest = text.substr(sep + 2);
-    std::string prefix = Elog::Prefix(entry.second);
-    if (rest.compare(0, prefix.size(), prefix) == 0) rest.erase(0, prefix.size());
-    return rest;
-}
-
-std::string ModelToJson(const Run& run, const std::vector<Elog::Entry>& log) {
+std::string ModelToJson(const Run& run, const std::vector<LogMessage>& log) {
     std::string out = "{\n";
     bool loaded = run.Loaded();
     Key(out, "initialized"); out += loaded ? "true" : "false"; out += ",\n";
@@ -198,9 +187,9 @@ std::string ModelToJson(const Run& run, const std::vector<Elog::Entry>& log) {
     for (std::size_t i = 0; i < log.size(); ++i) {
         out += i ? ",\n" : "\n";
         out += "{\"severity\": \"";
-        out += SeverityName(log[i].second);
+        out += SeverityName(log[i].severity);
         out += "\", \"message\": ";
-        String(out, EntryMessage(log[i]));
+        String(out, log[i].text);
         out += "}";
     }
     out += "]\n}\n";

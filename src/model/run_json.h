@@ -7,9 +7,5 @@
 #include "event_log.h"
 #include "run.h"
 
-// `log` are the event-log entries the load added; their messages are written without
-// time stamp and severity prefix. NaN and infinities print as null.
-std::string ModelToJson(const Run& run, const std::vector<Elog::Entry>& log);
-
-// The message of a finished log entry: its text without "<time stamp>: <prefix>".
-std::string EntryMessage(const Elog::Entry& entry);
+// `log` are the messages the load returned. NaN and infinities print as null.
+std::string ModelToJson(const Run& run, const std::vector<LogMessage>& log);

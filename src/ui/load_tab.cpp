@@ -75,9 +75,9 @@ void LoadTab(ViewContext& view) {
     for (std::size_t k = 0; k < shown; ++k) {
         const auto& entry = log[log.size() - 1 - k];
         float rgba[4];
-        SeverityColor(entry.second, rgba);
+        SeverityColor(entry.severity, rgba);
         ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(rgba[0], rgba[1], rgba[2], rgba[3]));
-        ImGui::TextUnformatted(entry.first.c_str());
+        ImGui::TextUnformatted(Elog::Format(entry).c_str());
         ImGui::PopStyleColor();
     }
     ImGui::EndChild();

@@ -63,12 +63,23 @@ cp run.xlsx second.xlsx
 status=$?
 [ "$status" -eq 1 ] || fail "a failing workbook gave status $status"
 grep -q "^broken.xlsx: not rendered: .*broken.xlsx" err.txt || fail "no message for broken.xlsx: $(cat err.txt)"
-grep -q "^missing.xlsx: not rendered: .*File not found" err.txt || fail "no message for missing.xlsx: $(cat err.txt)"
+grep -qx "missing.xlsx: not rendered: File not found: missing.xlsx" err.txt || fail "no message for missing.xlsx: $(cat err.txt)"
 grep -q "^run.xlsx: 3 steps in .* s into run_render" err.txt || fail "no line for run.xlsx: $(cat err.txt)"
 grep -q "^second.xlsx: 3 steps in .* s into second_render" err.txt || fail "no line for second.xlsx: $(cat err.txt)"
 [ "$(ls run_render)" = $'run_01.png\nrun_02.png\nrun_03.png' ] || fail "run_render holds: $(ls run_render)"
 [ "$(ls second_render | wc -l)" -eq 3 ] || fail "second_render holds: $(ls second_render)"
 [ -e broken_render ] && fail "a folder was made for the broken workbook"
+
+# Each failing workbook keeps its own message, however many fail in one call; a symbolic
+# link loop says so.
+ln -s loop.xlsx loop.xlsx
+names=$(for i in $(seq 1 5003); do printf 'gone%04d.xlsx ' "$i"; done)
+"$R" $names loop.xlsx > out.txt 2> err.txt
+[ $? -eq 1 ] || fail "5003 missing workbooks: not status 1"
+[ "$(grep -c '^gone[0-9]*.xlsx: not rendered: File not found: gone[0-9]*.xlsx$' err.txt)" -eq 5003 ] ||
+  fail "not every missing workbook was named: $(grep -v 'File not found' err.txt | head -3)"
+grep -qx "loop.xlsx: not rendered: File not opened: loop.xlsx (Too many levels of symbolic links)" err.txt ||
+  fail "the link loop said: $(grep loop err.txt)"
 
 # All good: status 0; --quiet says nothing; steps beyond the run fail that workbook.
 "$R" --quiet --steps 2:2 --out chosen run.xlsx > out.txt 2> err.txt || fail "a good run ended with $?"

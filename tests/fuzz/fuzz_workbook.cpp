@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (auto& part : parts)
         if (part.name == "xl/worksheets/sheet1.xml") part.data = xml;
     if (!xlsxw::WriteZip(TempPath(), parts)) return 0;
-    bool loaded = LoadRun(TempPath(), run, colors);
+    std::vector<LogMessage> messages;
+    bool loaded = LoadRun(TempPath(), run, colors, messages);
     if (loaded != run.Loaded()) __builtin_trap();
     if (!loaded && (!run.steps.empty() || run.initial_wallrock)) __builtin_trap();
     if (loaded) {

@@ -136,7 +136,7 @@ TEST_F(ExportTest, CancelStopsAndCounts) {
     EXPECT_LT(written, 12);
     EXPECT_EQ(log[0], "\nExport cancelled: " + std::to_string(written) + " of 12 images written to\n " +
                           dir.File("part_images/"));
-    EXPECT_EQ(Elog::Log()->GetLog().back().second, Warning);
+    EXPECT_EQ(Elog::Log()->GetLog().back().severity, Warning);
 }
 
 TEST_F(ExportTest, FailuresStopTheExportAndSaySo) {
@@ -147,7 +147,7 @@ TEST_F(ExportTest, FailuresStopTheExportAndSaySo) {
     auto log = fixture::LogSince(mark);
     ASSERT_EQ(log.size(), 1u);
     EXPECT_NE(log[0].find("blocked_images"), std::string::npos) << log[0];
-    EXPECT_EQ(Elog::Log()->GetLog().back().second, CriticalError);
+    EXPECT_EQ(Elog::Log()->GetLog().back().severity, CriticalError);
 
     // A folder stands where step 3's image should be written.
     std::filesystem::create_directories(dir.File("stuck_images/stuck_03.png"));
@@ -263,7 +263,7 @@ TEST_F(ExportTest, ChamberFigureAtTheChosenSize) {
     EXPECT_EQ(fixture::LogSince(mark), std::vector<std::string>{"\nChamber figure of step 7 not saved: the file\n " +
                                                                 dir.File("missing/run_chamber_7.png") +
                                                                 "\ncould not be written (No such file or directory)."});
-    EXPECT_EQ(Elog::Log()->GetLog().back().second, CriticalError);
+    EXPECT_EQ(Elog::Log()->GetLog().back().severity, CriticalError);
 }
 
 // With an output folder chosen, figures, step pictures and movies go there and nothing

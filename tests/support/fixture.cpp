@@ -65,10 +65,16 @@ Data Plain(std::uint32_t row, const std::string& event, double magma_mass) {
     return {row, event, {{4, "1100.5"}, {7, std::to_string(magma_mass)}, {8, "90.5"}}};
 }
 
+std::vector<std::string> Model::Texts() const {
+    std::vector<std::string> texts;
+    for (const LogMessage& m : messages) texts.push_back(m.text);
+    return texts;
+}
+
 std::vector<std::string> LogSince(std::size_t mark) {
     std::vector<std::string> out;
     const auto& log = Elog::Log()->GetLog();
-    for (std::size_t i = mark; i < log.size(); ++i) out.push_back(EntryMessage(log[i]));
+    for (std::size_t i = mark; i < log.size(); ++i) out.push_back(log[i].text);
     return out;
 }
 

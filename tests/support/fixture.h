@@ -51,14 +51,15 @@ std::string Write(const std::string& path, const std::vector<xlsxw::RowSpec>& ro
 // A complete data row for the given event with a magma mass, so that it loads.
 Data Plain(std::uint32_t row, const std::string& event, double magma_mass = 100);
 
-// A run and the colour table it was loaded with; a failed load leaves no run.
+// A run, the colour table it was loaded with and what the last load said. A failed load
+// leaves the run as it was: that is the loader's promise, not the fixture's.
 struct Model {
     Run run;
     PhaseColors colors;
-    bool Load(const std::string& path) {
-        run = Run();
-        return LoadRun(path, run, colors);
-    }
+    std::vector<LogMessage> messages;
+    bool Load(const std::string& path) { return LoadRun(path, run, colors, messages); }
+    // The last load's message texts, in order.
+    std::vector<std::string> Texts() const;
 };
 
 // Log entries added since `mark` (a size of the event log taken earlier).

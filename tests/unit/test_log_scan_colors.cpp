@@ -45,8 +45,9 @@ TEST(EventLog, EntryTextPerSeverity) {
                digits(14, 2) && t[16] == ':' && digits(17, 2) && t[19] == ' ' && digits(20, 4);
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
-        const auto& [text, severity] = log[mark + i];
-        EXPECT_EQ(severity, cases[i].severity);
+        const std::string text = Elog::Format(log[mark + i]);
+        EXPECT_EQ(log[mark + i].severity, cases[i].severity);
+        EXPECT_EQ(log[mark + i].text, cases[i].message);
         ASSERT_GE(text.size(), 24u);
         EXPECT_TRUE(is_stamp(text.substr(0, 24))) << text;
         EXPECT_EQ(text.substr(24), cases[i].expected_tail);
@@ -90,14 +91,17 @@ TEST(Colors, TableLookupsAndFallback) {
     EXPECT_EQ(reader.colors.Get("melt {1}"), glm::vec4(224 / 255.0f, 138 / 255.0f, 56 / 255.0f, 1));
     EXPECT_EQ(reader.colors.Get("quartz {1}"), glm::vec4(0.95f, 0.95f, 0.95f, 1));
     EXPECT_EQ(reader.colors.Get("generic melt"), glm::vec4(190 / 255.0f, 155 / 255.0f, 105 / 255.0f, 1));
+    // A miss is said once per phase and load, not at every lookup (every frame).
     auto& log = Elog::Log()->GetLog();
-    for (int twice = 0; twice < 2; ++twice) {
-        std::size_t mark = log.size();
+    std::size_t mark = log.size();
+    for (int twice = 0; twice < 2; ++twice)
         EXPECT_EQ(reader.colors.Get("Olivine {1}"), glm::vec4(0.2f, 0.55f, 0.95f, 1.0f));
-        ASSERT_EQ(log.size(), mark + 1);
-        EXPECT_EQ(log.back().second, Caution);
-        EXPECT_NE(log.back().first.find(": (CAUTION) Mineral Olivine {1} not found."), std::string::npos);
-    }
+    ASSERT_EQ(log.size(), mark + 1);
+    EXPECT_EQ(log.back().severity, Caution);
+    EXPECT_EQ(log.back().text, "Mineral Olivine {1} not found.");
+    reader.colors.AddPhasesOf(::Run());  // a load that failed: nothing new
+    reader.colors.Get("Olivine {1}");
+    EXPECT_EQ(log.size(), mark + 1);
     // PopulateColors never replaces an entry.
     reader.colors.table["olivine {1}"] = glm::vec4(1, 1, 1, 1);
     EXPECT_EQ(reader.colors.Get("olivine {1}"), glm::vec4(1, 1, 1, 1));

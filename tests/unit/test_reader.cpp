@@ -25,10 +25,12 @@ struct Loaded {
 };
 
 Loaded Load(fixture::Model& reader, const std::string& path) {
-    std::size_t mark = Elog::Log()->GetLog().size();
+    const std::size_t mark = Elog::Log()->GetLog().size();
     Loaded result;
     result.ok = reader.Load(path);
-    result.log = fixture::LogSince(mark);
+    result.log = reader.Texts();
+    // What a load says travels with it: nothing of it goes to the process's log.
+    EXPECT_EQ(Elog::Log()->GetLog().size(), mark);
     return result;
 }
 
@@ -147,7 +149,7 @@ TEST_F(ReaderTest, HeaderFailuresAndMessages) {
         expected.replace(expected.find("FILE"), 4, file);
         ASSERT_EQ(result.log.size(), 1u);
         EXPECT_EQ(result.log[0], expected);
-        EXPECT_EQ(Elog::Log()->GetLog().back().second, CriticalError);
+        EXPECT_EQ(reader.messages.back().severity, CriticalError);
     }
     auto missing = Load(reader, dir.File("absent.xlsx"));
     EXPECT_FALSE(missing.ok);
@@ -324,7 +326,7 @@ TEST_F(ReaderTest, MissingInitialWallrockMass) {
         EXPECT_FALSE(reader.run.wallrock_hidden);
         ASSERT_EQ(result.log.size(), 1u);
         EXPECT_EQ(result.log[0], "\nWallrock initial mass not found in RunSummary (row 4).\nUsing mass of WR at first AFC step.");
-        EXPECT_EQ(Elog::Log()->GetLog().back().second, Caution);
+        EXPECT_EQ(reader.messages.back().severity, Caution);
     }
     {
         auto result = LoadRows({Row(wr), Row(Plain(5, "FC")), Row(Plain(6, "FC"))});
@@ -337,16 +339,17 @@ TEST_F(ReaderTest, MissingInitialWallrockMass) {
         EXPECT_TRUE(reader.run.wallrock_hidden);
         ASSERT_EQ(result.log.size(), 1u);
         EXPECT_EQ(result.log[0], "\nWallrock initial mass not found in RunSummary\nor WR mass set to 0. WR not drawn.");
-        EXPECT_EQ(Elog::Log()->GetLog().back().second, Warning);
+        EXPECT_EQ(reader.messages.back().severity, Warning);
     }
 }
 
 TEST_F(ReaderTest, FinalMassZeroRejectsTheRun) {
-    ASSERT_TRUE(LoadRows({Row(Plain(4, "FC")), Row(Plain(5, "FC"))}).ok);
+    ASSERT_TRUE(LoadRows({Row(Plain(4, "FC")), Row(Plain(5, "FC", 60))}).ok);
     auto result = LoadRows({Row(Plain(4, "FC")), Row(Plain(5, "FC", 0))});
     EXPECT_FALSE(result.ok);
-    EXPECT_FALSE(reader.run.Loaded());
-    EXPECT_TRUE(reader.run.steps.empty());
+    // The run loaded before stays whole.
+    ASSERT_EQ(reader.run.steps.size(), 2u);
+    EXPECT_EQ(reader.run.max_mass, 60.0f);
     ASSERT_EQ(result.log.size(), 1u);
     EXPECT_EQ(result.log[0], "File: " + path +
                                  "\nfailed to load properly. Mass at final step is 0.\n 1. Did you provide a proper "
@@ -359,11 +362,12 @@ TEST_F(ReaderTest, FinalMassZeroRejectsTheRun) {
 TEST_F(ReaderTest, FailedLoadKeepsTheRunLoadedBefore) {
     ::Run run;
     PhaseColors colors;
+    std::vector<LogMessage> messages;
     ASSERT_TRUE(LoadRun(fixture::Write(dir.File("good.xlsx"), {fixture::Header(), Row(Plain(4, "FC")), Row(Plain(5, "FC", 80))}),
-                        run, colors));
+                        run, colors, messages));
     const std::string bad = fixture::Write(dir.File("bad.xlsx"), {fixture::Header(), Row(Plain(4, "FC")), Row(Plain(5, "FC", 0))});
-    EXPECT_FALSE(LoadRun(bad, run, colors));
-    EXPECT_FALSE(LoadRun(dir.File("missing.xlsx"), run, colors));
+    EXPECT_FALSE(LoadRun(bad, run, colors, messages));
+    EXPECT_FALSE(LoadRun(dir.File("missing.xlsx"), run, colors, messages));
     ASSERT_EQ(run.steps.size(), 2u);
     EXPECT_EQ(run.max_mass, 80.0f);
     EXPECT_EQ(run.path, dir.File("good.xlsx"));
@@ -398,20 +402,22 @@ TEST_F(ReaderTest, UnreadableRunsFailCleanly) {
         {"numeric run mode", {Row(number_mode)}, "column 2 (Melts Run Mode)"},
         {"FC first after wallrock", {Row(wr), Row(Plain(5, "FC"))}, "no earlier step"},
         {"RFC first after wallrock", {Row(wr), Row(Plain(5, "RFC"))}, "no earlier step"},
-        {"liquidus after AFC only", {Row(Plain(4, "AFC")), Row(Plain(6, "M LIQUIDUS T"))}, "no WR THERMO"},
+        {"liquidus after AFC only", {Row(Plain(4, "AFC")), Row(Plain(6, "M LIQUIDUS T"))}, "follows AFC steps but the sheet has no WR THERMO"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(LoadRows({Row(Plain(4, "FC"))}).ok);
+        ASSERT_TRUE(LoadRows({Row(Plain(4, "FC", 70))}).ok);
         auto result = LoadRows(c.rows);
         EXPECT_FALSE(result.ok);
-        EXPECT_FALSE(reader.run.Loaded());
-        EXPECT_TRUE(reader.run.steps.empty());
+        // Nothing of the failed load reaches the run loaded before.
+        ASSERT_TRUE(reader.run.Loaded());
+        ASSERT_EQ(reader.run.steps.size(), 1u);
+        EXPECT_EQ(reader.run.steps.at(1).m_magma, 70.0);
         EXPECT_FALSE(reader.run.initial_wallrock);
         ASSERT_EQ(result.log.size(), 1u);
         EXPECT_NE(result.log[0].find(c.says), std::string::npos) << result.log[0];
         EXPECT_EQ(result.log[0].rfind("File: " + path + "\n", 0), 0u) << result.log[0];
-        EXPECT_EQ(Elog::Log()->GetLog().back().second, CriticalError);
+        EXPECT_EQ(reader.messages.back().severity, CriticalError);
     }
 }
 

@@ -350,16 +350,15 @@ TEST(WorkbookXml, BrokenFilesFailTheLoad) {
         c.edit(parts);
         std::string file = dir.File("broken.xlsx");
         ASSERT_TRUE(xlsxw::WriteZip(file, parts));
-        std::size_t mark = Elog::Log()->GetLog().size();
         EXPECT_FALSE(reader.Load(file));
         EXPECT_FALSE(reader.run.Loaded());
-        auto log = fixture::LogSince(mark);
+        auto log = reader.Texts();
         ASSERT_EQ(log.size(), 1u);
         // The message gives the reason the workbook layer found, not a missing sheet.
         const std::string reason = SheetFailure(file);
         ASSERT_FALSE(reason.empty());
         EXPECT_EQ(log[0], "File: " + file + "\ncould not read the Worksheet RunSummary: " + reason + ".");
-        EXPECT_EQ(Elog::Log()->GetLog().back().second, CriticalError);
+        EXPECT_EQ(reader.messages.back().severity, CriticalError);
     }
 
     // Files that are not zip archives at all.
@@ -378,9 +377,8 @@ TEST(WorkbookXml, BrokenFilesFailTheLoad) {
     };
     for (const auto& [name, cause] : unreadable) {
         SCOPED_TRACE(name);
-        std::size_t mark = Elog::Log()->GetLog().size();
         EXPECT_FALSE(reader.Load(dir.File(name)));
-        auto log = fixture::LogSince(mark);
+        auto log = reader.Texts();
         ASSERT_EQ(log.size(), 1u);
         EXPECT_EQ(log[0], "\nFile not opened: " + dir.File(name) + "\n" + cause);
     }
