@@ -68,7 +68,8 @@ int main(int argc, char** argv) {
         ->delimiter(',')
         ->allow_extra_args(false)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-    cli.add_option("--fps", options.fps, "Frames per second of movies (default 10)")->check(CLI::Range(1, 120));
+    cli.add_option("--fps", options.fps, "Frames per second of movies, 1 to 120, GIF up to 50 (default 10)")
+        ->check(CLI::Range(1, 120));
     cli.add_flag("--quiet", quiet, "No progress on standard error");
     cli.set_version_flag("--version", [] {
         // The renderer is named when a context can be made: what the pictures would be drawn with.
@@ -111,6 +112,10 @@ int main(int argc, char** argv) {
         options.png = options.mp4 = options.gif = false;
         for (const std::string& f : formats) (f == "png" ? options.png : f == "mp4" ? options.mp4 : options.gif) = true;
     }
+    // A GIF's frame delay is counted in hundredths of a second, and players slow down
+    // delays under two: faster GIFs would play slower.
+    if (options.gif && options.fps > 50)
+        return usage_error("--fps " + std::to_string(options.fps) + ": GIF movies play at most 50 frames a second");
 
     HeadlessContext context;
     std::string error;

@@ -53,6 +53,38 @@ void Fields(ViewSettings& s, Visit&& visit) {
     visit("figure_key", s.figure_key);
 }
 
+// A path as the file keeps it: a string when it is UTF-8, else its bytes in hex
+// ({"hex": "2f64..."}), so that any file name the system allows comes back unchanged.
+json PathValue(const std::string& path) {
+    try {
+        (void)json(path).dump();  // throws on bytes that are not UTF-8
+        return path;
+    } catch (const json::exception&) {
+        static const char* digits = "0123456789abcdef";
+        std::string hex;
+        for (unsigned char c : path) {
+            hex += digits[c >> 4];
+            hex += digits[c & 15];
+        }
+        return json{{"hex", hex}};
+    }
+}
+
+bool PathFrom(const json& value, std::string& path) {
+    if (value.is_string()) {
+        path = value.get<std::string>();
+        return true;
+    }
+    auto it = value.is_object() ? value.find("hex") : value.end();
+    if (it == value.end() || !it->is_string()) return false;
+    const std::string hex = it->get<std::string>();
+    if (hex.size() % 2 != 0 || hex.find_first_not_of("0123456789abcdef") != std::string::npos) return false;
+    std::string bytes;
+    for (std::size_t i = 0; i < hex.size(); i += 2) bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    path = bytes;
+    return true;
+}
+
 bool InRange(const char* name, double v) {
     const std::string n = name;
     if (n == "timestep") return v >= 0.05 && v <= 1.0;
@@ -158,15 +190,15 @@ bool LoadSettings(const std::string& path, ViewSettings& settings) {
         if (ok)
             for (std::size_t i = 0; i < 16; ++i) loaded.plot_oxide_shown[i] = (*it)[i].get<bool>();
     }
-    if (auto it = doc.find("browse_folder"); it != doc.end() && it->is_string())
-        loaded.browse_folder = it->get<std::string>();
-    if (auto it = doc.find("output_folder"); it != doc.end() && it->is_string())
-        loaded.output_folder = it->get<std::string>();
+    if (auto it = doc.find("browse_folder"); it != doc.end()) PathFrom(*it, loaded.browse_folder);
+    if (auto it = doc.find("output_folder"); it != doc.end()) PathFrom(*it, loaded.output_folder);
     if (auto it = doc.find("browse_by_date"); it != doc.end() && it->is_boolean()) loaded.browse_by_date = it->get<bool>();
     if (auto it = doc.find("recent"); it != doc.end() && it->is_array()) {
         loaded.recent.clear();
-        for (const auto& v : *it)
-            if (v.is_string() && loaded.recent.size() < 8) loaded.recent.push_back(v.get<std::string>());
+        for (const auto& v : *it) {
+            std::string path;
+            if (loaded.recent.size() < 8 && PathFrom(v, path)) loaded.recent.push_back(path);
+        }
     }
     settings = loaded;
     return true;
@@ -182,11 +214,12 @@ std::string SettingsText(const ViewSettings& settings) {
     Fields(copy, [&](const char* name, auto& field) { doc[name] = field; });
     doc["background"] = {settings.background[0], settings.background[1], settings.background[2]};
     doc["plot_oxide_shown"] = settings.plot_oxide_shown;
-    doc["browse_folder"] = settings.browse_folder;
+    doc["browse_folder"] = PathValue(settings.browse_folder);
     doc["browse_by_date"] = settings.browse_by_date;
-    doc["output_folder"] = settings.output_folder;
-    doc["recent"] = settings.recent;
-    // Paths need not be UTF-8: such bytes are replaced rather than throwing.
+    doc["output_folder"] = PathValue(settings.output_folder);
+    doc["recent"] = json::array();
+    for (const std::string& path : settings.recent) doc["recent"].push_back(PathValue(path));
+    // Paths are kept as bytes above; anything else that is not UTF-8 is replaced, not thrown over.
     return doc.dump(2, ' ', false, json::error_handler_t::replace) + '\n';
 }
 

@@ -18,7 +18,7 @@ inline constexpr double kVarnokNaN = __builtin_nan("");
 // State of the chamber at one model step.
 struct VarnokState {
     std::int32_t row = 0;
-    std::int32_t id = 0;
+    std::int64_t id = 0;
     std::int32_t step = 0;
     std::string run_mode;
     std::int32_t event_type = 0;

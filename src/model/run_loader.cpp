@@ -333,10 +333,10 @@ void RunLoader::ReadRows(const Sheet& sheet) {
             continue;
         }
         const Cell* id = cells.At(1);
-        // An ID beyond 32 bits is no step ID the simulator writes.
-        if (!id || id->kind != CellKind::Integer || !(std::fabs(id->number) <= 2147483647.0))
+        // Any whole number a 64-bit integer holds is kept as it is; a larger one is no ID.
+        if (!id || id->kind != CellKind::Integer || !(id->number >= -9223372036854775808.0 && id->number < 9223372036854775808.0))
             throw LoadFailure(RowText(r) + "column 1 (ID) is not an integer cell.");
-        state.id = static_cast<std::int32_t>(id->number);
+        state.id = static_cast<std::int64_t>(id->number);
         state.event_type = event;
         state.event_name = kKeywords[event];
 

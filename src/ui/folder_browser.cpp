@@ -19,6 +19,17 @@ std::string Join(const std::string& folder, const std::string& name) {
 
 }  // namespace
 
+bool NameSelectable(int index, const std::string& name, bool selected, int flags) {
+    // The GUI reads "##" in a label as the start of a hidden id: a file's name is drawn as
+    // plain text over an item of its own id instead.
+    ImGui::PushID(index);
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const bool pressed = ImGui::Selectable("##name", selected, flags, ImVec2(0, ImGui::GetTextLineHeight()));
+    ImGui::GetWindowDrawList()->AddText(at, ImGui::GetColorU32(ImGuiCol_Text), name.c_str());
+    ImGui::PopID();
+    return pressed;
+}
+
 void StartBrowsing(ViewContext& view, const std::string& folder, bool for_output) {
     view.requests.browse_to = folder;
     view.settings.browse_selected = -1;
@@ -67,7 +78,7 @@ void FolderBrowser(ViewContext& view) {
     for (int i = 0; i < static_cast<int>(shown.size()); ++i) {
         const FolderEntry& e = *shown[static_cast<std::size_t>(i)];
         const std::string label = e.folder ? e.name + "/" : e.name;
-        if (ImGui::Selectable(label.c_str(), settings.browse_selected == i, ImGuiSelectableFlags_AllowDoubleClick)) {
+        if (NameSelectable(i, label, settings.browse_selected == i, ImGuiSelectableFlags_AllowDoubleClick)) {
             settings.browse_selected = i;
             if (ImGui::IsMouseDoubleClicked(0)) {
                 if (e.folder) {

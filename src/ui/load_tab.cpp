@@ -30,9 +30,19 @@ void LoadTab(ViewContext& view) {
     if (settings.selected_file >= static_cast<int>(files.size()) || settings.selected_file < 0) settings.selected_file = 0;
     const std::string current = files.empty() ? std::string() : files[static_cast<std::size_t>(settings.selected_file)];
     const char* preview = files.empty() ? "No XLSX files found" : current.c_str();
-    if (ImGui::BeginCombo(" ", preview)) {
+    // The preview drawn as plain text: the GUI would hide a name's part after "##".
+    const ImVec2 combo_at = ImGui::GetCursorScreenPos();
+    const bool combo_open = ImGui::BeginCombo(" ", "");
+    {
+        const ImVec2 padding = ImGui::GetStyle().FramePadding;
+        const ImVec4 clip(combo_at.x, combo_at.y, ImGui::GetItemRectMax().x - ImGui::GetFrameHeight(), ImGui::GetItemRectMax().y);
+        ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), ImGui::GetFontSize(),
+                                            ImVec2(combo_at.x + padding.x, combo_at.y + padding.y),
+                                            ImGui::GetColorU32(ImGuiCol_Text), preview, nullptr, 0, &clip);
+    }
+    if (combo_open) {
         for (int n = 0; n < static_cast<int>(files.size()); ++n) {
-            if (ImGui::Selectable(files[static_cast<std::size_t>(n)].c_str(), n == settings.selected_file))
+            if (NameSelectable(n, files[static_cast<std::size_t>(n)], n == settings.selected_file))
                 settings.selected_file = n;
         }
         ImGui::EndCombo();
@@ -50,8 +60,8 @@ void LoadTab(ViewContext& view) {
     if (!settings.recent.empty()) {
         ImGui::LabelText("", "Recent");
         if (ImGui::BeginCombo("##recent", "Open a recent workbook")) {
-            for (const std::string& path : settings.recent)
-                if (ImGui::Selectable(path.c_str())) view.requests.load_path = path;
+            for (std::size_t n = 0; n < settings.recent.size(); ++n)
+                if (NameSelectable(static_cast<int>(n), settings.recent[n], false)) view.requests.load_path = settings.recent[n];
             ImGui::EndCombo();
         }
     }

@@ -31,6 +31,9 @@ inline std::string OutputFolder(const ViewContext& view) {
 constexpr const char* kOpenWorkbook = "Open workbook";
 constexpr const char* kChooseOutputFolder = "Choose output folder";
 void StartBrowsing(ViewContext& view, const std::string& folder, bool for_output);
+// A selectable line showing a file's name as it is (a "##" in it included), under the id
+// `index`; flags as for the GUI's selectables.
+bool NameSelectable(int index, const std::string& name, bool selected, int flags = 0);
 void FolderBrowser(ViewContext& view);
 
 // The left column of the model and simple tabs: the controls and the step slider. False

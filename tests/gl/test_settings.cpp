@@ -52,7 +52,7 @@ TEST(Settings, RoundTrip) {
     chosen.phase_names_colored = true;
     chosen.plot_oxide_shown[3] = false;
     chosen.browse_folder = "/data/runs";
-    chosen.output_folder = "/data/figures";
+    chosen.output_folder = "/data/fig\xe9ures";  // Latin-1: not UTF-8
     chosen.recent = {"/data/runs/b.xlsx", "/data/runs/a.xlsx", "/data/\xff.xlsx"};  // not UTF-8: no throw
     ASSERT_TRUE(SaveSettings(path, chosen));
     ViewSettings read;
@@ -67,9 +67,10 @@ TEST(Settings, RoundTrip) {
     EXPECT_FALSE(read.plot_oxide_shown[3]);
     EXPECT_TRUE(read.plot_oxide_shown[4]);
     EXPECT_EQ(read.browse_folder, "/data/runs");
-    EXPECT_EQ(read.output_folder, "/data/figures");
+    EXPECT_EQ(read.output_folder, "/data/fig\xe9ures");
     ASSERT_EQ(read.recent.size(), 3u);
     EXPECT_EQ(read.recent[0], "/data/runs/b.xlsx");
+    EXPECT_EQ(read.recent[2], "/data/\xff.xlsx");  // the path's own bytes, not a replacement
 }
 
 TEST(Settings, RecentWorkbooksNewestFirstWithoutRepeats) {

@@ -373,6 +373,19 @@ TEST_F(ReaderTest, FailedLoadKeepsTheRunLoadedBefore) {
     EXPECT_EQ(run.path, dir.File("good.xlsx"));
 }
 
+// IDs are kept whole up to what a 64-bit integer holds.
+TEST_F(ReaderTest, LargeIdsAreKept) {
+    for (const auto& [text, id] : {std::pair<const char*, long long>{"4294967297", 4294967297LL},
+                                   {"-4294967297", -4294967297LL},
+                                   {"9007199254740992", 9007199254740992LL}}) {
+        Data step = Plain(4, "FC");
+        step.id = text;
+        auto result = LoadRows({Row(step)});
+        ASSERT_TRUE(result.ok) << text;
+        EXPECT_EQ(reader.run.steps.at(1).id, id) << text;
+    }
+}
+
 TEST_F(ReaderTest, UnreadableRunsFailCleanly) {
     Data text_id = Plain(4, "FC");
     text_id.id = "'one";
