@@ -20,6 +20,7 @@
 #include "gl_window.h"
 #include "input.h"
 #include "library_versions.h"
+#include "pending_file.h"
 #include "png_writer.h"
 #include "read_back.h"
 #include "run_loader.h"
@@ -165,6 +166,8 @@ void Application::StartExport(const std::string& name, ExportKind kind) {
     }
     cursor.playing = false;
     export_status.note.clear();
+    export_status.movie = kind != ExportKind::Png;
+    step_before_export = cursor.step;
     export_job = std::move(job);
 }
 
@@ -175,28 +178,37 @@ void Application::CancelExport() {
 void Application::FinishExport() {
     const ExportMessage message = DescribeExport(export_job->Finish());
     export_job.reset();
+    // The export showed every step; the step shown before comes back.
+    cursor.step = step_before_export;
     Elog::Log()->AddLog(message.text, static_cast<Severity>(message.severity));
     export_status.running = false;
     export_status.note = message.text.substr(1);
     export_status.note_severity = message.severity;
 }
 
-void Application::SaveText(const std::string& suffix, const std::string& text, const std::string& what) {
+void Application::SaveText(const std::string& suffix, const std::string& text, const std::string& what, SavedFrom from) {
     const std::string name = std::filesystem::path(run.path).stem().string();
     const std::string path = (std::filesystem::path(OutputFolder()) / (name + "_" + suffix + ".csv")).string();
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.flush();
-    if (out) {
-        Elog::Log()->AddLog("\n" + what + " saved as\n " + path, Info);
-    } else {
-        const std::string why = std::strerror(errno);
-        out.close();
-        std::error_code ec;
-        std::filesystem::remove(path, ec);
-        Elog::Log()->AddLog("\n" + what + " not saved: the file\n " + path + "\ncould not be written (" + why + ").",
-                            CriticalError);
+    PendingFile pending;
+    std::string why, placed;
+    if (pending.Create(path, why)) {
+        std::ofstream out(pending.TemporaryPath(), std::ios::binary | std::ios::trunc);
+        out << text;
+        out.flush();
+        if (!out) why = std::strerror(errno);
     }
+    if (why.empty()) pending.Commit(placed, why);
+    Told(from, what, placed.empty() ? path : placed, why);
+}
+
+void Application::Told(SavedFrom from, const std::string& what, const std::string& path, const std::string& failure) {
+    if (failure.empty())
+        Elog::Log()->AddLog("\n" + what + " saved as\n " + path, Info);
+    else
+        Elog::Log()->AddLog("\n" + what + " not saved: the file\n " + path + "\ncould not be written (" + failure + ").",
+                            CriticalError);
+    // Also where it was asked for, for a few seconds.
+    export_status.saved = {from, path, failure, glfwGetTime() + kSaveNoteSeconds};
 }
 
 OffscreenGui& Application::PictureGui(int factor) {
@@ -205,19 +217,16 @@ OffscreenGui& Application::PictureGui(int factor) {
     return *picture;
 }
 
-bool Application::WritePicture(const FrameTarget& picture, const std::string& suffix, const std::string& what) {
+bool Application::WritePicture(const FrameTarget& picture, const std::string& suffix, const std::string& what,
+                               SavedFrom from) {
     const int width = picture.Width(), height = picture.Height();
     const std::string name = std::filesystem::path(run.path).stem().string();
     const std::string path = (std::filesystem::path(OutputFolder()) / (name + "_" + suffix + ".png")).string();
     const Screenshot shot = ReadBackFramebuffer(picture.ResolvedFramebuffer(), width, height);
     std::string why;
-    if (WritePng(path, shot, &why)) {
-        Elog::Log()->AddLog("\n" + what + " saved as\n " + path, Info);
-        return true;
-    }
-    Elog::Log()->AddLog("\n" + what + " not saved: the file\n " + path + "\ncould not be written (" + why + ").",
-                        CriticalError);
-    return false;
+    const bool written = WritePng(path, shot, &why);
+    Told(from, what, path, written ? std::string() : why);
+    return written;
 }
 
 bool Application::SaveChamberFigure() {
@@ -235,7 +244,7 @@ bool Application::SaveChamberFigure() {
                             CriticalError);
         return false;
     }
-    return WritePicture(target, "chamber_" + std::to_string(cursor.step), what);
+    return WritePicture(target, "chamber_" + std::to_string(cursor.step), what, SavedFrom::Figure);
 }
 
 bool Application::SavePlotPicture(const ViewRequests::PlotPicture& plot) {
@@ -260,13 +269,14 @@ bool Application::SavePlotPicture(const ViewRequests::PlotPicture& plot) {
     PlotPicture(view, plot.which, ImVec2(static_cast<float>(width), static_cast<float>(height)), plot.plot_id);
     picture.End();
     target.Resolve();
-    return WritePicture(target, plot.name + (plot.scale == 2 ? "_2x" : ""), what);
+    return WritePicture(target, plot.name + (plot.scale == 2 ? "_2x" : ""), what, SavedFrom::Plot);
 }
 
 void Application::SaveStateCsv() {
     const VarnokState* state = run.State(cursor.step);
     if (!state) return;
-    SaveText("step_" + std::to_string(cursor.step), StateTable(run, *state, ','), "Step " + std::to_string(cursor.step));
+    SaveText("step_" + std::to_string(cursor.step), StateTable(run, *state, ','), "Step " + std::to_string(cursor.step),
+             SavedFrom::StepTable);
 }
 
 void Application::Drop(const std::vector<std::string>& paths) {
@@ -306,7 +316,7 @@ void Application::Act(const ViewRequests& requests) {
         if (browser.folder.size() > 1 && browser.folder.back() == '/') browser.folder.pop_back();
         browser.entries = ListFolder(browser.folder, browser.error);
     }
-    if (!requests.save_plot_name.empty()) SaveText(requests.save_plot_name, requests.save_plot_csv, "Plot data");
+    if (!requests.save_plot_name.empty()) SaveText(requests.save_plot_name, requests.save_plot_csv, "Plot data", SavedFrom::Plot);
     if (requests.dismiss_export_note) export_status.note.clear();
     if (!requests.export_name.empty()) StartExport(requests.export_name, static_cast<ExportKind>(settings.export_kind));
     if (requests.save_chamber_figure) SaveChamberFigure();
@@ -323,7 +333,13 @@ bool Application::Busy() const {
     return export_job != nullptr || cursor.playing || pulsing || frames_to_draw > 0 || !dropped_path.empty();
 }
 
-double Application::IdleTimeout() const { return ImGui::GetIO().WantTextInput ? 0.5 : -1.0; }
+double Application::IdleTimeout() const {
+    // A blinking text cursor, and a save note that is to go.
+    double timeout = ImGui::GetIO().WantTextInput ? 0.5 : -1.0;
+    const double note_left = export_status.saved.until - glfwGetTime();
+    if (note_left > 0 && (timeout < 0 || note_left < timeout)) timeout = note_left + 0.01;
+    return timeout;
+}
 
 bool Application::Frame() {
     int fb_width = 0, fb_height = 0, width = 0, height = 0;

@@ -96,13 +96,16 @@ private:
     // Writes the shown step's numbers as "<workbook name>_step_<k>.csv" in the folder.
     void SaveStateCsv();
     // Writes "<workbook name>_<suffix>.csv" in the folder; logs where, or why not.
-    void SaveText(const std::string& suffix, const std::string& text, const std::string& what);
+    void SaveText(const std::string& suffix, const std::string& text, const std::string& what, SavedFrom from);
+    // Logs that `what` was saved as `path` (or why not) and notes it where it was asked.
+    void Told(SavedFrom from, const std::string& what, const std::string& path, const std::string& failure);
+    static constexpr double kSaveNoteSeconds = 4;
     void RescanFolder(bool skip_owner_files);
     // The GUI for pictures at `factor` times the window's scale (1 or 2), made when first needed.
     OffscreenGui& PictureGui(int factor);
     // Writes the picture drawn in `picture` as "<workbook name>_<suffix>.png" in the
     // folder; logs where, or why not.
-    bool WritePicture(const FrameTarget& picture, const std::string& suffix, const std::string& what);
+    bool WritePicture(const FrameTarget& picture, const std::string& suffix, const std::string& what, SavedFrom from);
 
     GLFWwindow* window = nullptr;
     std::string settings_path, saved_settings, layout_path;
@@ -114,6 +117,7 @@ private:
     int frames_to_draw = 0;
     bool chamber_was_visible = false;
     std::unique_ptr<ImageExport> export_job;
+    int step_before_export = 1;
     float content_scale = 1;
     std::unique_ptr<OffscreenGui> picture_gui[2];
 };

@@ -33,7 +33,7 @@ bool ImageExport::TakeRead(bool wait) {
     int step = 0;
     if (!reads.Take(shot, step, wait)) return false;
     if (failed || cancelled) return true;
-    const bool pushed = movie ? movie->Push(std::move(shot)) : writer.Push(ExportFileName(folder, name, step), std::move(shot));
+    const bool pushed = movie ? movie->Push(std::move(shot)) : writer.Push(ExportFileName(folder, name, step, steps), std::move(shot));
     if (!pushed) failed = true;
     return true;
 }

@@ -1,5 +1,6 @@
 #include "export_names.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
@@ -17,8 +18,10 @@ std::string ExportFolder(const std::string& working_directory, const std::string
     return working_directory + "/" + name + "_images/";
 }
 
-std::string ExportFileName(const std::string& folder, const std::string& name, int step) {
-    return folder + name + "_" + (step < 10 ? "0" : "") + std::to_string(step) + ".png";
+std::string ExportFileName(const std::string& folder, const std::string& name, int step, int last_step) {
+    const std::string number = std::to_string(step);
+    const std::size_t width = static_cast<std::size_t>(std::max(2, StepDigits(last_step)));
+    return folder + name + "_" + std::string(width > number.size() ? width - number.size() : 0, '0') + number + ".png";
 }
 
 bool ParseStepRange(const std::string& text, StepRange& range) {

@@ -14,8 +14,10 @@ bool CheckString(std::string& text);
 // The export folder for a base name under a working directory: "<cwd>/<name>_images/".
 std::string ExportFolder(const std::string& working_directory, const std::string& name);
 
-// The image of step i: "<folder><name>_<i>.png", with a leading 0 for steps 1 to 9.
-std::string ExportFileName(const std::string& folder, const std::string& name, int step);
+// The image of step i of a run whose last step is `last_step`: "<folder><name>_<i>.png",
+// i zero-padded to the width of the last step, two digits at least, so that the names
+// sort in step order.
+std::string ExportFileName(const std::string& folder, const std::string& name, int step, int last_step);
 
 // Steps first..last every `stride` (last 0: up to the run's last step).
 struct StepRange {

@@ -120,6 +120,7 @@ void LeftControls(ViewContext& view) {
         ImGui::Checkbox("Colour key", &settings.figure_key);
         ImGui::SameLine();
         if (ImGui::Button("Save figure")) view.requests.save_chamber_figure = true;
+        SavedNote(view, SavedFrom::Figure);
 
         ImGui::Dummy(ImVec2(0, 8));
         ImGui::Text("Output folder");

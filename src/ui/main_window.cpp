@@ -35,7 +35,8 @@ void HandleEscape(ViewContext& view) {
 // (so that nothing changes the pictures under it), which the exported images never show.
 void ExportWindow(ViewContext& view) {
     const ExportStatus& status = view.export_status;
-    const char* const title = "Save to images";
+    // One popup under either title: its id stays while the export runs and its note shows.
+    const char* const title = status.movie ? "Save movie###export" : "Save to images###export";
     const bool wanted = status.running || !status.note.empty();
     if (wanted && !ImGui::IsPopupOpen(title)) ImGui::OpenPopup(title);
     if (!ImGui::IsPopupOpen(title)) return;

@@ -189,6 +189,7 @@ void PlotTab(ViewContext& view) {
     ImGui::RadioButton("Cumulates", &second_plot, 0);
     ImGui::SameLine();
     ImGui::RadioButton("Subsystem mass", &second_plot, 1);
+    SavedNote(view, SavedFrom::Plot);
     ImGui::EndChild();
 
     ImGui::BeginChild("Leftcontrols", ImVec2(75, 0), false);

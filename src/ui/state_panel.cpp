@@ -59,6 +59,7 @@ void StatePanel(ViewContext& view, const VarnokState& S) {
     ImGui::SameLine();
     if (ImGui::SmallButton("CSV")) view.requests.save_state_csv = true;
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Saves this step's numbers as a CSV file in %s/.", OutputFolder(view).c_str());
+    SavedNote(view, SavedFrom::StepTable);
     ImGui::Separator();
     ImGui::Text("Process: %s", S.event_name.c_str());
     ImGui::Text("T magma: %.2f\xC2\xB0" "C", S.t_magma);

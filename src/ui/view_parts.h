@@ -25,6 +25,10 @@ inline std::string OutputFolder(const ViewContext& view) {
     return view.settings.output_folder.empty() ? view.folder : view.settings.output_folder;
 }
 
+// The note of a file saved from `from`, beside the last item, while it is fresh: its name
+// (the whole path in a tooltip), or why it was not saved.
+void SavedNote(const ViewContext& view, SavedFrom from);
+
 // The folder browser's two uses, as popups in the current window: opening a workbook and
 // choosing the output folder. StartBrowsing opens it on `folder`; FolderBrowser draws it
 // while open.

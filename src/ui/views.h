@@ -16,6 +16,15 @@ struct ImFont;
 struct ImDrawList;
 struct ImVec2;
 
+// Where a file was saved from: its note is shown there for a few seconds.
+enum class SavedFrom { Nothing, Figure, Plot, StepTable };
+struct SaveNote {
+    SavedFrom from = SavedFrom::Nothing;
+    std::string file;     // the path written, or meant to be
+    std::string failure;  // why not ("" when saved)
+    double until = 0;     // shown until this time (seconds, as ViewContext::now)
+};
+
 // A running export as the window shows it, and the note its end leaves.
 struct ExportStatus {
     bool running = false;
@@ -24,6 +33,8 @@ struct ExportStatus {
     std::string folder;
     std::string note;   // how the last export ended, until dismissed
     int note_severity = 0;
+    bool movie = false;  // the running export makes a movie, not images
+    SaveNote saved;      // the last figure, plot picture or CSV file
 };
 
 // The folder the "Open" browser shows, as the application listed it.

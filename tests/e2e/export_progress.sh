@@ -20,8 +20,8 @@ xdotool type "long"
 sleep 0.3
 click 852 598   # Save
 xdotool mousemove 1300 740
-for _ in $(seq 1 50); do [ -f "$WORK/long_images/long_03.png" ] && break; sleep 0.1; done
-[ -f "$WORK/long_images/long_03.png" ] || fail "the export did not start"
+for _ in $(seq 1 50); do [ -f "$WORK/long_images/long_003.png" ] && break; sleep 0.1; done
+[ -f "$WORK/long_images/long_003.png" ] || fail "the export did not start"
 middle "$WORK/progress1.png"
 sleep 0.7
 middle "$WORK/progress2.png"

@@ -264,6 +264,7 @@ TEST_F(ExportTest, ChamberFigureAtTheChosenSize) {
                                                                 dir.File("missing/run_chamber_7.png") +
                                                                 "\ncould not be written (No such file or directory)."});
     EXPECT_EQ(Elog::Log()->GetLog().back().severity, CriticalError);
+    EXPECT_EQ(app->export_status.saved.failure, "No such file or directory");
 }
 
 // With an output folder chosen, figures, step pictures and movies go there and nothing
@@ -274,9 +275,16 @@ TEST_F(ExportTest, OutputFolderTakesEveryFile) {
     app->settings.output_folder = out;
     app->cursor.step = 3;
     ASSERT_TRUE(app->SaveChamberFigure());
+    // Said where it was asked for too, with the file's path.
+    EXPECT_EQ(app->export_status.saved.from, SavedFrom::Figure);
+    EXPECT_EQ(app->export_status.saved.file, out + "/run_chamber_3.png");
+    EXPECT_EQ(app->export_status.saved.failure, "");
     app->StartExport("steps");
+    EXPECT_FALSE(app->export_status.movie);
     while (app->ExportRunning()) app->Frame();
+    EXPECT_EQ(app->cursor.step, 3);  // the step shown before the export comes back
     app->StartExport("film", ExportKind::Gif);
+    EXPECT_TRUE(app->export_status.movie);
     while (app->ExportRunning()) app->Frame();
     for (const char* file : {"run_chamber_3.png", "steps_images/steps_01.png", "steps_images/steps_12.png", "film.gif"}) {
         EXPECT_TRUE(std::filesystem::is_regular_file(out + "/" + file)) << file;
@@ -284,7 +292,6 @@ TEST_F(ExportTest, OutputFolderTakesEveryFile) {
     }
     // Back to the working directory when the choice is cleared.
     app->settings.output_folder.clear();
-    app->cursor.step = 3;
     ASSERT_TRUE(app->SaveChamberFigure());
     EXPECT_TRUE(std::filesystem::is_regular_file(dir.File("run_chamber_3.png")));
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "export_names.h"
 
 TEST(ExportNames, CheckStringTable) {
@@ -34,10 +36,21 @@ TEST(ExportNames, CheckStringTable) {
 TEST(ExportNames, FilesAreNumberedFromOne) {
     const std::string folder = ExportFolder("/home/user/runs", "run1");
     EXPECT_EQ(folder, "/home/user/runs/run1_images/");
-    EXPECT_EQ(ExportFileName(folder, "run1", 1), "/home/user/runs/run1_images/run1_01.png");
-    EXPECT_EQ(ExportFileName(folder, "run1", 9), "/home/user/runs/run1_images/run1_09.png");
-    EXPECT_EQ(ExportFileName(folder, "run1", 10), "/home/user/runs/run1_images/run1_10.png");
-    EXPECT_EQ(ExportFileName(folder, "run1", 100), "/home/user/runs/run1_images/run1_100.png");
+    EXPECT_EQ(ExportFileName(folder, "run1", 1, 9), "/home/user/runs/run1_images/run1_01.png");
+    EXPECT_EQ(ExportFileName(folder, "run1", 9, 9), "/home/user/runs/run1_images/run1_09.png");
+    EXPECT_EQ(ExportFileName(folder, "run1", 10, 99), "/home/user/runs/run1_images/run1_10.png");
+    EXPECT_EQ(ExportFileName(folder, "run1", 7, 150), "/home/user/runs/run1_images/run1_007.png");
+    EXPECT_EQ(ExportFileName(folder, "run1", 100, 150), "/home/user/runs/run1_images/run1_100.png");
+    EXPECT_EQ(ExportFileName(folder, "run1", 2000, 2000), "/home/user/runs/run1_images/run1_2000.png");
+}
+
+// The names of every step sort as the steps do, whatever the run's length.
+TEST(ExportNames, StepNamesSortInStepOrder) {
+    for (int last : {9, 150, 2000}) {
+        std::vector<std::string> names;
+        for (int step = 1; step <= last; ++step) names.push_back(ExportFileName("/x/", "run", step, last));
+        EXPECT_TRUE(std::is_sorted(names.begin(), names.end())) << last;
+    }
 }
 
 TEST(ExportNames, StepRangesTable) {
