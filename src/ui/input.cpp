@@ -21,6 +21,13 @@ bool g_KeyJustPressed[kKeysDown] = {};
 bool g_KeyReleaseWaiting[kKeysDown] = {};
 bool g_KeyReleaseAfterFrame[kKeysDown] = {};
 
+// Presses of each key (the system's repeats of a held key included) since the last frame,
+// and those the present frame reads: keys pressed faster than frames come are counted,
+// not merged into one.
+int g_KeyPressesPending[kKeysDown] = {};
+int g_KeyPressesInFrame[kKeysDown] = {};
+constexpr int kMostPresses = 1000;
+
 // Input seen since the main loop last asked, and the frames it still draws without
 // waiting afterwards.
 bool g_Activity = false;
@@ -84,6 +91,8 @@ void keyCallback(GLFWwindow* /*window*/, int key, int /*scancode*/, int action, 
     g_Activity = true;
     ImGuiIO& io = ImGui::GetIO();
     if (key >= 0 && key < kKeysDown) {
+        if (action == GLFW_PRESS || action == GLFW_REPEAT)
+            g_KeyPressesPending[key] = std::min(g_KeyPressesPending[key] + 1, kMostPresses);
         if (action == GLFW_PRESS) {
             io.KeysDown[key] = true;
             g_KeyJustPressed[key] = true;
@@ -108,6 +117,8 @@ void MouseButtonCallback(GLFWwindow* /*window*/, int button, int action, int /*m
 }
 
 void CursorPosCallback(GLFWwindow* /*window*/, double /*x*/, double /*y*/) { g_Activity = true; }
+
+int KeyPresses(int key) { return key >= 0 && key < kKeysDown ? g_KeyPressesInFrame[key] : 0; }
 
 bool TakeActivity(int frames) {
     if (g_Activity) {
@@ -142,6 +153,8 @@ void SetClipboardText(void* user_data, const char* text) {
 void UpdateMouse(GLFWwindow* window) {  // and the keys: once per frame, before it
     ImGuiIO& io = ImGui::GetIO();
     for (int k = 0; k < kKeysDown; ++k) {
+        g_KeyPressesInFrame[k] = g_KeyPressesPending[k];
+        g_KeyPressesPending[k] = 0;
         if (g_KeyReleaseAfterFrame[k]) io.KeysDown[k] = false;
         g_KeyReleaseAfterFrame[k] = g_KeyReleaseWaiting[k];
         g_KeyReleaseWaiting[k] = false;

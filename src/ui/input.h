@@ -22,6 +22,9 @@ const char* GetClipboardText(void* user_data);
 void SetClipboardText(void* user_data, const char* text);
 
 void UpdateMouse(GLFWwindow* window);
+// How often a key (a GLFW key code) was pressed before this frame, the system's repeats
+// of a held key included: every press counts, however quickly they came.
+int KeyPresses(int key);
 
 // True for `frames` calls after any input arrived (the GUI takes a few frames to
 // settle after a change), false once the window has been quiet that long.

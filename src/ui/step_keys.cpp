@@ -4,6 +4,9 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+
+#include "input.h"
 #include "view_parts.h"
 
 void StepKeys(ViewContext& view) {
@@ -13,23 +16,24 @@ void StepKeys(ViewContext& view) {
         return;
     if (io.KeyCtrl || io.KeyAlt || io.KeySuper) return;
     Cursor& cursor = view.cursor;
-    auto pressed = [](ImGuiKey key, bool repeat) { return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), repeat); };
+    // Every press since the last frame counts (the system repeats a held key).
+    auto presses = [&io](ImGuiKey key) { return Input::KeyPresses(io.KeyMap[key]); };
+    const bool toggle = presses(ImGuiKey_Space) % 2 == 1;
     int step = cursor.step;
-    if (pressed(ImGuiKey_Space, false)) {
+    if (toggle) {
         cursor.playing = !cursor.playing;
         cursor.last_advance = view.now;
         // Playing from the last step starts again from the first.
         if (cursor.playing && cursor.step >= view.run.StepCount()) step = 1;
     }
-    if (pressed(ImGuiKey_RightArrow, true)) step += 1;
-    if (pressed(ImGuiKey_LeftArrow, true)) step -= 1;
-    if (pressed(ImGuiKey_PageDown, true)) step += 10;
-    if (pressed(ImGuiKey_PageUp, true)) step -= 10;
-    if (pressed(ImGuiKey_Home, false)) step = 1;
-    if (pressed(ImGuiKey_End, false)) step = view.run.StepCount();
+    // Bounded, so that no count of presses overflows the step.
+    step += std::clamp(presses(ImGuiKey_RightArrow) - presses(ImGuiKey_LeftArrow), -1000000, 1000000);
+    step += 10 * std::clamp(presses(ImGuiKey_PageDown) - presses(ImGuiKey_PageUp), -100000, 100000);
+    if (presses(ImGuiKey_Home) > 0) step = 1;
+    if (presses(ImGuiKey_End) > 0) step = view.run.StepCount();
     if (step != cursor.step) {
         cursor.step = ClampStep(view.run, step);
         // A step chosen by hand stops the animation, as the slider does.
-        if (!pressed(ImGuiKey_Space, false)) cursor.playing = false;
+        if (!toggle) cursor.playing = false;
     }
 }

@@ -8,6 +8,7 @@
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 
+#include "gl_context.h"
 #include "gl_window.h"
 #include "input.h"
 
@@ -152,4 +153,63 @@ TEST_F(InputTest, ClipboardGoesThroughTheWindow) {
     const char* text = io.GetClipboardTextFn(io.ClipboardUserData);
     ASSERT_NE(text, nullptr);
     EXPECT_STREQ(text, "olivine {1}");
+}
+
+namespace {
+// The viewer's keys with a 40-step run open on the model tab.
+class StepKeysTest : public ViewerTest {
+protected:
+    StepKeysTest() : ViewerTest(854, 480) {}
+    void SetUp() override {
+        ViewerTest::SetUp();
+        if (HasFatalFailure()) return;
+        std::vector<xlsxw::RowSpec> rows = {fixture::Header()};
+        for (std::uint32_t r = 4; r < 44; ++r) rows.push_back(fixture::Row(fixture::Plain(r, "FC")));
+        fixture::Write(dir.File("run.xlsx"), rows);
+        OpenApp();
+        app->select_model_tab = true;
+        for (int i = 0; i < 3; ++i) Frame();
+    }
+    // A frame as the main loop draws it: input sampled first.
+    void Frame() {
+        Input::UpdateMouse(window);
+        app->Frame();
+    }
+    void Tap(int key, int times = 1) {
+        for (int i = 0; i < times; ++i) {
+            Input::keyCallback(window, key, 0, GLFW_PRESS, 0);
+            Input::keyCallback(window, key, 0, GLFW_RELEASE, 0);
+        }
+    }
+};
+}  // namespace
+
+// Presses faster than the frames come are each counted: none is lost, none doubled.
+TEST_F(StepKeysTest, EveryPressBetweenTwoFramesCounts) {
+    ASSERT_EQ(app->cursor.step, 1);
+    Tap(GLFW_KEY_RIGHT, 20);
+    Frame();
+    EXPECT_EQ(app->cursor.step, 21);
+    Frame();  // nothing new pressed: nothing moves
+    EXPECT_EQ(app->cursor.step, 21);
+    Tap(GLFW_KEY_LEFT, 3);
+    Tap(GLFW_KEY_PAGE_DOWN);
+    Frame();
+    EXPECT_EQ(app->cursor.step, 28);
+    // Held: the system's repeats step on.
+    Input::keyCallback(window, GLFW_KEY_RIGHT, 0, GLFW_PRESS, 0);
+    for (int i = 0; i < 4; ++i) Input::keyCallback(window, GLFW_KEY_RIGHT, 0, GLFW_REPEAT, 0);
+    Frame();
+    EXPECT_EQ(app->cursor.step, 33);
+    Input::keyCallback(window, GLFW_KEY_RIGHT, 0, GLFW_RELEASE, 0);
+    Tap(GLFW_KEY_PAGE_DOWN, 5);  // past the end: the last step
+    Frame();
+    EXPECT_EQ(app->cursor.step, 40);
+    // Space twice between two frames: playing, then paused again.
+    Tap(GLFW_KEY_SPACE, 2);
+    Frame();
+    EXPECT_FALSE(app->cursor.playing);
+    Tap(GLFW_KEY_HOME);
+    Frame();
+    EXPECT_EQ(app->cursor.step, 1);
 }
