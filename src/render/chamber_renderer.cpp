@@ -146,9 +146,15 @@ void ChamberRenderer::Draw(const Run& run, int step, const ChamberFrame& frame, 
     glDisable(GL_SCISSOR_TEST);
 }
 
-void ChamberRenderer::DrawFluid(const BlockStep& step) {
-    if (fluid_as_circle) fluid_vao.RenderTriangleFan(step.fluid_count, step.fluid_first);
-    else fluid_vao.Render(step.fluid_count, step.fluid_first);
+void ChamberRenderer::DrawFluid(const BlockStep& step, const ChamberFrame& frame) {
+    if (!fluid_as_circle) {
+        fluid_vao.Render(step.fluid_count, step.fluid_first);
+        return;
+    }
+    // The disc stays round in any picture's proportions.
+    glUniformMatrix4fv(model_matrix_location, 1, GL_FALSE, glm::value_ptr(frame.RoundModelMatrix(kFluidDiscX)));
+    fluid_vao.RenderTriangleFan(step.fluid_count, step.fluid_first);
+    glUniformMatrix4fv(model_matrix_location, 1, GL_FALSE, glm::value_ptr(frame.ModelMatrix()));
 }
 
 void ChamberRenderer::DrawWallrockOutline(const Run& run, bool enabled, int step) {
@@ -170,7 +176,7 @@ void ChamberRenderer::DrawBlocks(const Run& run, int s, const ChamberFrame& fram
     const bool cached = BlitPile(true, s, frame);
     UnderPile(pile.copied);
     block_vao.Render(6, 6 * v.magma_quad);
-    DrawFluid(v);
+    DrawFluid(v, frame);
     if (v.wallrock_quads) block_vao.Render(6 * v.wallrock_quads, 6 * v.wallrock_first);
     DrawWallrockOutline(run, options.wallrock_outline, s);
     UnderPile(false);
@@ -184,7 +190,7 @@ void ChamberRenderer::DrawPixels(const Run& run, int s, const ChamberFrame& fram
     const bool cached = BlitPile(false, s, frame);
     UnderPile(pile.copied);
     if (at < melt.index_count_by_step.size()) melt.vao.Render(melt.index_count_by_step[at], melt.index_start_by_step[at]);
-    DrawFluid(block_steps[at]);
+    DrawFluid(block_steps[at], frame);
     UnderPile(false);
     // Every phase's pixels placed up to this step.
     if (!cached) DrawPileSteps(false, 0, s);

@@ -89,7 +89,7 @@ private:
     void UnderPile(bool on);
     void DrawPileSteps(bool block, int after, int upto);  // steps after+1 .. upto
     void ReleasePile();
-    void DrawFluid(const BlockStep& step);
+    void DrawFluid(const BlockStep& step, const ChamberFrame& frame);
     void DrawWallrockOutline(const Run& run, bool enabled, int step);
     void DrawGrid(bool enabled);
 

@@ -71,7 +71,7 @@ BlockGeometry BuildBlockGeometry(const Run& run, const PhaseColors& colors) {
         if (g.fluid_as_circle) {
             const float area = ToFloat((h_top - h_cum) * 1000.0 * fluid_mass / (S.m_melt + fluid_mass));
             const float r = std::sqrt(area / static_cast<float>(kPi));
-            g.fluid.AddCircle(r, 250, h_top - r);
+            g.fluid.AddCircle(r, kFluidDiscX, h_top - r);
         } else {
             const float h_f = MassHeight(fluid_mass, total);
             g.fluid.AddQuad(-500, 500, -h_top, -(h_top - h_f), nullptr);

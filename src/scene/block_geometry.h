@@ -21,6 +21,9 @@ struct BlockStep {
     std::uint32_t fluid_first = 0, fluid_count = 0;  // indices in BlockGeometry::fluid
 };
 
+// The model x of the fluid disc's centre.
+constexpr float kFluidDiscX = 250;
+
 struct BlockGeometry {
     Mesh blocks;   // coloured quads
     Mesh fluid;    // every step's fluid body: a 49-index fan or one quad

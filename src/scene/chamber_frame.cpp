@@ -10,6 +10,13 @@ glm::mat4 ChamberFrame::ModelMatrix() const {
     return m;
 }
 
+glm::mat4 ChamberFrame::RoundModelMatrix(float centre_x) const {
+    glm::mat4 m = ModelMatrix();
+    m[0][0] = ScaleY();
+    m[3][0] = OriginX() + centre_x * (ScaleX() - ScaleY());
+    return m;
+}
+
 glm::mat4 ChamberFrame::ProjectionMatrix() const {
     glm::mat4 m(1.0f);
     m[0][0] = 2.0f / ShownWidth();

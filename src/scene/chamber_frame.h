@@ -37,6 +37,9 @@ struct ChamberFrame {
 
     // Model space to window pixels, and the shown part's window pixels to clip space.
     glm::mat4 ModelMatrix() const;
+    // Model space to window pixels for a shape that stays round whatever the window's
+    // proportions: x is scaled as y is, about model x `centre_x`, which stays in place.
+    glm::mat4 RoundModelMatrix(float centre_x) const;
     glm::mat4 ProjectionMatrix() const;
 
     // The overlay's measures: the mass axis's x, the half width that tags may use, the

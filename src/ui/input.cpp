@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <iterator>
 
 namespace {
 // A press released again before the next frame still counts as one frame down, and
@@ -39,6 +40,9 @@ bool KeyDown(const ImGuiIO& io, int key) { return key >= 0 && key < kKeysDown &&
 namespace Input {
 
 void SetKeyMap(ImGuiIO& io) {
+    // A new GUI context starts with no presses of an earlier one.
+    std::fill(std::begin(g_KeyPressesPending), std::end(g_KeyPressesPending), 0);
+    std::fill(std::begin(g_KeyPressesInFrame), std::end(g_KeyPressesInFrame), 0);
     io.KeyMap[ImGuiKey_Tab] = GLFW_KEY_TAB;
     io.KeyMap[ImGuiKey_LeftArrow] = GLFW_KEY_LEFT;
     io.KeyMap[ImGuiKey_RightArrow] = GLFW_KEY_RIGHT;

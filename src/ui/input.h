@@ -8,7 +8,8 @@ struct ImGuiIO;
 namespace Input {
 
 void SetUpInput(GLFWwindow* window, ImGuiIO& io);
-// Installs the GUI key map (GUI key -> GLFW key code).
+// Installs the GUI key map (GUI key -> GLFW key code) of a new GUI context, with no key
+// presses counted yet.
 void SetKeyMap(ImGuiIO& io);
 
 void framebufferSizeCallback(GLFWwindow* window, int width, int height);

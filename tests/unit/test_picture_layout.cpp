@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
+#include <glm/vec4.hpp>
+#include <glm/mat4x4.hpp>
+
+#include "block_geometry.h"
 #include "chamber_frame.h"
 #include "phase_colors.h"
 #include "picture_layout.h"
@@ -104,4 +109,19 @@ TEST(PictureLayout, KeyRunsIntoFurtherColumns) {
     // A height smaller than one line still gives one line per column.
     const std::vector<KeyPlace> squeezed = PlaceKey(2, 0, 0, 5, 25, 50);
     EXPECT_EQ(squeezed[1].x, 50);
+}
+
+// The fluid disc is round in window pixels whatever the proportions of the window or the
+// picture, and its centre stays where the chamber's scale puts it.
+TEST(PictureLayout, RoundShapesStayRound) {
+    for (const auto& [w, h] : {std::pair<float, float>{1366, 768}, {800, 800}, {2600, 500}, {400, 1600}}) {
+        const ChamberFrame frame(w, h);
+        const glm::mat4 m = frame.RoundModelMatrix(kFluidDiscX);
+        auto window = [&](float x, float y) { return m * glm::vec4(x, y, 0, 1); };
+        const glm::vec4 centre = window(kFluidDiscX, -300), right = window(kFluidDiscX + 40, -300),
+                        top = window(kFluidDiscX, -340);
+        EXPECT_NEAR(right.x - centre.x, centre.y - top.y, 1e-3f) << w << "x" << h;
+        EXPECT_NEAR(centre.x, frame.WindowX(kFluidDiscX), 1e-3f) << w << "x" << h;
+        EXPECT_NEAR(centre.y, frame.WindowY(-300), 1e-3f) << w << "x" << h;
+    }
 }
