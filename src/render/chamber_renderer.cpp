@@ -105,7 +105,8 @@ void ChamberRenderer::UploadPixels(PixelGeometry&& g) {
         std::string name = p.name;
         vertical_buffers.cumulate_pixels.emplace(std::move(name), make(std::move(p)));
     }
-    vertical_buffers.magma_pixels.emplace("generic melt", make(std::move(g.melt)));
+    vertical_buffers.melt = std::move(g.melt);
+    vertical_buffers.melt_color = g.melt_color;
     UploadMesh(grid_vao, std::move(g.grid));
     pile.step = 0;
     buffers_ready = true;
@@ -117,7 +118,7 @@ void ChamberRenderer::UploadBlocks(const Run& run, const PhaseColors& colors, Bl
     UploadMesh(block_vao, std::move(g.blocks));
     UploadMesh(fluid_vao, std::move(g.fluid));
     // The fluid is one colour; the mesh carries none, so give every vertex "fluid".
-    fluid_vao.CreateColorBuffer(colors.Get("fluid"), static_cast<int>(fluid_vao.vertices.size() / 5));
+    fluid_vao.CreateColorBuffer(colors.Get("fluid"), fluid_vao.vertex_count);
     outline_vao = VertexArrayObject();
     if (run.initial_wallrock) UploadMesh(outline_vao, std::move(g.outline));
     pile.step = 0;
@@ -147,13 +148,12 @@ void ChamberRenderer::Draw(const Run& run, int step, const ChamberFrame& frame, 
 }
 
 void ChamberRenderer::DrawFluid(const BlockStep& step, const ChamberFrame& frame) {
-    if (!fluid_as_circle) {
-        fluid_vao.Render(step.fluid_count, step.fluid_first);
-        return;
-    }
-    // The disc stays round in any picture's proportions.
-    glUniformMatrix4fv(model_matrix_location, 1, GL_FALSE, glm::value_ptr(frame.RoundModelMatrix(kFluidDiscX)));
-    fluid_vao.RenderTriangleFan(step.fluid_count, step.fluid_first);
+    // One shared shape placed for the step; the disc stays round in any picture's proportions.
+    const glm::mat4 place = FluidPlacement(step, fluid_as_circle);
+    const glm::mat4 model = fluid_as_circle ? frame.RoundModelMatrix(kFluidDiscX) * place : frame.ModelMatrix() * place;
+    glUniformMatrix4fv(model_matrix_location, 1, GL_FALSE, glm::value_ptr(model));
+    if (fluid_as_circle) fluid_vao.RenderTriangleFan(kFluidDiscIndices, 0);
+    else fluid_vao.Render(6, kFluidDiscIndices);
     glUniformMatrix4fv(model_matrix_location, 1, GL_FALSE, glm::value_ptr(frame.ModelMatrix()));
 }
 
@@ -186,10 +186,21 @@ void ChamberRenderer::DrawBlocks(const Run& run, int s, const ChamberFrame& fram
 
 void ChamberRenderer::DrawPixels(const Run& run, int s, const ChamberFrame& frame, const ChamberDrawOptions& options) {
     const std::size_t at = static_cast<std::size_t>(s - 1);
-    MineralBuffer& melt = vertical_buffers.magma_pixels.at("generic melt");
+    VerticalBuffers& melt = vertical_buffers;
     const bool cached = BlitPile(false, s, frame);
     UnderPile(pile.copied);
-    if (at < melt.index_count_by_step.size()) melt.vao.Render(melt.index_count_by_step[at], melt.index_start_by_step[at]);
+    if (melt.melt_step != s) {
+        // The quads of the step drawn only: every step's would take some 5 KB a step.
+        Mesh quads = MeltColumns(melt.melt, s);
+        melt.melt_vao = VertexArrayObject();
+        if (!quads.indices.empty()) {
+            melt.melt_vao.AddVertices(std::move(quads.vertices), std::move(quads.indices));
+            melt.melt_vao.CreateBuffers();
+            melt.melt_vao.CreateColorBuffer(melt.melt_color, melt.melt_vao.vertex_count);
+        }
+        melt.melt_step = s;
+    }
+    if (melt.melt_vao.index_count > 0) melt.melt_vao.Render();
     DrawFluid(block_steps[at], frame);
     UnderPile(false);
     // Every phase's pixels placed up to this step.

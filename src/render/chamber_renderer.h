@@ -12,12 +12,13 @@
 #include "block_geometry.h"
 #include "chamber_frame.h"
 #include "pile_depths.h"
+#include "pixel_geometry.h"
 #include "vertex_array_object.h"
 
 struct Run;
 class PhaseColors;
 
-// The pixels of one cumulate phase, or of the melt, over all steps.
+// The pixels of one cumulate phase over all steps.
 struct MineralBuffer {
     VertexArrayObject vao;
     std::vector<glm::vec4> vertex_colors;  // the buffer's colour (every pixel has it)
@@ -26,7 +27,11 @@ struct MineralBuffer {
 
 struct VerticalBuffers {
     std::unordered_map<std::string, MineralBuffer> cumulate_pixels;
-    std::unordered_map<std::string, MineralBuffer> magma_pixels;  // "generic melt"
+    // The melt's columns of every step, compactly, and the quads of the step last drawn.
+    std::vector<MeltColumn> melt;
+    glm::vec4 melt_color{1, 1, 1, 1};
+    VertexArrayObject melt_vao;
+    int melt_step = 0;  // whose quads melt_vao holds; 0: none
 };
 
 struct ChamberDrawOptions {

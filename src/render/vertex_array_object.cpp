@@ -2,6 +2,7 @@
 
 #include <glad/gl.h>
 
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -21,6 +22,7 @@ VertexArrayObject& VertexArrayObject::operator=(VertexArrayObject&& other) noexc
         color_buffer = std::exchange(other.color_buffer, 0);
         index_count = std::exchange(other.index_count, 0);
         color_count = std::exchange(other.color_count, 0);
+        vertex_count = std::exchange(other.vertex_count, 0);
         vertices = std::move(other.vertices);
         indices = std::move(other.indices);
     }
@@ -61,6 +63,9 @@ void VertexArrayObject::CreateBuffers() {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     glBindVertexArray(0);
     index_count = static_cast<std::int32_t>(indices.size());
+    vertex_count = static_cast<std::int32_t>(vertices.size() / 5);
+    vertices = std::vector<float>();
+    indices = std::vector<std::uint32_t>();
 }
 
 void VertexArrayObject::UploadColors(const glm::vec4* colors, std::size_t count, bool per_instance) {
@@ -73,8 +78,17 @@ void VertexArrayObject::UploadColors(const glm::vec4* colors, std::size_t count,
     glBindVertexArray(vertex_array);
     glGenBuffers(1, &color_buffer);
     glBindBuffer(GL_ARRAY_BUFFER, color_buffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(glm::vec4)), colors, GL_STATIC_DRAW);
-    glVertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, sizeof(glm::vec4), nullptr);
+    // Four bytes a colour, as the framebuffer keeps them: a quarter of four floats, for
+    // the millions of vertices of a long run.
+    std::vector<std::uint8_t> bytes(count * 4);
+    for (std::size_t i = 0; i < count; ++i)
+        for (int k = 0; k < 4; ++k) {
+            const float v = colors[i][k];
+            bytes[i * 4 + static_cast<std::size_t>(k)] =
+                static_cast<std::uint8_t>(std::lround(255.0f * (v > 1.0f ? 1.0f : v > 0.0f ? v : 0.0f)));
+        }
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes.size()), bytes.data(), GL_STATIC_DRAW);
+    glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, 4, nullptr);
     glEnableVertexAttribArray(kColor);
     glVertexAttribDivisor(kColor, per_instance ? 1 : 0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);

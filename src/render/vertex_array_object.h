@@ -38,6 +38,9 @@ public:
     unsigned int color_buffer = 0;
     std::int32_t index_count = 0;
     std::int32_t color_count = 0;
+    std::int32_t vertex_count = 0;
+    // Until CreateBuffers: then they are in the buffers, and these are emptied (a run's
+    // geometry would otherwise be held twice).
     std::vector<float> vertices;
     std::vector<std::uint32_t> indices;
 

@@ -3,6 +3,8 @@
 #include "block_geometry.h"
 
 #include <cmath>
+#include <stdexcept>
+#include <string>
 
 #include "geometry_common.h"
 
@@ -14,6 +16,19 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 }  // namespace
 
+glm::mat4 FluidPlacement(const BlockStep& step, bool as_circle) {
+    glm::mat4 m(1.0f);
+    if (as_circle) {
+        m[0][0] = m[1][1] = step.fluid_size;
+        m[3][0] = kFluidDiscX;
+    } else {
+        m[0][0] = 1000;
+        m[1][1] = step.fluid_size;
+    }
+    m[3][1] = step.fluid_y;
+    return m;
+}
+
 glm::vec4 WallrockTemperatureColor(double t) {
     const float T = ToFloat(t);
     const float c = T / 5666.0f;
@@ -21,7 +36,7 @@ glm::vec4 WallrockTemperatureColor(double t) {
     return glm::vec4(rg, rg, c + 0.46f, c + 1.0f);
 }
 
-BlockGeometry BuildBlockGeometry(const Run& run, const PhaseColors& colors) {
+BlockGeometry BuildBlockGeometry(const Run& run, const PhaseColors& colors, std::size_t budget) {
     BlockGeometry g;
     if (run.steps.empty()) return g;
     Colours colour(colors);
@@ -36,7 +51,29 @@ BlockGeometry BuildBlockGeometry(const Run& run, const PhaseColors& colors) {
     const std::int32_t composition_from = composition_possible ? run.wallrock_steps[1] : 0;
     const glm::vec4 black(0, 0, 0, 1);
 
+    g.fluid.AddCircle(1, 0, 0);
+    g.fluid.AddQuad(-0.5f, 0.5f, 0, 1, nullptr);
+
     Mesh cumulate, rest;  // joined at the end: all cumulate layers first
+    // At most a quad per phase, per wallrock phase, for the wallrock's fluid and melt and
+    // for the magma: reserved at once.
+    std::size_t cumulate_room = 0, rest_room = 0;
+    for (const auto& entry : run.steps) {
+        cumulate_room += entry.second.cumulate_phases.size();
+        rest_room += entry.second.wallrock_phases.size() + 3;
+    }
+    // A quad's vertices, indices and colours, and per step its outline box, its record and
+    // the pixel mode's melt columns.
+    const std::size_t quad_bytes = 20 * sizeof(float) + 6 * sizeof(std::uint32_t) + 4 * sizeof(glm::vec4);
+    const std::size_t need = (cumulate_room + rest_room) * quad_bytes + run.steps.size() * (168 + sizeof(BlockStep) + 400);
+    if (need > budget)
+        throw std::length_error("its " + std::to_string(run.steps.size()) + " steps would take some " +
+                                std::to_string(need >> 20) + " MiB to draw, more than the " +
+                                std::to_string(budget >> 20) + " MiB a drawing may take");
+    cumulate.ReserveQuads(cumulate_room, true);
+    rest.ReserveQuads(rest_room, true);
+    g.outline.ReserveQuads(run.steps.size(), true);
+    g.steps.reserve(run.steps.size());
     float layer_bottom = 0;
     float wallrock_thickness = 0;
     std::uint32_t k = 0;
@@ -66,17 +103,16 @@ BlockGeometry BuildBlockGeometry(const Run& run, const PhaseColors& colors) {
             ++step.cumulate_quads;
         }
 
-        // Fluid body.
-        step.fluid_first = static_cast<std::uint32_t>(g.fluid.indices.size());
+        // Fluid body: its size and place; the shape is shared.
         if (g.fluid_as_circle) {
             const float area = ToFloat((h_top - h_cum) * 1000.0 * fluid_mass / (S.m_melt + fluid_mass));
             const float r = std::sqrt(area / static_cast<float>(kPi));
-            g.fluid.AddCircle(r, kFluidDiscX, h_top - r);
+            step.fluid_size = r;
+            step.fluid_y = -(h_top - r);
         } else {
-            const float h_f = MassHeight(fluid_mass, total);
-            g.fluid.AddQuad(-500, 500, -h_top, -(h_top - h_f), nullptr);
+            step.fluid_size = MassHeight(fluid_mass, total);
+            step.fluid_y = -h_top;
         }
-        step.fluid_count = static_cast<std::uint32_t>(g.fluid.indices.size()) - step.fluid_first;
 
         // Wallrock: its phases from the second wallrock step on, else a block coloured by temperature.
         const std::uint32_t wallrock_start = rest.VertexCount() / 4;

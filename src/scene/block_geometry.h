@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <glm/mat4x4.hpp>
+
 #include "mesh.h"
 
 struct Run;
@@ -18,21 +20,35 @@ struct BlockStep {
     std::uint32_t cumulate_first = 0, cumulate_quads = 0;
     std::uint32_t wallrock_first = 0, wallrock_quads = 0;
     std::uint32_t magma_quad = 0;
-    std::uint32_t fluid_first = 0, fluid_count = 0;  // indices in BlockGeometry::fluid
+    // The fluid, drawn from BlockGeometry::fluid's shared shape: a disc of radius
+    // `fluid_size` centred at model (kFluidDiscX, fluid_y), or a full-width layer from
+    // model y `fluid_y` down by `fluid_size`.
+    float fluid_size = 0, fluid_y = 0;
 };
 
-// The model x of the fluid disc's centre.
+// The model x of the fluid disc's centre, and the indices of its fan.
 constexpr float kFluidDiscX = 250;
+constexpr std::uint32_t kFluidDiscIndices = 49;
 
 struct BlockGeometry {
     Mesh blocks;   // coloured quads
-    Mesh fluid;    // every step's fluid body: a 49-index fan or one quad
+    // The fluid's shape, shared by every step: a unit disc (a fan of kFluidDiscIndices
+    // indices from index 0) and a unit layer (one quad after it, x -0.5..0.5, y 0..1).
+    Mesh fluid;
     Mesh outline;  // one box per step (quad s-1), black
     bool fluid_as_circle = true;
     std::vector<BlockStep> steps;  // steps[s - 1]
 };
 
-BlockGeometry BuildBlockGeometry(const Run& run, const PhaseColors& colors);
+// What the drawing of a run may take, at most: a run that would need more is refused
+// (std::length_error naming both), so that any run that loads is drawn within 1 GiB.
+constexpr std::size_t kDrawingBudget = std::size_t(480) << 20;
+
+// Throws std::length_error when the geometry would take more than `budget` bytes.
+BlockGeometry BuildBlockGeometry(const Run& run, const PhaseColors& colors, std::size_t budget = kDrawingBudget);
+
+// Model space of the fluid's shared shape to the chamber's model space at a step.
+glm::mat4 FluidPlacement(const BlockStep& step, bool as_circle);
 
 // Wallrock colour by temperature before its composition is known.
 glm::vec4 WallrockTemperatureColor(double t_wallrock);

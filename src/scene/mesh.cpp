@@ -44,8 +44,17 @@ void Mesh::AddLine(float x0, float y0, float x1, float y1, const glm::vec4& colo
     colors.insert(colors.end(), 2, color);
 }
 
+void Mesh::ReserveQuads(std::size_t quads, bool colored) {
+    vertices.reserve(vertices.size() + quads * 20);
+    indices.reserve(indices.size() + quads * 6);
+    if (colored) colors.reserve(colors.size() + quads * 4);
+}
+
 void Mesh::Append(const Mesh& other) {
     const std::uint32_t b = VertexCount();
+    vertices.reserve(vertices.size() + other.vertices.size());
+    indices.reserve(indices.size() + other.indices.size());
+    colors.reserve(colors.size() + other.colors.size());
     vertices.insert(vertices.end(), other.vertices.begin(), other.vertices.end());
     for (std::uint32_t i : other.indices) indices.push_back(b + i);
     colors.insert(colors.end(), other.colors.begin(), other.colors.end());

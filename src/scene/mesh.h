@@ -27,6 +27,9 @@ struct Mesh {
     // A line segment (two vertices, two indices) in one colour.
     void AddLine(float x0, float y0, float x1, float y1, const glm::vec4& color);
     void Append(const Mesh& other);  // indices offset by this mesh's vertex count
+    // Room for `quads` more quads (with colours when `colored`): a long run's geometry is
+    // then written once, not copied as it grows.
+    void ReserveQuads(std::size_t quads, bool colored);
 };
 
 // A double as a float, clamped to the float range (NaN stays NaN): casting a value

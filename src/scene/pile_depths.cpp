@@ -44,7 +44,7 @@ PileDepths FindPileDepths(const BlockGeometry& blocks, const PixelGeometry& pixe
 
     // Pixels: the cells placed so far, four vertices and six indices a cell.
     for (const PixelBuffer& p : pixels.cumulate) YExtent(p.mesh, 0, p.mesh.vertices.size() / kFloats, d.y_min[1], d.y_max[1]);
-    const std::size_t pixel_steps = pixels.melt.index_count_by_step.size();
+    const std::size_t pixel_steps = pixels.StepCount();
     d.top[1].assign(pixel_steps, 0.0f);
     top = 0;
     for (std::size_t s = 0; s < pixel_steps; ++s) {
@@ -60,9 +60,11 @@ PileDepths FindPileDepths(const BlockGeometry& blocks, const PixelGeometry& pixe
     for (int mode = 0; mode < 2; ++mode) d.under[mode].assign(steps.size(), -std::numeric_limits<float>::infinity());
     for (std::size_t s = 0; s < steps.size(); ++s) {
         const BlockStep& b = steps[s];
+        // The fluid's lowest point: the disc's bottom, or the layer's.
         float fluid = -std::numeric_limits<float>::infinity();
-        for (std::uint32_t i = b.fluid_first; i < b.fluid_first + b.fluid_count && i < blocks.fluid.indices.size(); ++i)
-            Lowest(blocks.fluid, blocks.fluid.indices[i], 1, fluid);
+        const float fluid_bottom = b.fluid_y + b.fluid_size;
+        for (const float y : {b.fluid_y, fluid_bottom})
+            if (std::isfinite(y)) fluid = std::max(fluid, y);
         float& block = d.under[0][s];
         block = fluid;
         Lowest(blocks.blocks, static_cast<std::size_t>(b.magma_quad) * 4, 4, block);
@@ -71,8 +73,12 @@ PileDepths FindPileDepths(const BlockGeometry& blocks, const PixelGeometry& pixe
         Lowest(blocks.outline, s * 4, 4, block);
         float& pixel = d.under[1][s];
         pixel = fluid;
-        if (s < pixels.melt.index_start_by_step.size())
-            Lowest(pixels.melt.mesh, pixels.melt.index_start_by_step[s] / 6 * 4, kPixelColumns * 4, pixel);
+        // The melt columns of the step, as MeltColumns makes their quads.
+        for (std::size_t c = 0; s < pixel_steps && c < static_cast<std::size_t>(kPixelColumns); ++c) {
+            const MeltColumn& col = pixels.melt[s * kPixelColumns + c];
+            for (const float y : {-(col.cumulate_height + col.magma_height), -col.cumulate_height})
+                if (std::isfinite(y)) pixel = std::max(pixel, y);
+        }
     }
     return d;
 }

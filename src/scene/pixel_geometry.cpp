@@ -75,8 +75,8 @@ PixelGeometry BuildPixelGeometry(const Run& run, const PhaseColors& colors) {
         b.color = colour(phase.first);
         g.cumulate.push_back(std::move(b));
     }
-    g.melt.name = "generic melt";
-    g.melt.color = colour("generic melt");
+    g.melt_color = colour("generic melt");
+    g.melt.reserve(run.steps.size() * kPixelColumns);
 
     // Grid: the cell borders.
     const glm::vec4 grey(0.5f, 0.5f, 0.5f, 0.5f);
@@ -136,15 +136,19 @@ PixelGeometry BuildPixelGeometry(const Run& run, const PhaseColors& colors) {
         if (S.event_type == EventRFC) RaiseMelt(g.columns, S.m_recharge_step, g.unit_mass);
         if (placeable) LowerMelt(g.columns, S.m_fluid_step, g.unit_mass);
 
-        const std::uint32_t start = static_cast<std::uint32_t>(g.melt.mesh.indices.size());
-        for (int c = 0; c < kPixelColumns; ++c) {
-            const Column& col = g.columns[static_cast<std::size_t>(c)];
-            const float x0 = kColumnWidth * static_cast<float>(c) - 500.0f;
-            g.melt.mesh.AddQuad(x0, x0 + kColumnWidth, -(col.cumulate_height + col.magma_height), -col.cumulate_height,
-                                nullptr);
-        }
-        g.melt.index_count_by_step.push_back(300);
-        g.melt.index_start_by_step.push_back(start);
+        for (const Column& col : g.columns) g.melt.push_back({col.cumulate_height, col.magma_height});
     }
     return g;
+}
+
+Mesh MeltColumns(const std::vector<MeltColumn>& melt, int step) {
+    Mesh m;
+    if (step < 1 || static_cast<std::size_t>(step) > melt.size() / kPixelColumns) return m;
+    const std::size_t first = static_cast<std::size_t>(step - 1) * kPixelColumns;
+    for (int c = 0; c < kPixelColumns; ++c) {
+        const MeltColumn& col = melt[first + static_cast<std::size_t>(c)];
+        const float x0 = kColumnWidth * static_cast<float>(c) - 500.0f;
+        m.AddQuad(x0, x0 + kColumnWidth, -(col.cumulate_height + col.magma_height), -col.cumulate_height, nullptr);
+    }
+    return m;
 }

@@ -21,6 +21,11 @@ struct Column {
     float magma_height = 0;
 };
 
+// A column's pile height and melt height after a step.
+struct MeltColumn {
+    float cumulate_height = 0, magma_height = 0;
+};
+
 // The pixels of one cumulate phase (or the melt) over all steps.
 struct PixelBuffer {
     std::string name;
@@ -36,11 +41,21 @@ struct PixelGeometry {
     float unit_mass = 0;
     std::vector<Column> columns;        // as they stand after the last step
     std::vector<PixelBuffer> cumulate;  // in the iteration order of step 1's cumulate phases
-    PixelBuffer melt;                   // "generic melt"
+    // The melt of every step, compactly: [(s - 1) * 50 + c] holds column c after step s.
+    // Its quads are made for the step drawn (MeltColumns): every step's would take some
+    // 5 KB a step.
+    std::vector<MeltColumn> melt;
+    glm::vec4 melt_color{1, 1, 1, 1};   // "generic melt"
     Mesh grid;                          // lines, half-transparent grey
+
+    std::size_t StepCount() const { return melt.size() / kPixelColumns; }
 };
 
 PixelGeometry BuildPixelGeometry(const Run& run, const PhaseColors& colors);
+
+// The 50 melt quads of step `step` (1-based) of `melt` (PixelGeometry::melt), column 0
+// first; none for a step it does not hold.
+Mesh MeltColumns(const std::vector<MeltColumn>& melt, int step);
 
 // Grams per cell: the drawing total over 2000.
 float PixelUnitMass(const Run& run);

@@ -226,8 +226,8 @@ TEST_F(RendererTest, PixelPlacementWrapsAndMeltRisesWithAssimilation) {
     EXPECT_TRUE(second_row_in_column_0);
 
     // Melt top of column c at step s: the top vertex of its quad.
-    auto melt_top = [&](int step, int c) { return g.melt.mesh.vertices[(static_cast<std::size_t>(step - 1) * 50 + c) * 20 + 1]; };
-    auto pile_top = [&](int step, int c) { return g.melt.mesh.vertices[(static_cast<std::size_t>(step - 1) * 50 + c) * 20 + 6]; };
+    auto melt_top = [&](int step, int c) { return MeltColumns(g.melt, step).vertices[static_cast<std::size_t>(c) * 20 + 1]; };
+    auto pile_top = [&](int step, int c) { return MeltColumns(g.melt, step).vertices[static_cast<std::size_t>(c) * 20 + 6]; };
     const float rise = 10.0f / g.unit_mass / 50 * 25;
     for (int c : {0, 17, 49}) {
         SCOPED_TRACE(c);
@@ -237,7 +237,10 @@ TEST_F(RendererTest, PixelPlacementWrapsAndMeltRisesWithAssimilation) {
         const float crystals = pile_top(2, c) - pile_top(3, c);
         EXPECT_NEAR(after, before + rise - crystals, 0.05f);
     }
-    EXPECT_EQ(g.melt.index_start_by_step[2], 600u);
+    EXPECT_EQ(g.StepCount(), 4u);
+    EXPECT_EQ(MeltColumns(g.melt, 4).VertexCount(), 200u);
+    EXPECT_TRUE(MeltColumns(g.melt, 5).vertices.empty());  // no step 5
+    EXPECT_TRUE(MeltColumns(g.melt, 0).vertices.empty());
 }
 
 TEST(PixelGeometry, PlacementEndsWhenTheMeltIsUsedUp) {
@@ -270,7 +273,7 @@ TEST(BlockGeometry, NonNumberHeightsStayOutOfRanges) {
     EXPECT_EQ(b.steps[1].cumulate_first, 1u);
     EXPECT_EQ(b.blocks.indices.size(), b.blocks.VertexCount() / 4 * 6);
     PixelGeometry p = BuildPixelGeometry(reader.run, reader.colors);
-    EXPECT_EQ(p.melt.index_start_by_step[1], 300u);
+    EXPECT_EQ(p.StepCount(), 2u);
 }
 
 // The cached pile must give exactly the frame that drawing every layer gives, on the

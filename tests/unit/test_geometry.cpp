@@ -88,8 +88,9 @@ TEST(PixelGeometry, PileHoldsTheStepMassesAndMeltStaysInside) {
         ASSERT_NEAR(pile / kCellHeight * cell_mass, expected, cell_mass) << "step " << number;
 
         // The melt's 50 quads of this step: their tops stay within the chamber's 1000 units.
-        const Mesh& melt = g.melt.mesh;
-        const std::size_t first = g.melt.index_start_by_step[static_cast<std::size_t>(step)] / 6;
+        const Mesh melt = MeltColumns(g.melt, step + 1);
+        ASSERT_EQ(melt.VertexCount(), 4u * kPixelColumns);
+        const std::size_t first = 0;
         double melt_height = 0;
         for (std::size_t q = first; q < first + kPixelColumns; ++q) {
             ASSERT_GE(melt.vertices[q * 20 + 1], -1000.0f - 1e-3f) << "step " << number << " column " << q - first;
@@ -117,5 +118,22 @@ TEST(BlockGeometry, HiddenWallrockIsNotDrawn) {
         run.wallrock_hidden = hidden;
         const BlockGeometry g = BuildBlockGeometry(run, colors);
         for (const BlockStep& s : g.steps) EXPECT_EQ(s.wallrock_quads, hidden ? 0u : 1u);
+    }
+}
+
+// A run whose drawing would pass the budget is refused with both figures named, before
+// anything is built; one within it is built.
+TEST(BlockGeometry, DrawingBeyondItsBudgetIsRefused) {
+    PhaseColors colors;
+    const ::Run run = CrystallisingRun(200.0);
+    const BlockGeometry built = BuildBlockGeometry(run, colors);
+    ASSERT_EQ(built.steps.size(), run.steps.size());
+    try {
+        BuildBlockGeometry(run, colors, 1000);
+        FAIL() << "built beyond the budget";
+    } catch (const std::length_error& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find("its " + std::to_string(run.steps.size()) + " steps would take some "), std::string::npos) << what;
+        EXPECT_NE(what.find("more than the 0 MiB a drawing may take"), std::string::npos) << what;
     }
 }
