@@ -16,6 +16,31 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 }  // namespace
 
+bool FluidAsCircle(const Run& run) {
+    if (run.steps.empty()) return true;
+    const VarnokState& last = run.Last();
+    const double total = DrawingTotal(run, last);
+    // A disc whose area is the fluid's share, unless it would stand taller than the
+    // last step's magma; then a full-width layer for every step.
+    return !(2.0 * std::sqrt(last.m_fluid / (total * kPi)) > (last.m_melt + last.m_fluid) / total);
+}
+
+void PlaceFluid(const Run& run, const VarnokState& S, bool as_circle, float& size, float& y) {
+    const double total = DrawingTotal(run, run.Last());
+    const double cum_mass = OrZero(S.m_cumulate_total);
+    const double fluid_mass = OrZero(S.m_fluid);
+    const float h_cum = MassHeight(cum_mass, total);
+    const float h_top = MassHeight(cum_mass + S.m_melt + fluid_mass, total);
+    if (as_circle) {
+        const float area = ToFloat((h_top - h_cum) * 1000.0 * fluid_mass / (S.m_melt + fluid_mass));
+        size = std::sqrt(area / static_cast<float>(kPi));
+        y = -(h_top - size);
+    } else {
+        size = MassHeight(fluid_mass, total);
+        y = -h_top;
+    }
+}
+
 glm::mat4 FluidPlacement(const BlockStep& step, bool as_circle) {
     glm::mat4 m(1.0f);
     if (as_circle) {
@@ -42,10 +67,7 @@ BlockGeometry BuildBlockGeometry(const Run& run, const PhaseColors& colors, std:
     Colours colour(colors);
     const VarnokState& last = run.Last();
     const double total = DrawingTotal(run, last);
-    // A disc whose area is the fluid's share, unless it would stand taller than the
-    // last step's magma; then a full-width layer for every step.
-    g.fluid_as_circle =
-        !(2.0 * std::sqrt(last.m_fluid / (total * kPi)) > (last.m_melt + last.m_fluid) / total);
+    g.fluid_as_circle = FluidAsCircle(run);
 
     const bool composition_possible = run.initial_wallrock && run.wallrock_steps.size() >= 2;
     const std::int32_t composition_from = composition_possible ? run.wallrock_steps[1] : 0;
@@ -104,15 +126,7 @@ BlockGeometry BuildBlockGeometry(const Run& run, const PhaseColors& colors, std:
         }
 
         // Fluid body: its size and place; the shape is shared.
-        if (g.fluid_as_circle) {
-            const float area = ToFloat((h_top - h_cum) * 1000.0 * fluid_mass / (S.m_melt + fluid_mass));
-            const float r = std::sqrt(area / static_cast<float>(kPi));
-            step.fluid_size = r;
-            step.fluid_y = -(h_top - r);
-        } else {
-            step.fluid_size = MassHeight(fluid_mass, total);
-            step.fluid_y = -h_top;
-        }
+        PlaceFluid(run, S, g.fluid_as_circle, step.fluid_size, step.fluid_y);
 
         // Wallrock: its phases from the second wallrock step on, else a block coloured by temperature.
         const std::uint32_t wallrock_start = rest.VertexCount() / 4;

@@ -11,6 +11,7 @@
 #include "mesh.h"
 
 struct Run;
+struct VarnokState;
 class PhaseColors;
 
 // Where one step's block geometry lies. Quad numbers are global in BlockGeometry::blocks;
@@ -46,6 +47,11 @@ constexpr std::size_t kDrawingBudget = std::size_t(480) << 20;
 
 // Throws std::length_error when the geometry would take more than `budget` bytes.
 BlockGeometry BuildBlockGeometry(const Run& run, const PhaseColors& colors, std::size_t budget = kDrawingBudget);
+
+// Whether a run's fluid is drawn as a disc (else as a full-width layer).
+bool FluidAsCircle(const Run& run);
+// The fluid's size and place at a step (BlockStep's fluid_size, fluid_y).
+void PlaceFluid(const Run& run, const VarnokState& step, bool as_circle, float& size, float& y);
 
 // Model space of the fluid's shared shape to the chamber's model space at a step.
 glm::mat4 FluidPlacement(const BlockStep& step, bool as_circle);

@@ -49,11 +49,17 @@ void StatePanel(ViewContext& view, const VarnokState& S) {
     const bool second_column = run.initial_wallrock || !run.recharge_steps.empty();
     // Fractions of the whole tab's width, not of what the left column leaves.
     const float width = ImGui::GetWindowContentRegionWidth();
-    ImGui::BeginChild("Right", ImVec2(width * (second_column ? 0.245f : 0.49f), 0), true);
+    // On a small window the panels scroll sideways too: nothing is cut off for good.
+    ImGui::BeginChild("Right", ImVec2(width * (second_column ? 0.245f : 0.49f), 0), true,
+                      ImGuiWindowFlags_HorizontalScrollbar);
 
     ImGui::Text("Magma chamber state");
-    // This step's numbers for a spreadsheet: pasted, or saved beside the workbook.
-    ImGui::SameLine();
+    // This step's numbers for a spreadsheet: pasted, or saved beside the workbook. On their
+    // own line where the title leaves no room for them.
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float buttons = ImGui::CalcTextSize("Copy").x + ImGui::CalcTextSize("CSV").x + 4 * style.FramePadding.x +
+                          2 * style.ItemSpacing.x;
+    if (ImGui::GetContentRegionAvail().x - ImGui::GetItemRectSize().x >= buttons) ImGui::SameLine();
     if (ImGui::SmallButton("Copy")) ImGui::SetClipboardText(StateTable(run, S, '\t').c_str());
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Copies this step's numbers as a table that a spreadsheet pastes.");
     ImGui::SameLine();
@@ -114,8 +120,9 @@ void StatePanel(ViewContext& view, const VarnokState& S) {
 
     if (!second_column) return;
     ImGui::SameLine();
-    ImGui::BeginChild("Rightmost", ImVec2(width * 0.244f, 0), true);
-    if (ImGui::BeginTabBar("afcrfc")) {
+    ImGui::BeginChild("Rightmost", ImVec2(width * 0.244f, 0), true, ImGuiWindowFlags_HorizontalScrollbar);
+    // Tabs keep their whole names; where the panel is narrow, a list button reaches each.
+    if (ImGui::BeginTabBar("afcrfc", ImGuiTabBarFlags_FittingPolicyScroll | ImGuiTabBarFlags_TabListPopupButton)) {
         const VarnokState* I = run.initial_wallrock.get();
         if (ImGui::BeginTabItem("AFC/RFC")) {
             if (I) {
