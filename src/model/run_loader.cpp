@@ -84,7 +84,7 @@ int EventOf(const Sheet& sheet, const RowCells& row) {
 
 std::string RowText(unsigned row) { return "row " + std::to_string(row) + ": "; }
 
-// Copies the wallrock members that run.steps without their own wallrock reading inherit.
+// Copies the wallrock members that steps without their own wallrock reading inherit.
 void CarryWallrock(VarnokState& to, const VarnokState& from) {
     to.m_wallrock = from.m_wallrock;
     to.m_wallrock_melt = from.m_wallrock_melt;

@@ -100,7 +100,7 @@ void ChamberRenderer::UploadPixels(PixelGeometry&& g) {
         b.vao.CreateColorBuffer(b.vertex_colors, true);
         return b;
     };
-    // Inserted in step 1's phase order, so the map iterates as the model's phases do.
+    // Cells of different phases never overlap: the order the map keeps them in does not matter.
     for (PixelBuffer& p : g.cumulate) {
         std::string name = p.name;
         vertical_buffers.cumulate_pixels.emplace(std::move(name), make(std::move(p)));
