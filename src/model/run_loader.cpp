@@ -121,7 +121,7 @@ private:
     const std::string& PhaseName(std::int32_t column, unsigned row) const;
     bool Finish(const std::string& path);
 
-    void Say(std::string text, Severity severity) { messages.push_back({std::move(text), severity}); }
+    void Report(std::string text, Severity severity) { messages.push_back({std::move(text), severity}); }
 
     std::uint32_t row_count = 0;
     std::uint32_t header_cell_count = 0;
@@ -212,19 +212,19 @@ bool RunLoader::Load(const std::string& path) {
         const bool exists = std::filesystem::exists(path, ec);
         if (ec && ec != std::errc::no_such_file_or_directory) {
             // Not absent but unreachable (a symbolic link loop, a folder without access).
-            Say("\nFile not opened: " + path + "\n(" + ec.message() + ")", CriticalError);
+            Report("\nFile not opened: " + path + "\n(" + ec.message() + ")", CriticalError);
         } else if (!exists) {
-            Say("\nFile not found: " + path, CriticalError);
+            Report("\nFile not found: " + path, CriticalError);
         } else {
             const std::string cause = std::filesystem::is_directory(path, ec) ? "it is a folder" : e.what();
-            Say("\nFile not opened: " + path + "\n(" + cause + ")", CriticalError);
+            Report("\nFile not opened: " + path + "\n(" + cause + ")", CriticalError);
         }
         return false;
     }
 
     // A file, sheet or header failure: its message, the document closed, no model.
     auto refuse = [&](const std::string& reason) {
-        Say("File: " + path + reason, CriticalError);
+        Report("File: " + path + reason, CriticalError);
         document.Close();
         return false;
     };
@@ -298,10 +298,10 @@ bool RunLoader::Load(const std::string& path) {
     try {
         ReadRows(*sheet);
     } catch (const LoadFailure& failure) {
-        Say("File: " + path + "\nfailed to load: " + failure.what(), CriticalError);
+        Report("File: " + path + "\nfailed to load: " + failure.what(), CriticalError);
         return false;
     } catch (const std::bad_alloc&) {
-        Say("File: " + path + "\nfailed to load: the run is too large for the memory available.",
+        Report("File: " + path + "\nfailed to load: the run is too large for the memory available.",
                             CriticalError);
         return false;
     }
@@ -484,7 +484,7 @@ void RunLoader::ReadWallrock(const Sheet& whole, VarnokState& state, unsigned ro
 
 bool RunLoader::Finish(const std::string& path) {
     if (run.steps.empty()) {
-        Say("File: " + path +
+        Report("File: " + path +
                                 "\nfailed to load: RunSummary holds no model step\n(no FC, AFC, RFC or M LIQUIDUS T "
                                 "row from row 4 on).",
                             CriticalError);
@@ -496,7 +496,7 @@ bool RunLoader::Finish(const std::string& path) {
         if (too_large != 0) {
             char text[64];
             std::snprintf(text, sizeof text, "%g", too_large);
-            Say("File: " + path + "\nfailed to load: step " + std::to_string(number) + " holds the value " +
+            Report("File: " + path + "\nfailed to load: step " + std::to_string(number) + " holds the value " +
                                     text + ", too large to draw.",
                                 CriticalError);
             return false;
@@ -505,7 +505,7 @@ bool RunLoader::Finish(const std::string& path) {
     VarnokState& last = run.steps.rbegin()->second;
     run.max_mass = static_cast<float>(last.m_magma);
     if (std::isnan(run.max_mass)) {
-        Say("File: " + path +
+        Report("File: " + path +
                                 "\nfailed to load properly. Mass at final step is 0.\n 1. Did you provide a proper "
                                 "Varnok output file?\n 2. Did your Varnok crash during modeling?\n ->Your output file "
                                 "may be malformed!\n RunSummary in your Varnok output should never end with\n  -Two "
@@ -517,7 +517,7 @@ bool RunLoader::Finish(const std::string& path) {
         if (!std::isnan(last.m_wallrock)) run.max_mass += static_cast<float>(last.m_wallrock);
         if (initial_wallrock->m_wallrock == 0) {
             if (run.wallrock_steps.size() < 2) {
-                Say("\nWallrock initial mass not found in RunSummary\nor WR mass set to 0. WR not drawn.",
+                Report("\nWallrock initial mass not found in RunSummary\nor WR mass set to 0. WR not drawn.",
                                     Warning);
                 run.wallrock_hidden = true;
             } else {
@@ -526,7 +526,7 @@ bool RunLoader::Finish(const std::string& path) {
                 initial_wallrock->m_wallrock = mass;
                 for (std::int32_t k = s - 1; k >= 1; --k) run.steps.at(k).m_wallrock = mass;
                 run.wallrock_mass_from_afc = true;
-                Say(
+                Report(
                     "\nWallrock initial mass not found in RunSummary (row 4).\nUsing mass of WR at first AFC step.",
                     Caution);
             }
