@@ -116,6 +116,7 @@ void ChamberRenderer::UploadBlocks(const Run& run, const PhaseColors& colors, Bl
     fluid_as_circle = g.fluid_as_circle;
     block_steps = std::move(g.steps);
     UploadMesh(block_vao, std::move(g.blocks));
+    UploadMesh(rest_vao, std::move(g.rest));
     UploadMesh(fluid_vao, std::move(g.fluid));
     // The fluid is one colour; the mesh carries none, so give every vertex "fluid".
     fluid_vao.CreateColorBuffer(colors.Get("fluid"), fluid_vao.vertex_count);
@@ -175,9 +176,9 @@ void ChamberRenderer::DrawBlocks(const Run& run, int s, const ChamberFrame& fram
     // shapes drawn before them in this order are drawn under them.
     const bool cached = BlitPile(true, s, frame);
     UnderPile(pile.copied);
-    block_vao.Render(6, 6 * v.magma_quad);
+    rest_vao.Render(6, 6 * v.magma_quad);
     DrawFluid(v, frame);
-    if (v.wallrock_quads) block_vao.Render(6 * v.wallrock_quads, 6 * v.wallrock_first);
+    if (v.wallrock_quads) rest_vao.Render(6 * v.wallrock_quads, 6 * v.wallrock_first);
     DrawWallrockOutline(run, options.wallrock_outline, s);
     UnderPile(false);
     if (!cached) DrawPileSteps(true, 0, s);
@@ -220,7 +221,7 @@ void ChamberRenderer::DrawPixels(const Run& run, int s, const ChamberFrame& fram
     glUniform4f(u_color_location, 0, 0, 0, 0);
 
     const BlockStep& v = block_steps[at];
-    if (v.wallrock_quads) block_vao.Render(6 * v.wallrock_quads, 6 * v.wallrock_first);
+    if (v.wallrock_quads) rest_vao.Render(6 * v.wallrock_quads, 6 * v.wallrock_first);
     DrawWallrockOutline(run, options.wallrock_outline, s);
     DrawGrid(options.grid);
 }

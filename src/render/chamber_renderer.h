@@ -104,10 +104,11 @@ private:
     int proj_matrix_location = -1;
     int model_matrix_location = -1;
     VertexArrayObject outline_vao;
-    // All steps' block geometry in one object; block_steps[s - 1] says where step s lies.
-    VertexArrayObject block_vao;
+    // All steps' block geometry in two objects; block_steps[s - 1] says where step s lies.
+    VertexArrayObject block_vao;  // the cumulate layers of every step
+    VertexArrayObject rest_vao;   // every step's magma and wallrock
     std::vector<BlockStep> block_steps;
-    // All steps' fluid bodies in one object (ranges in block_steps).
+    // The fluid's shared shapes (a disc and a layer), placed per step from block_steps.
     VertexArrayObject fluid_vao;
     VertexArrayObject grid_vao;
     VerticalBuffers vertical_buffers;

@@ -153,7 +153,7 @@ BlockGeometry BuildBlockGeometry(const Run& run, const PhaseColors& colors, std:
             rest.AddQuad(-500, 500, -h_wr, -h_top, &c);
         }
         step.wallrock_quads = rest.VertexCount() / 4 - wallrock_start;
-        step.wallrock_first = wallrock_start;  // made global below
+        step.wallrock_first = wallrock_start;
 
         // Outline: how far down from the wallrock's top it reached when first drawn.
         g.outline.AddQuad(-499, 499, 1 - h_wr, wallrock_thickness - h_wr, &black);
@@ -163,13 +163,9 @@ BlockGeometry BuildBlockGeometry(const Run& run, const PhaseColors& colors, std:
         g.steps.push_back(step);
         layer_bottom = h_cum;
     }
-    const std::uint32_t cumulate_quads = cumulate.VertexCount() / 4;
+    // Two meshes, not one joined: a long run's would be copied once more.
     g.blocks = std::move(cumulate);
-    g.blocks.Append(rest);
-    for (BlockStep& step : g.steps) {
-        step.wallrock_first += cumulate_quads;
-        step.magma_quad += cumulate_quads;
-    }
+    g.rest = std::move(rest);
     return g;
 }
 

@@ -19,8 +19,8 @@ class PhaseColors;
 // steps 1..s are the single range of quads 0 .. cumulate_first + cumulate_quads - 1.
 struct BlockStep {
     std::uint32_t cumulate_first = 0, cumulate_quads = 0;
-    std::uint32_t wallrock_first = 0, wallrock_quads = 0;
-    std::uint32_t magma_quad = 0;
+    std::uint32_t wallrock_first = 0, wallrock_quads = 0;  // quads in BlockGeometry::rest
+    std::uint32_t magma_quad = 0;                          // a quad in BlockGeometry::rest
     // The fluid, drawn from BlockGeometry::fluid's shared shape: a disc of radius
     // `fluid_size` centred at model (kFluidDiscX, fluid_y), or a full-width layer from
     // model y `fluid_y` down by `fluid_size`.
@@ -32,7 +32,8 @@ constexpr float kFluidDiscX = 250;
 constexpr std::uint32_t kFluidDiscIndices = 49;
 
 struct BlockGeometry {
-    Mesh blocks;   // coloured quads
+    Mesh blocks;   // coloured quads: the cumulate layers of every step
+    Mesh rest;     // coloured quads: every step's magma and wallrock
     // The fluid's shape, shared by every step: a unit disc (a fan of kFluidDiscIndices
     // indices from index 0) and a unit layer (one quad after it, x -0.5..0.5, y 0..1).
     Mesh fluid;

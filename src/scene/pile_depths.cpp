@@ -67,8 +67,8 @@ PileDepths FindPileDepths(const BlockGeometry& blocks, const PixelGeometry& pixe
             if (std::isfinite(y)) fluid = std::max(fluid, y);
         float& block = d.under[0][s];
         block = fluid;
-        Lowest(blocks.blocks, static_cast<std::size_t>(b.magma_quad) * 4, 4, block);
-        Lowest(blocks.blocks, static_cast<std::size_t>(b.wallrock_first) * 4, static_cast<std::size_t>(b.wallrock_quads) * 4,
+        Lowest(blocks.rest, static_cast<std::size_t>(b.magma_quad) * 4, 4, block);
+        Lowest(blocks.rest, static_cast<std::size_t>(b.wallrock_first) * 4, static_cast<std::size_t>(b.wallrock_quads) * 4,
                block);
         Lowest(blocks.outline, s * 4, 4, block);
         float& pixel = d.under[1][s];
