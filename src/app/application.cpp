@@ -137,6 +137,15 @@ bool Application::Load(const std::string& path) {
     return true;
 }
 
+void Application::ShowTitle() {
+    // The run and step shown, for the window list and for tools that watch the window.
+    const std::string run_title = RunTitle(run, cursor.step);
+    const std::string title = "Varnok Visualizer [version " VARNOK_VERSION "]" + (run_title.empty() ? "" : " - " + run_title);
+    if (title == shown_title) return;
+    glfwSetWindowTitle(window, title.c_str());
+    shown_title = title;
+}
+
 std::string Application::OutputFolder() const { return settings.output_folder.empty() ? folder : settings.output_folder; }
 
 void Application::OfferInRecent(const std::vector<std::string>& paths) {
@@ -389,5 +398,6 @@ bool Application::Frame() {
     Act(requests);
     // A choice is written in the frame that made it: the loop may wait long after it.
     if (!export_job) KeepSettings();
+    ShowTitle();
     return present;
 }

@@ -110,6 +110,8 @@ private:
     GLFWwindow* window = nullptr;
     std::string settings_path, saved_settings, layout_path;
     std::string gl_renderer;
+    std::string shown_title;  // the window's title as last set
+    void ShowTitle();
     double last_frame_time = 0, last_present_time = -1;
     std::string dropped_path;
     // Frames still to draw without waiting: what a frame's requests changed shows only

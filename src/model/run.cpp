@@ -1,6 +1,7 @@
 #include "run.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 int LatestAtOrBefore(const std::vector<std::int32_t>& events, int step) {
@@ -18,6 +19,23 @@ int LastWallrockStep(const Run& run, int step) { return LatestAtOrBefore(run.wal
 int LastRechargeStep(const Run& run, int step) { return LatestAtOrBefore(run.recharge_steps, step); }
 
 int ClampStep(const Run& run, int step) { return std::clamp(step, 1, std::max(1, run.StepCount())); }
+
+bool AdvanceAnimation(Cursor& cursor, const Run& run, double now, double timestep) {
+    if (!cursor.playing || !(now - cursor.last_advance > timestep)) return false;
+    if (cursor.step >= run.StepCount()) {
+        cursor.playing = false;
+        return false;
+    }
+    ++cursor.step;
+    cursor.last_advance = now;
+    return true;
+}
+
+std::string RunTitle(const Run& run, int step) {
+    if (!run.Loaded()) return {};
+    return std::filesystem::path(run.path).filename().string() + ", step " + std::to_string(ClampStep(run, step)) + "/" +
+           std::to_string(run.StepCount());
+}
 
 const char* const kOxideNames[16] = {"SiO2", "TiO2", "Al2O3", "Fe2O3", "Cr2O3", "FeO", "MnO", "MgO",
                                      "NiO",  "CoO",  "CaO",   "Na2O",  "K2O",   "P2O5", "H2O", "CO2"};

@@ -169,14 +169,7 @@ void LeftControls(ViewContext& view) {
     ImGui::SameLine();
     ImGui::Checkbox("Initial WR outline", &settings.wallrock_outline);
 
-    if (cursor.playing && view.now - cursor.last_advance > static_cast<double>(settings.timestep)) {
-        if (cursor.step < view.run.StepCount()) {
-            ++cursor.step;
-            cursor.last_advance = view.now;
-        } else {
-            cursor.playing = false;
-        }
-    }
+    AdvanceAnimation(cursor, view.run, view.now, static_cast<double>(settings.timestep));
 }
 
 namespace {

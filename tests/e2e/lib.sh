@@ -54,3 +54,18 @@ wait_exit() {
 }
 
 screenshot() { import -window root "$1"; }
+
+# The window's title: "Varnok Visualizer [version V] - <file>, step k/N" with a run shown.
+title() { xdotool getwindowname "$WINDOW" 2>/dev/null; }
+# wait_title PATTERN [SECONDS]: waits until the title matches the grep pattern; fails after
+# SECONDS (5) with what it shows.
+wait_title() {
+  local pattern=$1 tries=$(( ${2:-5} * 20 ))
+  for _ in $(seq 1 "$tries"); do
+    title | grep -q -- "$pattern" && return 0
+    sleep 0.05
+  done
+  fail "the title never matched '$pattern': $(title)"
+}
+# The step the title names.
+title_step() { title | sed -n 's/.*, step \([0-9]*\)\/[0-9]*$/\1/p'; }

@@ -5,36 +5,28 @@
 source "$(dirname "$0")/lib.sh"
 "$BUILD/varnok-generate" "$WORK/run.xlsx" 30 || fail "generator failed"
 start_viewer run.xlsx
-slider() { xdotool mousemove 1300 740; sleep 0.4; import -window root -crop 450x26+17+108 +repage "$1"; }
-same() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = "0" ]; }
-
-slider "$WORK/s1.png"
+# Each key's effect is read from the window's title, polled until it shows.
+wait_title "run.xlsx, step 1/30$"
 press Right
-slider "$WORK/s2.png"
-same "$WORK/s1.png" "$WORK/s2.png" && fail "Right did not step (or the model tab is not open)"
+wait_title "step 2/30$"
 press Left
-slider "$WORK/back.png"
-same "$WORK/s1.png" "$WORK/back.png" || fail "Left did not return to step 1"
+wait_title "step 1/30$"
 press End
-slider "$WORK/end.png"
+wait_title "step 30/30$"
 press Prior                      # Page Up: step 20
-slider "$WORK/s20.png"
-same "$WORK/end.png" "$WORK/s20.png" && fail "Page Up did not step back"
+wait_title "step 20/30$"
 press Next                       # Page Down: 30, the last
-slider "$WORK/end2.png"
-same "$WORK/end.png" "$WORK/end2.png" || fail "Page Down did not reach the last step"
+wait_title "step 30/30$"
 press Home
-slider "$WORK/home.png"
-same "$WORK/s1.png" "$WORK/home.png" || fail "Home did not return to step 1"
+wait_title "step 1/30$"
 press space
-sleep 1.5
-slider "$WORK/playing.png"
-same "$WORK/s1.png" "$WORK/playing.png" && fail "Space did not play"
+wait_title "step [3-9]/30$"      # playing: two steps a second
 press space
-slider "$WORK/paused1.png"
-sleep 1.2
-slider "$WORK/paused2.png"
-same "$WORK/paused1.png" "$WORK/paused2.png" || fail "Space did not pause"
+paused=$(title_step)
+sleep 1.2                        # two timesteps: a playing run would move on
+[ "$(title_step)" = "$paused" ] || fail "Space did not pause: step $paused became $(title_step)"
+press Right                      # ... and the viewer still answers
+wait_title "step $((paused + 1))/30$"
 # The shown step's numbers as a CSV file beside the workbook.
 click 978 56    # CSV
 sleep 0.3

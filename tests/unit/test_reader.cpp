@@ -494,3 +494,43 @@ TEST_F(ReaderTest, StateTableForSpreadsheets) {
         EXPECT_EQ(std::count(tsv.begin() + static_cast<long>(start), tsv.begin() + static_cast<long>(end), '\t'), 2);
     EXPECT_GT(rows, 30u);
 }
+
+// The animation's tick: a step each timestep while playing, stopping at the last step.
+TEST(Cursor, AnimationTickTable) {
+    ::Run run;
+    for (int s = 1; s <= 3; ++s) run.steps[s].step = s;
+    struct Case {
+        const char* what;
+        Cursor before;
+        double now;
+        bool changed;
+        int step;
+        bool playing;
+    };
+    const Case cases[] = {
+        {"paused", {1, false, 0}, 5, false, 1, false},
+        {"too soon", {1, true, 1.0}, 1.4, false, 1, true},
+        {"exactly one timestep: not yet", {1, true, 1.0}, 1.5, false, 1, true},
+        {"a timestep later", {1, true, 1.0}, 1.6, true, 2, true},
+        {"long after: still one step", {1, true, 1.0}, 100, true, 2, true},
+        {"at the last step it stops", {3, true, 1.0}, 2, false, 3, false},
+    };
+    for (const Case& c : cases) {
+        Cursor cursor = c.before;
+        EXPECT_EQ(AdvanceAnimation(cursor, run, c.now, 0.5), c.changed) << c.what;
+        EXPECT_EQ(cursor.step, c.step) << c.what;
+        EXPECT_EQ(cursor.playing, c.playing) << c.what;
+        if (c.changed) {
+            EXPECT_EQ(cursor.last_advance, c.now) << c.what;
+        }
+    }
+}
+
+TEST(Cursor, RunTitleNamesFileAndStep) {
+    ::Run run;
+    EXPECT_EQ(RunTitle(run, 1), "");
+    run.path = "/data/runs/afc_granite.xlsx";
+    for (int s = 1; s <= 150; ++s) run.steps[s].step = s;
+    EXPECT_EQ(RunTitle(run, 12), "afc_granite.xlsx, step 12/150");
+    EXPECT_EQ(RunTitle(run, 999), "afc_granite.xlsx, step 150/150");
+}
