@@ -6,12 +6,9 @@
 #include <imgui.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <new>
 
 #include "chamber_picture.h"
@@ -198,15 +195,8 @@ void Application::FinishExport() {
 void Application::SaveText(const std::string& suffix, const std::string& text, const std::string& what, SavedFrom from) {
     const std::string name = std::filesystem::path(run.path).stem().string();
     const std::string path = (std::filesystem::path(OutputFolder()) / (name + "_" + suffix + ".csv")).string();
-    PendingFile pending;
     std::string why, placed;
-    if (pending.Create(path, why)) {
-        std::ofstream out(pending.TemporaryPath(), std::ios::binary | std::ios::trunc);
-        out << text;
-        out.flush();
-        if (!out) why = std::strerror(errno);
-    }
-    if (why.empty()) pending.Commit(placed, why);
+    WriteWhole(path, text.data(), text.size(), false, placed, why);
     Told(from, what, placed.empty() ? path : placed, why);
 }
 

@@ -129,8 +129,7 @@ BatchRenderer::Result BatchRenderer::Render(const std::string& workbook, const R
         if (!complete && result.message.empty() && !movie->Error().empty())
             result.message = "the movie " + movie->Path() + " could not be written (" + movie->Error() + ")";
         if (complete && movie->Displaced())
-            result.note += (result.note.empty() ? "" : "; ") + std::string("another render wrote ") +
-                           (std::filesystem::path(result.out_dir) / (name + "." + MovieExtension(movie->Format()))).string() +
+            result.note += std::string(result.note.empty() ? "" : "; ") + "another render wrote " + movie->Intended() +
                            " meanwhile: this one is " + movie->Path();
     }
     result.stopped = stopped;

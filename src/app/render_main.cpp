@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -20,7 +19,7 @@
 
 namespace {
 // The signal that asked the job to stop (SIGINT, SIGTERM), 0 while none did.
-volatile std::sig_atomic_t stop_signal = 0;
+volatile sig_atomic_t stop_signal = 0;
 extern "C" void OnStopSignal(int signal_number) { stop_signal = signal_number; }
 
 // Progress on a terminal: one line redrawn, with a bar, the rate and the time left.

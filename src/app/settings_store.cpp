@@ -14,15 +14,14 @@
 #include <system_error>
 
 #include "event_log.h"
+#include "pending_file.h"
 
 using nlohmann::json;
 
 namespace {
+
 // A settings file is a few kilobytes; anything much larger is not one.
 constexpr long long kMaxSettingsBytes = 1 << 20;
-}  // namespace
-
-namespace {
 
 // The fields kept, each with its name in the file.
 template <typename Visit>
@@ -228,28 +227,10 @@ bool SaveSettingsText(const std::string& path, const std::string& text) {
     const std::filesystem::path file(path);
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
-    // A temporary name of this writer's own in the same folder, renamed over the file when
-    // whole: two viewers saving at once each replace the file with a complete one.
-    std::string temporary = path + ".XXXXXX";
-    std::string why;
-    const int fd = mkstemp(&temporary[0]);
-    if (fd < 0) {
-        why = std::strerror(errno);
-    } else {
-        std::size_t put = 0;
-        while (put < text.size()) {
-            const ssize_t n = write(fd, text.data() + put, text.size() - put);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                why = std::strerror(n < 0 ? errno : ENOSPC);
-                break;
-            }
-            put += static_cast<std::size_t>(n);
-        }
-        if (close(fd) != 0 && why.empty()) why = std::strerror(errno);
-        if (why.empty() && std::rename(temporary.c_str(), path.c_str()) != 0) why = std::strerror(errno);
-        if (!why.empty()) unlink(temporary.c_str());
-    }
+    // A temporary file of this writer's own, renamed over the file when whole: two
+    // viewers saving at once each replace it with a complete one.
+    std::string why, placed;
+    WriteWhole(path, text.data(), text.size(), true, placed, why);
     if (!why.empty()) Elog::Log()->AddLog("\nSettings not saved to " + path + " (" + why + ").", Warning);
     return why.empty();
 }

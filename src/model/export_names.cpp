@@ -19,9 +19,7 @@ std::string ExportFolder(const std::string& working_directory, const std::string
 }
 
 std::string ExportFileName(const std::string& folder, const std::string& name, int step, int last_step) {
-    const std::string number = std::to_string(step);
-    const std::size_t width = static_cast<std::size_t>(std::max(2, StepDigits(last_step)));
-    return folder + name + "_" + std::string(width > number.size() ? width - number.size() : 0, '0') + number + ".png";
+    return StepPictureName(folder, name, step, std::max(2, StepDigits(last_step)));
 }
 
 bool ParseStepRange(const std::string& text, StepRange& range) {

@@ -97,6 +97,51 @@ bool PendingFile::Commit(std::string& placed, std::string& why) {
     return false;
 }
 
+bool PendingFile::Replace(std::string& why) {
+    if (temporary.empty()) {
+        why = "nothing was written";
+        return false;
+    }
+    if (std::rename(temporary.c_str(), destination.c_str()) != 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    temporary.clear();
+    return true;
+}
+
+bool WriteWhole(const std::string& destination, const void* data, std::size_t size, bool replace, std::string& placed,
+                std::string& why) {
+    PendingFile pending;
+    if (!pending.Create(destination, why)) return false;
+    const int fd = open(pending.TemporaryPath().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    const char* bytes = static_cast<const char*>(data);
+    std::size_t put = 0;
+    while (put < size) {
+        const ssize_t n = write(fd, bytes + put, size - put);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            why = std::strerror(n < 0 ? errno : ENOSPC);
+            close(fd);
+            return false;
+        }
+        put += static_cast<std::size_t>(n);
+    }
+    if (close(fd) != 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    if (replace) {
+        placed = destination;
+        return pending.Replace(why);
+    }
+    return pending.Commit(placed, why);
+}
+
 void PendingFile::Discard() {
     if (!temporary.empty()) unlink(temporary.c_str());
     temporary.clear();

@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <string>
 
 class PendingFile {
@@ -26,6 +27,9 @@ public:
     // Create, that file is kept and this one takes the first free name "<name> (2).<ext>",
     // "<name> (3).<ext>", ...: `placed` says where it went. False with the reason.
     bool Commit(std::string& placed, std::string& why);
+    // Puts the file in place whatever stands there now (the newest writer's whole file
+    // wins, as for settings). False with the reason.
+    bool Replace(std::string& why);
     // Removes the temporary file, if any (nothing else).
     void Discard();
 
@@ -37,6 +41,12 @@ private:
     ino_t inode = 0;
     long long modified_ns = 0;
 };
+
+// Writes `size` bytes as the whole file `destination` through a PendingFile, put in place
+// by Commit (`placed` says where) or, with `replace`, by Replace. False with the reason;
+// nothing is left then.
+bool WriteWhole(const std::string& destination, const void* data, std::size_t size, bool replace, std::string& placed,
+                std::string& why);
 
 // The name a second file of `path` takes: "dir/run.gif", 2 -> "dir/run (2).gif".
 std::string NumberedName(const std::string& path, int n);

@@ -187,21 +187,16 @@ void ChamberRenderer::DrawBlocks(const Run& run, int s, const ChamberFrame& fram
 
 void ChamberRenderer::DrawPixels(const Run& run, int s, const ChamberFrame& frame, const ChamberDrawOptions& options) {
     const std::size_t at = static_cast<std::size_t>(s - 1);
-    VerticalBuffers& melt = vertical_buffers;
+    VerticalBuffers& b = vertical_buffers;
     const bool cached = BlitPile(false, s, frame);
     UnderPile(pile.copied);
-    if (melt.melt_step != s) {
+    if (b.melt_step != s) {
         // The quads of the step drawn only: every step's would take some 5 KB a step.
-        Mesh quads = MeltColumns(melt.melt, s);
-        melt.melt_vao = VertexArrayObject();
-        if (!quads.indices.empty()) {
-            melt.melt_vao.AddVertices(std::move(quads.vertices), std::move(quads.indices));
-            melt.melt_vao.CreateBuffers();
-            melt.melt_vao.CreateColorBuffer(melt.melt_color, melt.melt_vao.vertex_count);
-        }
-        melt.melt_step = s;
+        UploadMesh(b.melt_vao, MeltColumns(b.melt, s));
+        b.melt_vao.CreateColorBuffer(b.melt_color, b.melt_vao.vertex_count);
+        b.melt_step = s;
     }
-    if (melt.melt_vao.index_count > 0) melt.melt_vao.Render();
+    if (b.melt_vao.index_count > 0) b.melt_vao.Render();
     DrawFluid(block_steps[at], frame);
     UnderPile(false);
     // Every phase's pixels placed up to this step.

@@ -10,9 +10,8 @@ MovieWriter::~MovieWriter() {
     if (worker.joinable() || encoder) Finish(true);
 }
 
-bool MovieWriter::Open(const std::string& file, MovieFormat kind, int width, int height, int fps) {
+bool MovieWriter::Open(const std::string& file, MovieFormat format, int width, int height, int fps) {
     path = intended = file;
-    format = kind;
     std::string why;
     if (pending.Create(file, why)) {
         const std::string& temporary = pending.TemporaryPath();

@@ -38,8 +38,8 @@ public:
     // Where the movie is: the path asked for, or, when another writer put a file there
     // meanwhile, the free name beside it that this one took ("run (2).mp4").
     const std::string& Path() const { return path; }
+    const std::string& Intended() const { return intended; }  // the path asked for
     bool Displaced() const { return path != intended; }
-    MovieFormat Format() const { return format; }
     // Why the movie could not be written (the system's or the encoder's reason).
     std::string Error() const;
 
@@ -48,7 +48,6 @@ private:
     void RemovePartial();
 
     std::string path, intended;
-    MovieFormat format = MovieFormat::Mp4;
     PendingFile pending;  // frames go to a temporary file, renamed over `path` when whole
     std::unique_ptr<MovieEncoder> encoder;
     mutable std::mutex mutex;

@@ -2,8 +2,6 @@
 
 #include <libdeflate.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "pending_file.h"
@@ -64,23 +62,7 @@ bool WritePng(const std::string& file_name, const Screenshot& shot, std::string*
 
     // Written beside the destination under a name of its own, then renamed: a picture of
     // that name stays whole until the new one is.
-    PendingFile pending;
-    std::string why;
-    if (!pending.Create(file_name, why)) return fail(why);
-    std::FILE* file = std::fopen(pending.TemporaryPath().c_str(), "wb");
-    if (!file) return fail(std::strerror(errno));
-    bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
-    int saved = written ? 0 : errno;
-    if (std::fflush(file) != 0 && written) {
-        written = false;
-        saved = errno;
-    }
-    if (std::fclose(file) != 0 && written) {
-        written = false;
-        saved = errno;
-    }
-    if (!written) return fail(saved ? std::strerror(saved) : "the file could not be written");
-    std::string placed;
-    if (!pending.Commit(placed, why)) return fail(why);
+    std::string why, placed;
+    if (!WriteWhole(file_name, png.data(), png.size(), false, placed, why)) return fail(why);
     return true;
 }

@@ -76,7 +76,8 @@ BlockGeometry BuildBlockGeometry(const Run& run, const PhaseColors& colors, std:
     g.fluid.AddCircle(1, 0, 0);
     g.fluid.AddQuad(-0.5f, 0.5f, 0, 1, nullptr);
 
-    Mesh cumulate, rest;  // joined at the end: all cumulate layers first
+    Mesh& cumulate = g.blocks;  // every step's cumulate layers
+    Mesh& rest = g.rest;        // every step's wallrock and magma
     // At most a quad per phase, per wallrock phase, for the wallrock's fluid and melt and
     // for the magma: reserved at once.
     std::size_t cumulate_room = 0, rest_room = 0;
@@ -163,9 +164,6 @@ BlockGeometry BuildBlockGeometry(const Run& run, const PhaseColors& colors, std:
         g.steps.push_back(step);
         layer_bottom = h_cum;
     }
-    // Two meshes, not one joined: a long run's would be copied once more.
-    g.blocks = std::move(cumulate);
-    g.rest = std::move(rest);
     return g;
 }
 

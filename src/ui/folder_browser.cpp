@@ -19,16 +19,6 @@ std::string Join(const std::string& folder, const std::string& name) {
 
 }  // namespace
 
-void SavedNote(const ViewContext& view, SavedFrom from) {
-    const SaveNote& note = view.export_status.saved;
-    if (note.from != from || view.now >= note.until) return;
-    ImGui::SameLine();
-    const std::string name = std::filesystem::path(note.file).filename().string();
-    if (note.failure.empty()) ImGui::TextColored(ImVec4(0.55f, 0.9f, 0.55f, 1), "Saved %s", name.c_str());
-    else ImGui::TextColored(ImVec4(1, 0.35f, 0.3f, 1), "Not saved (%s)", note.failure.c_str());
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", note.file.c_str());
-}
-
 bool NameSelectable(int index, const std::string& name, bool selected, int flags) {
     // The GUI reads "##" in a label as the start of a hidden id: a file's name is drawn as
     // plain text over an item of its own id instead.

@@ -3,6 +3,9 @@
 
 #include <imgui.h>
 
+#include <filesystem>
+#include <string>
+
 #include "state_table.h"
 #include "view_parts.h"
 
@@ -21,6 +24,16 @@ void Swatch(const glm::vec4& color) {
                       ImGuiColorEditFlags_NoPicker | ImGuiColorEditFlags_NoInputs | ImGuiColorEditFlags_NoTooltip |
                           ImGuiColorEditFlags_NoLabel | ImGuiColorEditFlags_NoDragDrop);
     ImGui::SameLine();
+}
+
+void SavedNote(const ViewContext& view, SavedFrom from) {
+    const SaveNote& note = view.export_status.saved;
+    if (note.from != from || view.now >= note.until) return;
+    ImGui::SameLine();
+    const std::string name = std::filesystem::path(note.file).filename().string();
+    if (note.failure.empty()) ImGui::TextColored(ImVec4(0.55f, 0.9f, 0.55f, 1), "Saved %s", name.c_str());
+    else ImGui::TextColored(ImVec4(1, 0.35f, 0.3f, 1), "Not saved (%s)", note.failure.c_str());
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", note.file.c_str());
 }
 
 void PhaseLabel(const ViewSettings& settings, const std::string& text, const glm::vec4& color) {

@@ -4,8 +4,6 @@
 
 #include <imgui.h>
 
-#include <algorithm>
-
 #include "input.h"
 #include "view_parts.h"
 
@@ -26,9 +24,8 @@ void StepKeys(ViewContext& view) {
         // Playing from the last step starts again from the first.
         if (cursor.playing && cursor.step >= view.run.StepCount()) step = 1;
     }
-    // Bounded, so that no count of presses overflows the step.
-    step += std::clamp(presses(ImGuiKey_RightArrow) - presses(ImGuiKey_LeftArrow), -1000000, 1000000);
-    step += 10 * std::clamp(presses(ImGuiKey_PageDown) - presses(ImGuiKey_PageUp), -100000, 100000);
+    step += presses(ImGuiKey_RightArrow) - presses(ImGuiKey_LeftArrow);
+    step += 10 * (presses(ImGuiKey_PageDown) - presses(ImGuiKey_PageUp));
     if (presses(ImGuiKey_Home) > 0) step = 1;
     if (presses(ImGuiKey_End) > 0) step = view.run.StepCount();
     if (step != cursor.step) {

@@ -67,5 +67,14 @@ wait_title() {
   done
   fail "the title never matched '$pattern': $(title)"
 }
+# title_holds PATTERN SECONDS: the title keeps matching for SECONDS (what must not move
+# on, as a paused run); fails at the first frame that shows otherwise.
+title_holds() {
+  local pattern=$1 tries=$(( $2 * 20 ))
+  for _ in $(seq 1 "$tries"); do
+    title | grep -q -- "$pattern" || fail "the title left '$pattern': $(title)"
+    sleep 0.05
+  done
+}
 # The step the title names.
 title_step() { title | sed -n 's/.*, step \([0-9]*\)\/[0-9]*$/\1/p'; }

@@ -23,8 +23,7 @@ press space
 wait_title "step [3-9]/30$"      # playing: two steps a second
 press space
 paused=$(title_step)
-sleep 1.2                        # two timesteps: a playing run would move on
-[ "$(title_step)" = "$paused" ] || fail "Space did not pause: step $paused became $(title_step)"
+title_holds "step $paused/30$" 2  # four timesteps: a playing run would move on
 press Right                      # ... and the viewer still answers
 wait_title "step $((paused + 1))/30$"
 # The shown step's numbers as a CSV file beside the workbook.
