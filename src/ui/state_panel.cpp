@@ -29,10 +29,14 @@ void Swatch(const glm::vec4& color) {
 void SavedNote(const ViewContext& view, SavedFrom from) {
     const SaveNote& note = view.export_status.saved;
     if (note.from != from || view.now >= note.until) return;
+    const std::string text = note.failure.empty()
+                                 ? "Saved " + std::filesystem::path(note.file).filename().string()
+                                 : "Not saved (" + note.failure + ")";
+    // Beside the button where it fits, else under it.
     ImGui::SameLine();
-    const std::string name = std::filesystem::path(note.file).filename().string();
-    if (note.failure.empty()) ImGui::TextColored(ImVec4(0.55f, 0.9f, 0.55f, 1), "Saved %s", name.c_str());
-    else ImGui::TextColored(ImVec4(1, 0.35f, 0.3f, 1), "Not saved (%s)", note.failure.c_str());
+    if (ImGui::GetContentRegionAvail().x < ImGui::CalcTextSize(text.c_str()).x) ImGui::NewLine();
+    const ImVec4 colour = note.failure.empty() ? ImVec4(0.55f, 0.9f, 0.55f, 1) : ImVec4(1, 0.35f, 0.3f, 1);
+    ImGui::TextColored(colour, "%s", text.c_str());
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", note.file.c_str());
 }
 
