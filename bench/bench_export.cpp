@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     double frame1_ms = 0, export_ms = 0, encode_ms = 0, peak_before = 0, peak_after = 0;
     int written = 0;
     {
-        Application app(window, "run.xlsx");
+        Application app(window, {"run.xlsx"});
         app.select_model_tab = true;
         for (int i = 0; i < 3; ++i) {  // settle the GUI layout
             if (app.Frame()) glfwSwapBuffers(window);
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
         samples = app.target.Samples();
 
         // Step-1 frames, as many as there are steps.
-        app.cursor.step = 1;
+        app.ShownCursor().step = 1;
         glFinish();
         double t0 = Now();
         for (int i = 1; i <= steps; ++i) {

@@ -33,7 +33,7 @@ std::string AbsolutePath(const std::string& path) {
 }
 }  // namespace
 
-Application::Application(GLFWwindow* w, const char* path) : window(w) {
+Application::Application(GLFWwindow* w, const std::vector<std::string>& paths) : window(w) {
     ImGui::CreateContext();
     // Fonts and sizes follow the monitor's content scale (1 on an ordinary screen).
     const float scale = ContentScale(window);
@@ -71,10 +71,11 @@ Application::Application(GLFWwindow* w, const char* path) : window(w) {
     if (ec) folder.clear();
     RescanFolder(true);
 
-    // A workbook named on the command line opens on the model tab.
-    if (path != nullptr) {
-        if (Load(path)) select_model_tab = true;
-        else Elog::Log()->AddLog("\nInvalid command line argument or file.", Warning);
+    // Workbooks named on the command line are opened; the first that loads is shown on
+    // the model tab, the others are drawn when first shown.
+    for (const std::string& path : paths) {
+        if (Load(path, runs.empty())) select_model_tab = true;
+        else Elog::Log()->AddLog("\nInvalid command line argument or file: " + path, Warning);
     }
 }
 
@@ -102,41 +103,175 @@ void Application::RescanFolder(bool skip_owner_files) {
     workbook_files = folder.empty() ? std::vector<std::string>() : ScanWorkbookFolder(folder, skip_owner_files);
 }
 
-bool Application::Load(const std::string& path) {
-    const double start = glfwGetTime();
-    Run loaded;
-    PhaseColors loaded_colors = colors;
+bool Application::ReadRun(const std::string& path, OpenRun& into, PhaseColors& loaded_colors) {
     std::vector<LogMessage> messages;
-    const bool ok = LoadRun(path, loaded, loaded_colors, messages);
+    // Stamped before reading: a change made while it is read is seen afterwards.
+    const FileStamp stamp = StampOf(path);
+    const bool ok = LoadRun(path, into.run, loaded_colors, messages);
     Elog::Log()->Add(messages);
     if (!ok) return false;
-    // The drawing and the plots are built before anything shown changes: a run that
-    // loads but cannot be drawn leaves the shown run as it was.
     try {
-        PlotSeries loaded_plots = BuildPlotSeries(loaded);
-        loaded_plots.generation = plots.generation + 1;
-        renderer.Upload(loaded, loaded_colors);
-        plots = std::move(loaded_plots);
-    } catch (const std::exception& e) {
-        const bool out_of_memory = dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
-        Elog::Log()->AddLog("File: " + path + "\nfailed to load: the chamber cannot be drawn (" +
-                                (out_of_memory ? std::string("not enough memory") : std::string(e.what())) + ").",
-                            CriticalError);
-        if (run.Loaded()) renderer.Upload(run, colors);
+        into.plots = BuildPlotSeries(into.run);
+    } catch (const std::bad_alloc&) {
+        Elog::Log()->AddLog("File: " + path + "\nfailed to load: not enough memory for its plots.", CriticalError);
         return false;
     }
-    run = std::move(loaded);
-    colors = std::move(loaded_colors);
-    cursor = Cursor();
-    RememberRecent(settings.recent, AbsolutePath(path));
+    into.plots.generation = ++last_plot_generation;
+    into.watch.ReadAt(stamp);
+    return true;
+}
+
+bool Application::MakeDrawing(OpenRun& open) {
+    if (open.drawing) return true;
+    try {
+        open.drawing = ChamberRenderer::Build(open.run, colors);
+        return true;
+    } catch (const std::exception& e) {
+        const bool out_of_memory = dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
+        Elog::Log()->AddLog("File: " + open.run.path + "\nfailed to load: the chamber cannot be drawn (" +
+                                (out_of_memory ? std::string("not enough memory") : std::string(e.what())) + ").",
+                            CriticalError);
+        return false;
+    }
+}
+
+bool Application::Load(const std::string& path, bool show) {
+    const double start = glfwGetTime();
+    const std::string absolute = AbsolutePath(path);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        if (runs[i]->absolute != absolute) continue;
+        // Open already: read again in its place, and shown when asked.
+        if (!ReloadRun(i)) return false;
+        if (show) ShowRun(i);
+        RememberRecent(settings.recent, absolute);
+        return true;
+    }
+    auto open = std::make_unique<OpenRun>();
+    PhaseColors loaded_colors = colors;
+    if (!ReadRun(path, *open, loaded_colors)) return false;
+    open->absolute = absolute;
+    open->id = ++last_run_id;
+    // A run shown now is drawn before anything shown changes: a run that loads but cannot
+    // be drawn leaves everything open as it was.
+    std::swap(colors, loaded_colors);
+    if (show && !MakeDrawing(*open)) {
+        std::swap(colors, loaded_colors);
+        return false;
+    }
+    runs.push_back(std::move(open));
+    if (show) ShowRun(runs.size() - 1);
+    ListRuns();
+    RememberRecent(settings.recent, absolute);
     const long long ms = static_cast<long long>((glfwGetTime() - start) * 1000.0);
     Elog::Log()->AddLog("\n File: " + path + "\n loaded successfully in " + std::to_string(ms) + " ms.", Info);
     return true;
 }
 
+bool Application::ShowRun(std::size_t index) {
+    if (index >= runs.size() || export_job) return false;
+    OpenRun& open = *runs[index];
+    if (!MakeDrawing(open)) return false;
+    renderer.Show(open.drawing);
+    if (shown_index != index && !runs.empty()) Shown().cursor.playing = false;
+    shown_index = index;
+    return true;
+}
+
+void Application::CloseRun(std::size_t index) {
+    if (index >= runs.size() || export_job) return;
+    runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(index));
+    if (shown_index > index || shown_index >= runs.size()) shown_index = shown_index > 0 ? shown_index - 1 : 0;
+    // The run that takes its place is shown; one that cannot be drawn leaves the chamber empty.
+    if (runs.empty() || !MakeDrawing(Shown())) renderer.Show(nullptr);
+    else renderer.Show(Shown().drawing);
+    ListRuns();
+}
+
+bool Application::ReloadRun(std::size_t index) {
+    if (index >= runs.size() || export_job) return false;
+    OpenRun& open = *runs[index];
+    OpenRun fresh;
+    PhaseColors loaded_colors = colors;
+    const bool shown = index == shown_index;
+    bool ok = ReadRun(open.run.path, fresh, loaded_colors);
+    if (ok) {
+        std::swap(colors, loaded_colors);
+        // A run whose drawing was built is drawn again now; another waits until shown.
+        if ((shown || open.drawing) && !MakeDrawing(fresh)) {
+            std::swap(colors, loaded_colors);
+            ok = false;
+        }
+    }
+    if (!ok) {
+        // Not tried again until the file changes again.
+        open.watch.ReadAt(StampOf(open.run.path));
+        open.reload_failure = "could not be read again; the run is shown as it was (the log says why)";
+        Elog::Log()->AddLog("\nFile: " + open.run.path + "\nnot reloaded: the run is shown as it was.", Warning);
+        ListRuns();
+        return false;
+    }
+    fresh.cursor = open.cursor;
+    fresh.cursor.step = ClampStep(fresh.run, open.cursor.step);
+    open.run = std::move(fresh.run);
+    open.plots = std::move(fresh.plots);
+    open.watch = fresh.watch;
+    open.drawing = std::move(fresh.drawing);
+    open.cursor = fresh.cursor;
+    open.reload_failure.clear();
+    if (shown) renderer.Show(open.drawing);
+    ListRuns();
+    Elog::Log()->AddLog("\nFile: " + open.run.path + "\nreloaded: " + std::to_string(open.run.StepCount()) + " steps.", Info);
+    return true;
+}
+
+void Application::FollowFiles(double now) {
+    if (export_job) return;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        OpenRun& open = *runs[i];
+        if (open.watch.Due(StampOf(open.run.path), now)) ReloadRun(i);
+    }
+}
+
+void Application::ListRuns() {
+    run_list.clear();
+    for (const auto& open : runs) {
+        OpenRunInfo info;
+        info.path = open->run.path;
+        info.absolute = open->absolute;
+        info.steps = open->run.StepCount();
+        if (open->run.Loaded()) {
+            info.t_first = open->run.steps.begin()->second.t_magma;
+            info.t_last = open->run.Last().t_magma;
+        }
+        info.reload_failure = open->reload_failure;
+        run_list.push_back(std::move(info));
+    }
+}
+
+ViewContext Application::MakeView(ViewRequests& requests, ImFont* large_font, double now, bool select_tab) {
+    OpenRun& shown = Shown();
+    return ViewContext{shown.run,
+                       shown.cursor,
+                       settings,
+                       colors,
+                       shown.plots,
+                       run_list,
+                       runs.empty() ? -1 : static_cast<int>(shown_index),
+                       static_cast<unsigned int>(shown.id),
+                       workbook_files,
+                       folder,
+                       large_font,
+                       now,
+                       select_tab,
+                       export_status,
+                       browser,
+                       requests,
+                       gl_renderer.c_str()};
+}
+
 void Application::ShowTitle() {
     // The run and step shown, for the window list and for tools that watch the window.
-    const std::string run_title = RunTitle(run, cursor.step);
+    const std::string run_title = RunTitle(ShownRun(), Shown().cursor.step);
     const std::string title = "Varnok Visualizer [version " VARNOK_VERSION "]" + (run_title.empty() ? "" : " - " + run_title);
     if (title == shown_title) return;
     glfwSetWindowTitle(window, title.c_str());
@@ -145,35 +280,23 @@ void Application::ShowTitle() {
 
 std::string Application::OutputFolder() const { return settings.output_folder.empty() ? folder : settings.output_folder; }
 
-void Application::OfferInRecent(const std::vector<std::string>& paths) {
-    if (paths.empty()) return;
-    const std::string shown = run.Loaded() && !settings.recent.empty() ? settings.recent.front() : std::string();
-    for (auto it = paths.rbegin(); it != paths.rend(); ++it) RememberRecent(settings.recent, AbsolutePath(*it));
-    if (!shown.empty()) RememberRecent(settings.recent, shown);
-    std::string names;
-    for (const std::string& p : paths) names += (names.empty() ? "" : ", ") + p;
-    Elog::Log()->AddLog("One run is shown at a time: " + names + (paths.size() == 1 ? " is" : " are") +
-                            " under Recent on the Load tab.",
-                        Info);
-}
-
 void Application::StartExport(const std::string& name, ExportKind kind) {
-    if (export_job || !run.Loaded()) return;
+    if (export_job || !ShownRun().Loaded()) return;
     int fb_width = 0, fb_height = 0;
     glfwGetFramebufferSize(window, &fb_width, &fb_height);
     // A movie plays at the animation's pace: one step per timestep.
     const int fps = std::clamp(static_cast<int>(std::lround(1.0 / settings.timestep)), 1, 60);
-    auto job = std::make_unique<ImageExport>(OutputFolder(), name, run.StepCount(), kind, fb_width, fb_height, fps);
+    auto job = std::make_unique<ImageExport>(OutputFolder(), name, ShownRun().StepCount(), kind, fb_width, fb_height, fps);
     if (!job->Ok()) {
         Elog::Log()->AddLog(job->FolderError(), CriticalError);
         export_status.note = job->FolderError().substr(1);
         export_status.note_severity = CriticalError;
         return;
     }
-    cursor.playing = false;
+    Shown().cursor.playing = false;
     export_status.note.clear();
     export_status.movie = kind != ExportKind::Png;
-    step_before_export = cursor.step;
+    step_before_export = Shown().cursor.step;
     export_job = std::move(job);
 }
 
@@ -185,7 +308,7 @@ void Application::FinishExport() {
     const ExportMessage message = DescribeExport(export_job->Finish());
     export_job.reset();
     // The export showed every step; the step shown before comes back.
-    cursor.step = step_before_export;
+    Shown().cursor.step = step_before_export;
     Elog::Log()->AddLog(message.text, static_cast<Severity>(message.severity));
     export_status.running = false;
     export_status.note = message.text.substr(1);
@@ -193,7 +316,7 @@ void Application::FinishExport() {
 }
 
 void Application::SaveText(const std::string& suffix, const std::string& text, const std::string& what, SavedFrom from) {
-    const std::string name = std::filesystem::path(run.path).stem().string();
+    const std::string name = std::filesystem::path(ShownRun().path).stem().string();
     const std::string path = (std::filesystem::path(OutputFolder()) / (name + "_" + suffix + ".csv")).string();
     std::string why, placed;
     WriteWhole(path, text.data(), text.size(), false, placed, why);
@@ -219,7 +342,7 @@ OffscreenGui& Application::PictureGui(int factor) {
 bool Application::WritePicture(const FrameTarget& picture, const std::string& suffix, const std::string& what,
                                SavedFrom from) {
     const int width = picture.Width(), height = picture.Height();
-    const std::string name = std::filesystem::path(run.path).stem().string();
+    const std::string name = std::filesystem::path(ShownRun().path).stem().string();
     const std::string path = (std::filesystem::path(OutputFolder()) / (name + "_" + suffix + ".png")).string();
     const Screenshot shot = ReadBackFramebuffer(picture.ResolvedFramebuffer(), width, height);
     std::string why;
@@ -229,25 +352,25 @@ bool Application::WritePicture(const FrameTarget& picture, const std::string& su
 }
 
 bool Application::SaveChamberFigure() {
-    if (!run.Loaded()) return false;
+    if (!ShownRun().Loaded()) return false;
     PictureOptions figure;
     figure.width = std::clamp(settings.figure_width, kFigureMin, kFigureMax);
     figure.height = std::clamp(settings.figure_height, kFigureMin, kFigureMax);
     figure.key = settings.figure_key;
-    const std::string what = "Chamber figure of step " + std::to_string(cursor.step);
+    const std::string what = "Chamber figure of step " + std::to_string(Shown().cursor.step);
     // A target of its own, released once written: a figure may be far larger than the window.
     FrameTarget target;
-    if (!DrawChamberPicture(renderer, PictureGui(1), target, run, colors, cursor.step, settings, figure)) {
+    if (!DrawChamberPicture(renderer, PictureGui(1), target, ShownRun(), colors, Shown().cursor.step, settings, figure)) {
         Elog::Log()->AddLog("\n" + what + " not saved: a picture of " + std::to_string(figure.width) + " x " +
                                 std::to_string(figure.height) + " pixels cannot be drawn here.",
                             CriticalError);
         return false;
     }
-    return WritePicture(target, "chamber_" + std::to_string(cursor.step), what, SavedFrom::Figure);
+    return WritePicture(target, "chamber_" + std::to_string(Shown().cursor.step), what, SavedFrom::Figure);
 }
 
 bool Application::SavePlotPicture(const ViewRequests::PlotPicture& plot) {
-    if (!run.Loaded() || plot.scale < 1) return false;
+    if (!ShownRun().Loaded() || plot.scale < 1) return false;
     const float factor = static_cast<float>(plot.scale);
     const int width = std::clamp(static_cast<int>(std::lround(plot.width * factor)), 16, kFigureMax);
     const int height = std::clamp(static_cast<int>(std::lround(plot.height * factor)), 16, kFigureMax);
@@ -262,8 +385,7 @@ bool Application::SavePlotPicture(const ViewRequests::PlotPicture& plot) {
     OffscreenGui& picture = PictureGui(plot.scale);
     picture.Begin(static_cast<float>(width), static_cast<float>(height));
     ViewRequests ignored;
-    ViewContext view{run, cursor, settings, colors, plots, workbook_files, folder, picture.LargeFont(),
-                     glfwGetTime(), false, export_status, browser, ignored};
+    ViewContext view = MakeView(ignored, picture.LargeFont(), glfwGetTime(), false);
     ImGui::SetCursorScreenPos(ImVec2(0, 0));
     PlotPicture(view, plot.which, ImVec2(static_cast<float>(width), static_cast<float>(height)), plot.plot_id);
     picture.End();
@@ -272,35 +394,38 @@ bool Application::SavePlotPicture(const ViewRequests::PlotPicture& plot) {
 }
 
 void Application::SaveStateCsv() {
-    const VarnokState* state = run.State(cursor.step);
+    const VarnokState* state = ShownRun().State(Shown().cursor.step);
     if (!state) return;
-    SaveText("step_" + std::to_string(cursor.step), StateTable(run, *state, ','), "Step " + std::to_string(cursor.step),
+    SaveText("step_" + std::to_string(Shown().cursor.step), StateTable(ShownRun(), *state, ','), "Step " + std::to_string(Shown().cursor.step),
              SavedFrom::StepTable);
 }
 
 void Application::Drop(const std::vector<std::string>& paths) {
     if (paths.empty() || export_job) return;
-    dropped_path = paths.front();
-    for (const std::string& path : paths) {
-        if (IsWorkbookName(path)) {
-            dropped_path = path;
-            break;
-        }
-    }
+    for (const std::string& path : paths)
+        if (IsWorkbookName(path)) dropped_paths.push_back(path);
+    if (dropped_paths.empty()) dropped_paths.push_back(paths.front());
 }
 
 void Application::Act(const ViewRequests& requests) {
     if (frames_to_draw > 0) --frames_to_draw;
     if (!requests.load_path.empty() || !requests.export_name.empty() || requests.cancel_export ||
-        requests.dismiss_export_note || requests.rescan_folder || !dropped_path.empty() ||
-        requests.save_chamber_figure || requests.save_plot_png.scale > 0)
+        requests.dismiss_export_note || requests.rescan_folder || !dropped_paths.empty() ||
+        requests.save_chamber_figure || requests.save_plot_png.scale > 0 || requests.show_run >= 0 ||
+        requests.close_run >= 0 || requests.reload_run >= 0)
         frames_to_draw = 3;
-    if (!dropped_path.empty()) {
-        const std::string path = std::move(dropped_path);
-        dropped_path.clear();
-        if (Load(path)) select_model_tab = true;
-        else Elog::Log()->AddLog("Loading of file failed...", CriticalError);
+    if (!dropped_paths.empty()) {
+        // Several dropped at once are all opened; the last that loads is shown.
+        const std::vector<std::string> paths = std::move(dropped_paths);
+        dropped_paths.clear();
+        for (const std::string& path : paths) {
+            if (Load(path)) select_model_tab = true;
+            else Elog::Log()->AddLog("Loading of file failed...", CriticalError);
+        }
     }
+    if (requests.show_run >= 0) ShowRun(static_cast<std::size_t>(requests.show_run));
+    if (requests.reload_run >= 0) ReloadRun(static_cast<std::size_t>(requests.reload_run));
+    if (requests.close_run >= 0) CloseRun(static_cast<std::size_t>(requests.close_run));
     if (!requests.load_path.empty() && !Load(requests.load_path))
         Elog::Log()->AddLog("Loading of file failed...", CriticalError);
     if (requests.rescan_folder) RescanFolder(false);
@@ -323,13 +448,14 @@ void Application::Act(const ViewRequests& requests) {
 }
 
 void Application::DrawChamber(int width, int height) {
-    renderer.Draw(run, cursor.step, ChamberFrame(static_cast<float>(width), static_cast<float>(height)),
+    renderer.Draw(ShownRun(), Shown().cursor.step, ChamberFrame(static_cast<float>(width), static_cast<float>(height)),
                   ChamberOptionsOf(settings, pulse_time >= 0 ? pulse_time : glfwGetTime()));
 }
 
 bool Application::Busy() const {
-    const bool pulsing = chamber_was_visible && !settings.block_mode && cursor.step >= 2 && run.Loaded();
-    return export_job != nullptr || cursor.playing || pulsing || frames_to_draw > 0 || !dropped_path.empty();
+    const OpenRun& shown = Shown();
+    const bool pulsing = chamber_was_visible && !settings.block_mode && shown.cursor.step >= 2 && shown.run.Loaded();
+    return export_job != nullptr || shown.cursor.playing || pulsing || frames_to_draw > 0 || !dropped_paths.empty();
 }
 
 double Application::IdleTimeout() const {
@@ -337,6 +463,8 @@ double Application::IdleTimeout() const {
     double timeout = ImGui::GetIO().WantTextInput ? 0.5 : -1.0;
     const double note_left = export_status.saved.until - glfwGetTime();
     if (note_left > 0 && (timeout < 0 || note_left < timeout)) timeout = note_left + 0.01;
+    // Open runs' files are looked at about once a second.
+    if (!runs.empty() && (timeout < 0 || timeout > kFollowSeconds)) timeout = kFollowSeconds;
     return timeout;
 }
 
@@ -344,6 +472,7 @@ bool Application::Frame() {
     int fb_width = 0, fb_height = 0, width = 0, height = 0;
     glfwGetFramebufferSize(window, &fb_width, &fb_height);
     glfwGetWindowSize(window, &width, &height);
+    Cursor& cursor = Shown().cursor;
     if (export_job) {
         cursor.step = export_job->Step();
         export_status.running = true;
@@ -364,15 +493,14 @@ bool Application::Frame() {
 
     ImGui::NewFrame();
     ViewRequests requests;
-    ViewContext view{run, cursor, settings, colors, plots, workbook_files, folder, gui.large_font,
-                     now, select_model_tab, export_status, browser, requests, gl_renderer.c_str()};
+    ViewContext view = MakeView(requests, gui.large_font, now, select_model_tab);
     select_model_tab = false;
     DrawMainWindow(view);
     ImGui::Render();
     chamber_was_visible = requests.chamber_visible;
 
     // The frame as exported: the chamber and every window but the export's own.
-    if (requests.chamber_visible && run.Loaded()) DrawChamber(width, height);
+    if (requests.chamber_visible && ShownRun().Loaded()) DrawChamber(width, height);
     gui.RenderDrawData(ImGui::GetDrawData(), requests.export_overlay);
     target.Resolve();
     bool over = false;
@@ -386,6 +514,10 @@ bool Application::Frame() {
     }
     if (over) FinishExport();
     Act(requests);
+    if (last_follow_time < 0 || now - last_follow_time >= kFollowSeconds) {
+        last_follow_time = now;
+        FollowFiles(now);
+    }
     // A choice is written in the frame that made it: the loop may wait long after it.
     if (!export_job) KeepSettings();
     ShowTitle();

@@ -1,7 +1,8 @@
 #pragma once
-// The application: owns the loaded run, the cursor, the view settings, the phase
-// colours, the chamber renderer, the GUI backend and a running image export; draws one
-// complete frame per Frame(). The main loop polls events, calls Frame() and swaps.
+// The application: owns the open runs (each with its own step, plot view and drawing),
+// the view settings, the phase colours, the chamber renderer, the GUI backend and a
+// running image export; draws one complete frame per Frame(). The main loop polls
+// events, calls Frame() and swaps.
 
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "gui_backend.h"
 #include "image_export.h"
 #include "offscreen_gui.h"
+#include "open_run.h"
 #include "phase_colors.h"
 #include "plot_series.h"
 #include "run.h"
@@ -22,9 +24,9 @@ struct GLFWwindow;
 
 class Application {
 public:
-    // Sets up the GUI and the renderer for the window's current context; loads `path`
-    // when given.
-    Application(GLFWwindow* window, const char* path);
+    // Sets up the GUI and the renderer for the window's current context; opens the
+    // workbooks given, showing the first that loads.
+    Application(GLFWwindow* window, const std::vector<std::string>& paths = {});
     ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
@@ -46,14 +48,29 @@ public:
     // a change), so that a choice survives even a session that never ends normally.
     bool KeepSettings();
 
-    // Loads a workbook; on success it becomes the shown run at step 1, on failure the
-    // shown run stays. The caller logs a failure.
-    bool Load(const std::string& path);
-    // Workbooks given besides the one opened: put in the recent list (one run is shown at
-    // a time), with a log line naming them.
-    void OfferInRecent(const std::vector<std::string>& paths);
-    // A workbook dropped on the window: loaded in the next frame (the first of the paths
-    // that names an .xlsx file, else the first path, which then fails with its reason).
+    // Opens a workbook as one more run; on success it is shown at step 1 when `show`
+    // (else its drawing waits until it is first shown). A workbook already open is read
+    // again in its place instead. On failure nothing open changes. The caller logs a failure.
+    bool Load(const std::string& path, bool show = true);
+    // Shows open run `index` (0-based), at the step it was left at; false when there is
+    // no such run or it cannot be drawn (then the shown run stays).
+    bool ShowRun(std::size_t index);
+    // Closes open run `index`; the next one (else the one before) is shown.
+    void CloseRun(std::size_t index);
+    // Reads open run `index` again from its file, keeping its step where the run still has
+    // it; when that fails, the run stays as it was and the log says why.
+    bool ReloadRun(std::size_t index);
+    // Reads again each open run whose file has changed and been still for a moment;
+    // `now` in seconds. Frame() calls it about once a second.
+    void FollowFiles(double now);
+    std::size_t RunCount() const { return runs.size(); }
+    std::size_t ShownIndex() const { return shown_index; }
+    // The shown run and its step (an empty run and a cursor of its own when none is open).
+    const Run& ShownRun() const { return Shown().run; }
+    Cursor& ShownCursor() { return Shown().cursor; }
+    const OpenRun& Open(std::size_t index) const { return *runs.at(index); }
+    // Workbooks dropped on the window: opened in the next frame (those named .xlsx; when
+    // none is, the first path, which then fails with its reason).
     void Drop(const std::vector<std::string>& paths);
     // Starts exporting every step as images (or a movie) named after `name`; Frame()
     // advances it.
@@ -70,11 +87,9 @@ public:
     // The folder the "Open" browser shows.
     FolderListing browser;
 
-    Run run;
-    Cursor cursor;
     ViewSettings settings;
+    // Shared by every run, so that a phase has one colour in all of them.
     PhaseColors colors;
-    PlotSeries plots;
     std::vector<std::string> workbook_files;
     std::string folder;  // the working directory
     // Where pictures, movies, figures and CSV files go: the chosen output folder, else
@@ -90,6 +105,15 @@ public:
     FrameTarget target;
 
 private:
+    OpenRun& Shown() { return runs.empty() ? none : *runs[shown_index]; }
+    const OpenRun& Shown() const { return runs.empty() ? none : *runs[shown_index]; }
+    // Reads a workbook into `into` (run, plots, watch), the colours extended; logs the load's messages.
+    bool ReadRun(const std::string& path, OpenRun& into, PhaseColors& loaded_colors);
+    // Builds the run's drawing when it has none; false (logged) when it cannot be drawn.
+    bool MakeDrawing(OpenRun& open);
+    void ListRuns();
+    // The views' context for one pass of them.
+    ViewContext MakeView(ViewRequests& requests, ImFont* large_font, double now, bool select_tab);
     void DrawChamber(int width, int height);
     void Act(const ViewRequests& requests);
     void FinishExport();
@@ -100,6 +124,7 @@ private:
     // Logs that `what` was saved as `path` (or why not) and notes it where it was asked.
     void Told(SavedFrom from, const std::string& what, const std::string& path, const std::string& failure);
     static constexpr double kSaveNoteSeconds = 4;
+    static constexpr double kFollowSeconds = 1;
     void RescanFolder(bool skip_owner_files);
     // The GUI for pictures at `factor` times the window's scale (1 or 2), made when first needed.
     OffscreenGui& PictureGui(int factor);
@@ -107,13 +132,20 @@ private:
     // folder; logs where, or why not.
     bool WritePicture(const FrameTarget& picture, const std::string& suffix, const std::string& what, SavedFrom from);
 
+    std::vector<std::unique_ptr<OpenRun>> runs;
+    std::size_t shown_index = 0;
+    OpenRun none;  // what is shown while no run is open
+    std::uint64_t last_run_id = 0, last_plot_generation = 0;
+    std::vector<OpenRunInfo> run_list;  // what the views list of the open runs
+    double last_follow_time = -1;
+
     GLFWwindow* window = nullptr;
     std::string settings_path, saved_settings, layout_path;
     std::string gl_renderer;
     std::string shown_title;  // the window's title as last set
     void ShowTitle();
     double last_frame_time = 0, last_present_time = -1;
-    std::string dropped_path;
+    std::vector<std::string> dropped_paths;
     // Frames still to draw without waiting: what a frame's requests changed shows only
     // in the frames after it.
     int frames_to_draw = 0;

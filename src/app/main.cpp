@@ -76,8 +76,8 @@ int main(int argc, char** argv) {
                  "varnok-visualizer"};
     std::vector<std::string> workbooks;
     cli.add_option("workbooks", workbooks,
-                   "Workbooks (.xlsx) of the simulator: the first opens on the model tab, the others are offered "
-                   "under Recent on the Load tab");
+                   "Workbooks (.xlsx) of the simulator: all are opened, the first is shown on the model tab, the "
+                   "others are a click away in the run list");
     cli.set_version_flag("--version", [] {
         return std::string("Varnok Visualizer " VARNOK_VERSION "\nLibraries: Dear ImGui " IMGUI_VERSION ", ") +
                LibraryVersions() + "\nOpenGL: the Information tab names the renderer once the window is open";
@@ -121,8 +121,7 @@ int main(int argc, char** argv) {
 
     Elog::Log()->EchoTo(stdout);
     {
-        Application app(window, workbooks.empty() ? nullptr : workbooks.front().c_str());
-        if (workbooks.size() > 1) app.OfferInRecent({workbooks.begin() + 1, workbooks.end()});
+        Application app(window, workbooks);
         Input::SetUpInput(window, ImGui::GetIO());
         // A workbook dropped on the window is loaded.
         glfwSetWindowUserPointer(window, &app);

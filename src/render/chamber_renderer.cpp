@@ -75,21 +75,23 @@ void ChamberRenderer::SetMatrices(const ChamberFrame& frame) {
     glUniformMatrix4fv(model_matrix_location, 1, GL_FALSE, glm::value_ptr(frame.ModelMatrix()));
 }
 
-void ChamberRenderer::Upload(const Run& run, const PhaseColors& colors) {
-    // Both geometries are built before any GL object changes, so that a build that
-    // throws leaves the renderer drawing what it drew before.
+namespace {
+std::size_t BytesOf(const VertexArrayObject& vao) {
+    return static_cast<std::size_t>(vao.vertex_count) * 5 * sizeof(float) +
+           static_cast<std::size_t>(vao.index_count) * sizeof(std::uint32_t) +
+           static_cast<std::size_t>(vao.color_count) * sizeof(glm::vec4);
+}
+}  // namespace
+
+std::shared_ptr<RunDrawing> ChamberRenderer::Build(const Run& run, const PhaseColors& colors) {
     PixelGeometry pixels = BuildPixelGeometry(run, colors);
     BlockGeometry blocks = BuildBlockGeometry(run, colors);
-    PileDepths depths = FindPileDepths(blocks, pixels);
-    UploadPixels(std::move(pixels));
-    UploadBlocks(run, colors, std::move(blocks));
-    pile.depths = std::move(depths);
-}
+    auto d = std::make_shared<RunDrawing>();
+    d->depths = FindPileDepths(blocks, pixels);
 
-void ChamberRenderer::UploadPixels(PixelGeometry&& g) {
-    unit_mass = g.unit_mass;
-    vertical_buffers = VerticalBuffers();
-    auto make = [](PixelBuffer&& p) {
+    d->unit_mass = pixels.unit_mass;
+    // Cells of different phases never overlap: the order the map keeps them in does not matter.
+    for (PixelBuffer& p : pixels.cumulate) {
         MineralBuffer b;
         b.vertex_colors.assign(1, p.color);
         b.index_count_by_step = std::move(p.index_count_by_step);
@@ -98,36 +100,37 @@ void ChamberRenderer::UploadPixels(PixelGeometry&& g) {
         b.vao.CreateBuffers();
         // One colour per instance: a plain draw is one instance, so every pixel takes it.
         b.vao.CreateColorBuffer(b.vertex_colors, true);
-        return b;
-    };
-    // Cells of different phases never overlap: the order the map keeps them in does not matter.
-    for (PixelBuffer& p : g.cumulate) {
-        std::string name = p.name;
-        vertical_buffers.cumulate_pixels.emplace(std::move(name), make(std::move(p)));
+        d->bytes += BytesOf(b.vao);
+        d->vertical_buffers.cumulate_pixels.emplace(std::move(p.name), std::move(b));
     }
-    vertical_buffers.melt = std::move(g.melt);
-    vertical_buffers.melt_color = g.melt_color;
-    UploadMesh(grid_vao, std::move(g.grid));
-    pile.step = 0;
-    buffers_ready = true;
+    d->vertical_buffers.melt = std::move(pixels.melt);
+    d->vertical_buffers.melt_color = pixels.melt_color;
+    d->bytes += d->vertical_buffers.melt.size() * sizeof(MeltColumn);
+    UploadMesh(d->grid_vao, std::move(pixels.grid));
+
+    d->fluid_as_circle = blocks.fluid_as_circle;
+    d->block_steps = std::move(blocks.steps);
+    UploadMesh(d->block_vao, std::move(blocks.blocks));
+    UploadMesh(d->rest_vao, std::move(blocks.rest));
+    UploadMesh(d->fluid_vao, std::move(blocks.fluid));
+    // The fluid is one colour; the mesh carries none, so give every vertex "fluid".
+    d->fluid_vao.CreateColorBuffer(colors.Get("fluid"), d->fluid_vao.vertex_count);
+    if (run.initial_wallrock) UploadMesh(d->outline_vao, std::move(blocks.outline));
+    for (const VertexArrayObject* vao : {&d->grid_vao, &d->block_vao, &d->rest_vao, &d->fluid_vao, &d->outline_vao})
+        d->bytes += BytesOf(*vao);
+    d->bytes += d->block_steps.size() * sizeof(BlockStep);
+    return d;
 }
 
-void ChamberRenderer::UploadBlocks(const Run& run, const PhaseColors& colors, BlockGeometry&& g) {
-    fluid_as_circle = g.fluid_as_circle;
-    block_steps = std::move(g.steps);
-    UploadMesh(block_vao, std::move(g.blocks));
-    UploadMesh(rest_vao, std::move(g.rest));
-    UploadMesh(fluid_vao, std::move(g.fluid));
-    // The fluid is one colour; the mesh carries none, so give every vertex "fluid".
-    fluid_vao.CreateColorBuffer(colors.Get("fluid"), fluid_vao.vertex_count);
-    outline_vao = VertexArrayObject();
-    if (run.initial_wallrock) UploadMesh(outline_vao, std::move(g.outline));
-    pile.step = 0;
-    buffers_ready = true;
+void ChamberRenderer::Show(std::shared_ptr<RunDrawing> drawing) {
+    if (drawing != shown) pile.step = 0;
+    shown = std::move(drawing);
 }
+
+void ChamberRenderer::Upload(const Run& run, const PhaseColors& colors) { Show(Build(run, colors)); }
 
 void ChamberRenderer::Draw(const Run& run, int step, const ChamberFrame& frame, const ChamberDrawOptions& options) {
-    if (!buffers_ready || step < 1 || static_cast<std::size_t>(step) > block_steps.size()) return;
+    if (!shown || step < 1 || static_cast<std::size_t>(step) > shown->block_steps.size()) return;
     glUseProgram(shader_program);
     glBindTexture(GL_TEXTURE_2D, dummy_texture);
     glActiveTexture(GL_TEXTURE0);
@@ -150,35 +153,35 @@ void ChamberRenderer::Draw(const Run& run, int step, const ChamberFrame& frame, 
 
 void ChamberRenderer::DrawFluid(const BlockStep& step, const ChamberFrame& frame) {
     // One shared shape placed for the step; the disc stays round in any picture's proportions.
-    const glm::mat4 place = FluidPlacement(step, fluid_as_circle);
-    const glm::mat4 model = fluid_as_circle ? frame.RoundModelMatrix(kFluidDiscX) * place : frame.ModelMatrix() * place;
+    const glm::mat4 place = FluidPlacement(step, shown->fluid_as_circle);
+    const glm::mat4 model = shown->fluid_as_circle ? frame.RoundModelMatrix(kFluidDiscX) * place : frame.ModelMatrix() * place;
     glUniformMatrix4fv(model_matrix_location, 1, GL_FALSE, glm::value_ptr(model));
-    if (fluid_as_circle) fluid_vao.RenderTriangleFan(kFluidDiscIndices, 0);
-    else fluid_vao.Render(6, kFluidDiscIndices);
+    if (shown->fluid_as_circle) shown->fluid_vao.RenderTriangleFan(kFluidDiscIndices, 0);
+    else shown->fluid_vao.Render(6, kFluidDiscIndices);
     glUniformMatrix4fv(model_matrix_location, 1, GL_FALSE, glm::value_ptr(frame.ModelMatrix()));
 }
 
 void ChamberRenderer::DrawWallrockOutline(const Run& run, bool enabled, int step) {
     if (!enabled || !run.initial_wallrock || run.wallrock_hidden) return;
     glLineWidth(2);
-    outline_vao.RenderLineLoop(6, 6 * static_cast<std::uint32_t>(step - 1));
+    shown->outline_vao.RenderLineLoop(6, 6 * static_cast<std::uint32_t>(step - 1));
 }
 
 void ChamberRenderer::DrawGrid(bool enabled) {
     if (!enabled) return;
     glLineWidth(1);
-    grid_vao.RenderLines();
+    shown->grid_vao.RenderLines();
 }
 
 void ChamberRenderer::DrawBlocks(const Run& run, int s, const ChamberFrame& frame, const ChamberDrawOptions& options) {
-    const BlockStep& v = block_steps[static_cast<std::size_t>(s - 1)];
+    const BlockStep& v = shown->block_steps[static_cast<std::size_t>(s - 1)];
     // The cumulate layers of steps 1..s come last: copied in first from the cache, the
     // shapes drawn before them in this order are drawn under them.
     const bool cached = BlitPile(true, s, frame);
     UnderPile(pile.copied);
-    rest_vao.Render(6, 6 * v.magma_quad);
+    shown->rest_vao.Render(6, 6 * v.magma_quad);
     DrawFluid(v, frame);
-    if (v.wallrock_quads) rest_vao.Render(6 * v.wallrock_quads, 6 * v.wallrock_first);
+    if (v.wallrock_quads) shown->rest_vao.Render(6 * v.wallrock_quads, 6 * v.wallrock_first);
     DrawWallrockOutline(run, options.wallrock_outline, s);
     UnderPile(false);
     if (!cached) DrawPileSteps(true, 0, s);
@@ -187,7 +190,7 @@ void ChamberRenderer::DrawBlocks(const Run& run, int s, const ChamberFrame& fram
 
 void ChamberRenderer::DrawPixels(const Run& run, int s, const ChamberFrame& frame, const ChamberDrawOptions& options) {
     const std::size_t at = static_cast<std::size_t>(s - 1);
-    VerticalBuffers& b = vertical_buffers;
+    VerticalBuffers& b = shown->vertical_buffers;
     const bool cached = BlitPile(false, s, frame);
     UnderPile(pile.copied);
     if (b.melt_step != s) {
@@ -197,7 +200,7 @@ void ChamberRenderer::DrawPixels(const Run& run, int s, const ChamberFrame& fram
         b.melt_step = s;
     }
     if (b.melt_vao.index_count > 0) b.melt_vao.Render();
-    DrawFluid(block_steps[at], frame);
+    DrawFluid(shown->block_steps[at], frame);
     UnderPile(false);
     // Every phase's pixels placed up to this step.
     if (!cached) DrawPileSteps(false, 0, s);
@@ -207,7 +210,7 @@ void ChamberRenderer::DrawPixels(const Run& run, int s, const ChamberFrame& fram
     const float k = static_cast<float>(std::fabs(std::sin(2.0 * t)) * 0.1);
     glUniform4f(u_color_location, k, k, k, 1);
     if (s >= 2) {
-        for (auto& [name, b] : vertical_buffers.cumulate_pixels) {
+        for (auto& [name, b] : shown->vertical_buffers.cumulate_pixels) {
             if (at >= b.index_count_by_step.size()) continue;
             const std::uint32_t added = b.index_count_by_step[at] - b.index_count_by_step[at - 1];
             if (added) b.vao.Render(added, b.index_start_by_step[at - 1]);
@@ -215,8 +218,8 @@ void ChamberRenderer::DrawPixels(const Run& run, int s, const ChamberFrame& fram
     }
     glUniform4f(u_color_location, 0, 0, 0, 0);
 
-    const BlockStep& v = block_steps[at];
-    if (v.wallrock_quads) rest_vao.Render(6 * v.wallrock_quads, 6 * v.wallrock_first);
+    const BlockStep& v = shown->block_steps[at];
+    if (v.wallrock_quads) shown->rest_vao.Render(6 * v.wallrock_quads, 6 * v.wallrock_first);
     DrawWallrockOutline(run, options.wallrock_outline, s);
     DrawGrid(options.grid);
 }

@@ -4,7 +4,9 @@
 // every step is built once per load; a frame only picks index ranges, so its cost does
 // not grow with the step shown.
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -34,6 +36,26 @@ struct VerticalBuffers {
     int melt_step = 0;  // whose quads melt_vao holds; 0: none
 };
 
+// One run's geometry of every step in both modes, uploaded: what the renderer draws a
+// run from. Built once per run; several runs may each keep theirs and be shown in turn.
+struct RunDrawing {
+    float unit_mass = 0;          // grams per pixel-mode cell
+    bool fluid_as_circle = true;  // the fluid is a disc, else a full-width layer
+    VertexArrayObject outline_vao;
+    // All steps' block geometry in two objects; block_steps[s - 1] says where step s lies.
+    VertexArrayObject block_vao;  // the cumulate layers of every step
+    VertexArrayObject rest_vao;   // every step's magma and wallrock
+    std::vector<BlockStep> block_steps;
+    // The fluid's shared shapes (a disc and a layer), placed per step from block_steps.
+    VertexArrayObject fluid_vao;
+    VertexArrayObject grid_vao;
+    VerticalBuffers vertical_buffers;
+    // The pile's heights per step and mode.
+    PileDepths depths;
+    // Bytes of vertex and index data held in GL buffers.
+    std::size_t bytes = 0;
+};
+
 struct ChamberDrawOptions {
     bool block = true;              // block mode, else pixel mode
     bool grid = false;              // the pixel grid
@@ -50,16 +72,20 @@ public:
 
     // Compiles the shaders; the context must be current.
     void Initialize();
-    // Builds and uploads both modes' geometry of every step of a run.
+    // Builds and uploads both modes' geometry of every step of a run. Nothing the renderer
+    // shows changes: a build that throws leaves it as it was.
+    static std::shared_ptr<RunDrawing> Build(const Run& run, const PhaseColors& colors);
+    // Draws from `drawing` from now on (null: nothing).
+    void Show(std::shared_ptr<RunDrawing> drawing);
+    // Build, then Show.
     void Upload(const Run& run, const PhaseColors& colors);
-    // Draws step `step` (1..N) of the run last uploaded.
+    // Draws step `step` (1..N) of the run shown.
     void Draw(const Run& run, int step, const ChamberFrame& frame, const ChamberDrawOptions& options);
 
     unsigned int LoadShaders(const char* vertex_source, const char* fragment_source);
 
-    float unit_mass = 0;  // grams per pixel-mode cell
-    bool fluid_as_circle = true;  // the fluid is a disc, else a full-width layer
-    bool buffers_ready = false;
+    // What is drawn (null before the first upload).
+    const RunDrawing* Shown() const { return shown.get(); }
     // The cumulate pile (block layers or pixel cells of steps 1..s) only grows from step
     // to step, so it is kept drawn in a buffer like the frame's own (same samples, over
     // the frame's background, with depth) and extended by the new steps only. A frame
@@ -75,16 +101,11 @@ private:
         int step = 0;  // steps 1..step are drawn in it; 0: empty
         bool block = true;
         float background[4] = {0, 0, 0, 0};  // the frame's, which it was cleared to
-        // The pile's heights per step and mode: only its rows are copied, and depth only
-        // where shapes under it reach.
-        PileDepths depths;
         bool copied = false;        // this frame holds its depth: shapes under it need the depth test
     };
 
     void LoadDummyTexture();
     void SetMatrices(const ChamberFrame& frame);
-    void UploadPixels(struct PixelGeometry&& g);
-    void UploadBlocks(const Run& run, const PhaseColors& colors, struct BlockGeometry&& g);
     void DrawBlocks(const Run& run, int step, const ChamberFrame& frame, const ChamberDrawOptions& options);
     void DrawPixels(const Run& run, int step, const ChamberFrame& frame, const ChamberDrawOptions& options);
     // Copies the pile of steps 1..step into the bound frame target; false when it cannot
@@ -103,14 +124,6 @@ private:
     int u_color_location = -1;
     int proj_matrix_location = -1;
     int model_matrix_location = -1;
-    VertexArrayObject outline_vao;
-    // All steps' block geometry in two objects; block_steps[s - 1] says where step s lies.
-    VertexArrayObject block_vao;  // the cumulate layers of every step
-    VertexArrayObject rest_vao;   // every step's magma and wallrock
-    std::vector<BlockStep> block_steps;
-    // The fluid's shared shapes (a disc and a layer), placed per step from block_steps.
-    VertexArrayObject fluid_vao;
-    VertexArrayObject grid_vao;
-    VerticalBuffers vertical_buffers;
+    std::shared_ptr<RunDrawing> shown;
     PileCache pile;
 };

@@ -10,17 +10,17 @@
 void ChamberRenderer::DrawPileSteps(bool block, int after, int upto) {
     if (upto <= after) return;
     if (block) {
-        const BlockStep& last = block_steps[static_cast<std::size_t>(upto - 1)];
+        const BlockStep& last = shown->block_steps[static_cast<std::size_t>(upto - 1)];
         const std::uint32_t end = last.cumulate_first + last.cumulate_quads;
         std::uint32_t first = 0;
         if (after > 0) {
-            const BlockStep& before = block_steps[static_cast<std::size_t>(after - 1)];
+            const BlockStep& before = shown->block_steps[static_cast<std::size_t>(after - 1)];
             first = before.cumulate_first + before.cumulate_quads;
         }
-        if (end > first) block_vao.Render(6 * (end - first), 6 * first);
+        if (end > first) shown->block_vao.Render(6 * (end - first), 6 * first);
         return;
     }
-    for (auto& [name, b] : vertical_buffers.cumulate_pixels) {
+    for (auto& [name, b] : shown->vertical_buffers.cumulate_pixels) {
         if (static_cast<std::size_t>(upto) > b.index_count_by_step.size()) continue;
         const std::uint32_t end = b.index_count_by_step[static_cast<std::size_t>(upto - 1)];
         const std::uint32_t first = after > 0 ? b.index_count_by_step[static_cast<std::size_t>(after - 1)] : 0;
@@ -42,11 +42,12 @@ bool ChamberRenderer::BlitPile(bool block, int s, const ChamberFrame& frame) {
     glGetIntegerv(GL_SAMPLES, &samples);
     glGetIntegerv(GL_VIEWPORT, viewport);
     const int mode = block ? 0 : 1;
+    const PileDepths& depths = shown->depths;
     pile.copied = false;
     // Only into a frame target of ours: a window's buffer may differ in format and
     // sample layout, and a copy must give exactly what drawing gives.
     if (!use_pile_cache || target == 0 || viewport[0] != 0 || viewport[1] != 0 || viewport[2] <= 0 ||
-        viewport[3] <= 0 || frame.ShownWidth() <= 0 || frame.height <= 0 || !(pile.depths.y_max[mode] > pile.depths.y_min[mode]))
+        viewport[3] <= 0 || frame.ShownWidth() <= 0 || frame.height <= 0 || !(depths.y_max[mode] > depths.y_min[mode]))
         return false;
     GLint depth_bits = 0;
     glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
@@ -109,13 +110,13 @@ bool ChamberRenderer::BlitPile(bool block, int s, const ChamberFrame& frame) {
     // The pile of this step, in the framebuffer's pixels, with a pixel to spare: the rest
     // of the cache holds the background, which the frame holds already.
     const std::size_t at = static_cast<std::size_t>(s - 1);
-    const float pile_top = at < pile.depths.top[mode].size() ? pile.depths.top[mode][at] : pile.depths.y_min[mode];
+    const float pile_top = at < depths.top[mode].size() ? depths.top[mode][at] : depths.y_min[mode];
     // A shape that only stands on the pile (the melt on its top edge) shares no sample
     // with it. Depth is needed only where a shape under the pile reaches into it, and
     // only in those rows: elsewhere the frame's cleared depth lets everything through,
     // and nothing is drawn there that the pile would cover.
-    const float under = at < pile.depths.under[mode].size() ? pile.depths.under[mode][at] : pile.depths.y_max[mode];
-    const PileRect r = PileBlitRect(frame, viewport[2], viewport[3], pile_top, pile.depths.y_max[mode], under);
+    const float under = at < depths.under[mode].size() ? depths.under[mode][at] : depths.y_max[mode];
+    const PileRect r = PileBlitRect(frame, viewport[2], viewport[3], pile_top, depths.y_max[mode], under);
     pile.copied = !r.empty && r.depth;
     if (r.empty) return true;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, pile.framebuffer);

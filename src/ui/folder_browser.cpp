@@ -3,6 +3,7 @@
 // on request (ViewRequests::browse_to).
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -24,10 +25,26 @@ bool NameSelectable(int index, const std::string& name, bool selected, int flags
     // plain text over an item of its own id instead.
     ImGui::PushID(index);
     const ImVec2 at = ImGui::GetCursorScreenPos();
-    const bool pressed = ImGui::Selectable("##name", selected, flags, ImVec2(0, ImGui::GetTextLineHeight()));
+    // As wide as the name, so that a list grows to show it, and highlighted across the row.
+    const float width = ImGui::CalcTextSize(name.c_str(), nullptr, false).x;
+    const bool pressed = ImGui::Selectable("##name", selected, flags | ImGuiSelectableFlags_SpanAvailWidth,
+                                           ImVec2(width, ImGui::GetTextLineHeight()));
     ImGui::GetWindowDrawList()->AddText(at, ImGui::GetColorU32(ImGuiCol_Text), name.c_str());
     ImGui::PopID();
     return pressed;
+}
+
+bool BeginNameCombo(const char* id, const std::string& preview, int flags) {
+    // Taken before the combo opens: an open combo makes its list the current window.
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const float width = ImGui::CalcItemWidth(), height = ImGui::GetFrameHeight();
+    const bool open = ImGui::BeginCombo(id, "", flags);
+    const ImVec2 padding = ImGui::GetStyle().FramePadding;
+    const ImVec4 clip(at.x, at.y, at.x + width - height, at.y + height);
+    draw->AddText(ImGui::GetFont(), ImGui::GetFontSize(), ImVec2(at.x + padding.x, at.y + padding.y),
+                  ImGui::GetColorU32(ImGuiCol_Text), preview.c_str(), nullptr, 0, &clip);
+    return open;
 }
 
 void StartBrowsing(ViewContext& view, const std::string& folder, bool for_output) {

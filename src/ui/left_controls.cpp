@@ -153,6 +153,9 @@ void LeftControls(ViewContext& view) {
         cursor.step = 1;
         cursor.playing = false;
     }
+    // The shown run, named on the tab, and the others a click away.
+    ImGui::SameLine();
+    RunSwitcher(view);
 
     ImGui::Dummy(ImVec2(0, 1));
     ImGui::Dummy(ImVec2(6, 0));

@@ -4,6 +4,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -29,21 +30,14 @@ void LoadTab(ViewContext& view) {
 
     if (settings.selected_file >= static_cast<int>(files.size()) || settings.selected_file < 0) settings.selected_file = 0;
     const std::string current = files.empty() ? std::string() : files[static_cast<std::size_t>(settings.selected_file)];
-    const char* preview = files.empty() ? "No XLSX files found" : current.c_str();
-    // The preview drawn as plain text: the GUI would hide a name's part after "##".
-    const ImVec2 combo_at = ImGui::GetCursorScreenPos();
-    const bool combo_open = ImGui::BeginCombo(" ", "");
-    {
-        const ImVec2 padding = ImGui::GetStyle().FramePadding;
-        const ImVec4 clip(combo_at.x, combo_at.y, ImGui::GetItemRectMax().x - ImGui::GetFrameHeight(), ImGui::GetItemRectMax().y);
-        ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), ImGui::GetFontSize(),
-                                            ImVec2(combo_at.x + padding.x, combo_at.y + padding.y),
-                                            ImGui::GetColorU32(ImGuiCol_Text), preview, nullptr, 0, &clip);
-    }
+    const std::string preview = files.empty() ? "No XLSX files found" : current;
+    const bool combo_open = BeginNameCombo(" ", preview);
     if (combo_open) {
         for (int n = 0; n < static_cast<int>(files.size()); ++n) {
-            if (NameSelectable(n, files[static_cast<std::size_t>(n)], n == settings.selected_file))
-                settings.selected_file = n;
+            const std::string& name = files[static_cast<std::size_t>(n)];
+            // The runs open already are marked: loading one reads it again.
+            const bool open = IsOpen(view, (std::filesystem::path(view.folder) / name).string());
+            if (NameSelectable(n, open ? name + "  (open)" : name, n == settings.selected_file)) settings.selected_file = n;
         }
         ImGui::EndCombo();
     }
@@ -65,6 +59,7 @@ void LoadTab(ViewContext& view) {
             ImGui::EndCombo();
         }
     }
+    RunList(view);
     ImGui::Separator();
     ImGui::Checkbox("Show labels and axes on visualization", &settings.show_labels_and_axes);
     ImGui::Checkbox("Show phase names in color", &settings.phase_names_colored);

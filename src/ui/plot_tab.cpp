@@ -213,6 +213,8 @@ void PlotTab(ViewContext& view) {
     }
     // The two plots share the row left of the oxide list, the gap between them aside.
     const float half = (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) * 0.5f;
+    // Each open run's plots keep their own ranges, hidden series and choices.
+    ImGui::PushID(static_cast<int>(view.run_id));
     ImGui::BeginChild("Halfscreen", ImVec2(half, 0), false);
     DrawPlot(view, 0, ImVec2(ImGui::GetContentRegionAvail().x - 5, ImGui::GetContentRegionAvail().y));
     ImGui::EndChild();
@@ -220,5 +222,6 @@ void PlotTab(ViewContext& view) {
     ImGui::BeginChild("Halfscreen2", ImVec2(half, 0), false);
     DrawPlot(view, 1, ImVec2(ImGui::GetContentRegionAvail().x - 5, ImGui::GetContentRegionAvail().y));
     ImGui::EndChild();
+    ImGui::PopID();
     ImGui::EndTabItem();
 }

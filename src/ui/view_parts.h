@@ -38,7 +38,18 @@ void StartBrowsing(ViewContext& view, const std::string& folder, bool for_output
 // A selectable line showing a file's name as it is (a "##" in it included), under the id
 // `index`; flags as for the GUI's selectables.
 bool NameSelectable(int index, const std::string& name, bool selected, int flags = 0);
+// A combo box whose preview is a file's name drawn as it is; true while it is open (then
+// EndCombo follows).
+bool BeginNameCombo(const char* id, const std::string& preview, int flags = 0);
 void FolderBrowser(ViewContext& view);
+
+// The open runs on the Load tab: each with its steps and temperatures, shown by a click,
+// reloaded or closed by its buttons.
+void RunList(ViewContext& view);
+// The shown run, and a list to show another, in a line (above the chamber).
+void RunSwitcher(ViewContext& view);
+// Whether the workbook at `path` is open.
+bool IsOpen(const ViewContext& view, const std::string& path);
 
 // The left column of the model and simple tabs: the controls and the step slider. False
 // (and the column ended) when no run is loaded.

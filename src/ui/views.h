@@ -3,6 +3,7 @@
 // the settings and the cursor. What they want done beyond that (load a workbook, rescan
 // the folder, export images) they ask for in ViewRequests; the application does it.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -44,9 +45,21 @@ struct FolderListing {
     std::string error;  // why the folder could not be listed
 };
 
+// An open run as the run list shows it.
+struct OpenRunInfo {
+    std::string path;          // as opened
+    std::string absolute;      // the workbook's absolute path
+    int steps = 0;
+    double t_first = 0, t_last = 0;  // the magma's temperature at the first and last step
+    std::string reload_failure;      // why the last reload failed ("" when it did not)
+};
+
 // What a frame's views ask of the application, and what they saw.
 struct ViewRequests {
     std::string load_path;      // load this workbook
+    int show_run = -1;          // show this open run (0-based)
+    int close_run = -1;         // close this open run
+    int reload_run = -1;        // read this open run again from its file
     bool rescan_folder = false; // list the working directory's workbooks again
     std::string export_name;    // export every step under this base name (settings.export_kind says how)
     bool reset_window_size = false;
@@ -73,11 +86,14 @@ struct ViewRequests {
 };
 
 struct ViewContext {
-    const Run& run;
-    Cursor& cursor;
+    const Run& run;             // the shown run
+    Cursor& cursor;             // its step
     ViewSettings& settings;
     const PhaseColors& colors;
     const PlotSeries& plots;
+    const std::vector<OpenRunInfo>& open_runs;
+    int shown_run;              // index into open_runs (-1: none open)
+    unsigned int run_id;        // the shown run's: its plots keep their view under it
     const std::vector<std::string>& workbook_files;
     const std::string& folder;  // the working directory: workbooks are listed from it
     ImFont* large_font;

@@ -72,8 +72,8 @@ void ViewerTest::SetUp() {
 }
 
 void ViewerTest::OpenApp(const char* workbook) {
-    app = std::make_unique<Application>(window, workbook);
-    ASSERT_TRUE(app->run.Loaded());
+    app = std::make_unique<Application>(window, workbook ? std::vector<std::string>{workbook} : std::vector<std::string>{});
+    ASSERT_TRUE(app->ShownRun().Loaded());
 }
 
 void ViewerTest::TearDown() {

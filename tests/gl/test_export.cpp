@@ -79,7 +79,7 @@ TEST_F(ExportTest, WritesOnePngPerStep) {
     glfwGetFramebufferSize(window, &fb_width, &fb_height);
     for (int step : {1, 2, 7, 12}) {
         SCOPED_TRACE(step);
-        app->cursor.step = step;
+        app->ShownCursor().step = step;
         app->Frame();
         const Screenshot drawn = ReadBackFramebuffer(app->target.ResolvedFramebuffer(), fb_width, fb_height);
         const Screenshot saved = Decode(Image("run1", step));
@@ -245,7 +245,7 @@ TEST_F(ExportTest, MoviesHoldEveryStepOrNothing) {
 // The chamber figure: a file of the chosen size named after the workbook and step, or
 // which file and why not.
 TEST_F(ExportTest, ChamberFigureAtTheChosenSize) {
-    app->cursor.step = 7;
+    app->ShownCursor().step = 7;
     app->settings.figure_width = 500;
     app->settings.figure_height = 400;
     app->settings.figure_key = true;
@@ -273,7 +273,7 @@ TEST_F(ExportTest, OutputFolderTakesEveryFile) {
     const std::string out = dir.File("figures");
     ASSERT_TRUE(std::filesystem::create_directory(out));
     app->settings.output_folder = out;
-    app->cursor.step = 3;
+    app->ShownCursor().step = 3;
     ASSERT_TRUE(app->SaveChamberFigure());
     // Said where it was asked for too, with the file's path.
     EXPECT_EQ(app->export_status.saved.from, SavedFrom::Figure);
@@ -282,7 +282,7 @@ TEST_F(ExportTest, OutputFolderTakesEveryFile) {
     app->StartExport("steps");
     EXPECT_FALSE(app->export_status.movie);
     while (app->ExportRunning()) app->Frame();
-    EXPECT_EQ(app->cursor.step, 3);  // the step shown before the export comes back
+    EXPECT_EQ(app->ShownCursor().step, 3);  // the step shown before the export comes back
     app->StartExport("film", ExportKind::Gif);
     EXPECT_TRUE(app->export_status.movie);
     while (app->ExportRunning()) app->Frame();

@@ -186,30 +186,30 @@ protected:
 
 // Presses faster than the frames come are each counted: none is lost, none doubled.
 TEST_F(StepKeysTest, EveryPressBetweenTwoFramesCounts) {
-    ASSERT_EQ(app->cursor.step, 1);
+    ASSERT_EQ(app->ShownCursor().step, 1);
     Tap(GLFW_KEY_RIGHT, 20);
     Frame();
-    EXPECT_EQ(app->cursor.step, 21);
+    EXPECT_EQ(app->ShownCursor().step, 21);
     Frame();  // nothing new pressed: nothing moves
-    EXPECT_EQ(app->cursor.step, 21);
+    EXPECT_EQ(app->ShownCursor().step, 21);
     Tap(GLFW_KEY_LEFT, 3);
     Tap(GLFW_KEY_PAGE_DOWN);
     Frame();
-    EXPECT_EQ(app->cursor.step, 28);
+    EXPECT_EQ(app->ShownCursor().step, 28);
     // Held: the system's repeats step on.
     Input::keyCallback(window, GLFW_KEY_RIGHT, 0, GLFW_PRESS, 0);
     for (int i = 0; i < 4; ++i) Input::keyCallback(window, GLFW_KEY_RIGHT, 0, GLFW_REPEAT, 0);
     Frame();
-    EXPECT_EQ(app->cursor.step, 33);
+    EXPECT_EQ(app->ShownCursor().step, 33);
     Input::keyCallback(window, GLFW_KEY_RIGHT, 0, GLFW_RELEASE, 0);
     Tap(GLFW_KEY_PAGE_DOWN, 5);  // past the end: the last step
     Frame();
-    EXPECT_EQ(app->cursor.step, 40);
+    EXPECT_EQ(app->ShownCursor().step, 40);
     // Space twice between two frames: playing, then paused again.
     Tap(GLFW_KEY_SPACE, 2);
     Frame();
-    EXPECT_FALSE(app->cursor.playing);
+    EXPECT_FALSE(app->ShownCursor().playing);
     Tap(GLFW_KEY_HOME);
     Frame();
-    EXPECT_EQ(app->cursor.step, 1);
+    EXPECT_EQ(app->ShownCursor().step, 1);
 }

@@ -59,7 +59,7 @@ TEST_F(RenderToolTest, DrawsWhatTheModelTabShows) {
         app->select_model_tab = true;
         for (int step : {1, 14, 27, 40}) {
             SCOPED_TRACE(step);
-            app->cursor.step = step;
+            app->ShownCursor().step = step;
             for (int i = 0; i < 3; ++i) app->Frame();
             const Screenshot viewer = ReadBackFramebuffer(app->target.ResolvedFramebuffer(), 1366, 768);
             char name[32];

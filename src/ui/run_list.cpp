@@ -1,0 +1,90 @@
+// The open runs: the run list on the Load tab (show, reload, close) and the compact
+// switcher above the chamber.
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "view_parts.h"
+
+namespace {
+std::string FileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+// "1250.0 -> 981.3 °C", or "" when a temperature is absent.
+std::string TemperatureRange(const OpenRunInfo& info) {
+    if (!std::isfinite(info.t_first) || !std::isfinite(info.t_last)) return "";
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1f -> %.1f \xC2\xB0" "C", info.t_first, info.t_last);
+    return text;
+}
+
+// "name, N steps, T magma a -> b °C", as the switcher lists a run.
+std::string Summary(const OpenRunInfo& info) {
+    std::string text = FileName(info.path) + ", " + std::to_string(info.steps) + " steps";
+    const std::string range = TemperatureRange(info);
+    if (!range.empty()) text += ", T magma " + range;
+    return text;
+}
+}  // namespace
+
+bool IsOpen(const ViewContext& view, const std::string& path) {
+    const std::string absolute = std::filesystem::absolute(path).lexically_normal().string();
+    for (const OpenRunInfo& info : view.open_runs)
+        if (info.absolute == absolute) return true;
+    return false;
+}
+
+void RunList(ViewContext& view) {
+    if (view.open_runs.empty()) return;
+    ImGui::LabelText("", "Open runs");
+    const ImGuiTableFlags flags = ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersInnerH | ImGuiTableFlags_SizingFixedFit;
+    if (!ImGui::BeginTable("open_runs", 4, flags)) return;
+    ImGui::TableSetupColumn("Run", ImGuiTableColumnFlags_WidthStretch);
+    ImGui::TableSetupColumn("Steps");
+    ImGui::TableSetupColumn("T magma");
+    ImGui::TableSetupColumn("##actions");
+    ImGui::TableHeadersRow();
+    for (int i = 0; i < static_cast<int>(view.open_runs.size()); ++i) {
+        const OpenRunInfo& info = view.open_runs[static_cast<std::size_t>(i)];
+        ImGui::PushID(i);
+        ImGui::TableNextRow();
+        ImGui::TableNextColumn();
+        // A click anywhere on the row shows the run.
+        if (NameSelectable(i, FileName(info.path), i == view.shown_run,
+                           ImGuiSelectableFlags_SpanAllColumns | ImGuiSelectableFlags_AllowItemOverlap))
+            view.requests.show_run = i;
+        if (ImGui::IsItemHovered())
+            ImGui::SetTooltip("%s%s%s", info.absolute.c_str(), info.reload_failure.empty() ? "" : "\n",
+                              info.reload_failure.c_str());
+        ImGui::TableNextColumn();
+        ImGui::Text("%d", info.steps);
+        ImGui::TableNextColumn();
+        ImGui::TextUnformatted(TemperatureRange(info).c_str());
+        ImGui::TableNextColumn();
+        if (ImGui::SmallButton("Reload")) view.requests.reload_run = i;
+        ImGui::SameLine();
+        if (ImGui::SmallButton("Close")) view.requests.close_run = i;
+        ImGui::PopID();
+    }
+    ImGui::EndTable();
+}
+
+void RunSwitcher(ViewContext& view) {
+    if (view.open_runs.empty() || view.shown_run < 0) return;
+    const OpenRunInfo& shown = view.open_runs[static_cast<std::size_t>(view.shown_run)];
+    const std::string preview = FileName(shown.path) + " (" + std::to_string(view.shown_run + 1) + "/" +
+                                std::to_string(view.open_runs.size()) + ")";
+    ImGui::SetNextItemWidth(std::max(120.0f, ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x));
+    const bool open = BeginNameCombo("##run", preview, ImGuiComboFlags_HeightLarge);
+    if (ImGui::IsItemHovered() && !open) ImGui::SetTooltip("%s", Summary(shown).c_str());
+    if (open) {
+        for (int i = 0; i < static_cast<int>(view.open_runs.size()); ++i)
+            if (NameSelectable(i, Summary(view.open_runs[static_cast<std::size_t>(i)]), i == view.shown_run))
+                view.requests.show_run = i;
+        ImGui::EndCombo();
+    }
+}
