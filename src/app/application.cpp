@@ -88,6 +88,7 @@ Application::~Application() {
     }
     for (auto& picture : picture_gui) picture.reset();
     gui.Destroy();
+    ForgetViewState();
     ImGui::DestroyContext();
 }
 
@@ -387,7 +388,7 @@ bool Application::SavePlotPicture(const ViewRequests::PlotPicture& plot) {
     ViewRequests ignored;
     ViewContext view = MakeView(ignored, picture.LargeFont(), glfwGetTime(), false);
     ImGui::SetCursorScreenPos(ImVec2(0, 0));
-    PlotPicture(view, plot.which, ImVec2(static_cast<float>(width), static_cast<float>(height)), plot.plot_id);
+    PlotPicture(view, plot.which, ImVec2(static_cast<float>(width), static_cast<float>(height)), plot.view);
     picture.End();
     target.Resolve();
     return WritePicture(target, plot.name + (plot.scale == 2 ? "_2x" : ""), what, SavedFrom::Plot);

@@ -2,6 +2,8 @@
 
 #include <imgui.h>
 
+#include "plot_widget.h"
+
 OffscreenGui::OffscreenGui(float s) : scale(s) {
     ImGuiContext* caller = ImGui::GetCurrentContext();
     context = ImGui::CreateContext();
@@ -18,6 +20,7 @@ OffscreenGui::~OffscreenGui() {
     ImGuiContext* caller = ImGui::GetCurrentContext();
     ImGui::SetCurrentContext(context);
     backend.Destroy();
+    Plot::DestroyContext();
     ImGui::DestroyContext(context);
     ImGui::SetCurrentContext(caller == context ? nullptr : caller);
 }

@@ -34,10 +34,10 @@ const ImVec4 kOxideColours[16] = {
 void AfterPlot(ViewContext& view, int which, const char* file_name, const std::vector<const char*>& names,
                const std::vector<const float*>& series) {
     int scale = 0;
-    unsigned int plot_id = 0;
+    Plot::View plot_view;
     ImVec2 size;
-    if (Plot::TakeImageRequest(scale, plot_id, size))
-        view.requests.save_plot_png = {scale, which, size.x, size.y, plot_id, file_name};
+    if (Plot::TakeImageRequest(scale, plot_view, size))
+        view.requests.save_plot_png = {scale, which, size.x, size.y, plot_view, file_name};
     int index = -1;
     if (Plot::TakeClickedPoint(index)) {
         view.cursor.step = ClampStep(view.run, index + 2);
@@ -150,8 +150,10 @@ void DrawPlot(ViewContext& view, int which, const ImVec2& plot_size) {
 }
 }  // namespace
 
-void PlotPicture(ViewContext& view, int which, const ImVec2& size, unsigned int plot_id) {
-    Plot::SetNextStateFrom(plot_id);
+void ForgetViewState() { Plot::DestroyContext(); }
+
+void PlotPicture(ViewContext& view, int which, const ImVec2& size, const Plot::View& plot_view) {
+    Plot::SetNextView(plot_view);
     DrawPlot(view, which, size);
 }
 

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -24,24 +25,16 @@ struct Series {
     int count;
 };
 
-// What a plot remembers between frames.
-struct PlotState {
-    bool initialised = false;
-    unsigned long long generation = 0;  // of the data the ranges were set for
-    PlotRange x, y;
-    std::unordered_map<std::string, bool> hidden;
+// What a plot remembers between frames: its view, and the interaction in progress.
+struct PlotState : View {
     std::string hovered_legend;  // from the previous frame, for highlighting
     bool box_active = false;
     ImVec2 box_start;
     // Fit requests are carried out at EndPlot, when the series are known.
     bool fit_requested = false;
-    // The context menu's choices, and the ranges "Reset view" returns to.
-    bool show_legend = true, invert_x = false, invert_y = false;
-    PlotRange initial_x{0, 1}, initial_y{0, 1};
     bool csv_requested = false;
     int image_scale = 0;  // "Save plot as PNG" at this scale, chosen in this frame
     int clicked = -1;  // index of the point clicked in this frame, or -1
-    ImGuiID id = 0;
     ImVec2 size;  // the plot's size as last drawn
 };
 
@@ -55,15 +48,34 @@ struct Current {
     ImDrawList* draw = nullptr;
 };
 
-std::unordered_map<ImGuiID, PlotState> g_states;
-Current g_current;
-PlotState* g_last = nullptr;  // the plot ended last, for what its caller may take
-bool g_next_limits = false;
-ImGuiCond g_next_cond = 0;
-unsigned long long g_next_generation = 0;
-PlotRange g_next_x, g_next_y;
-ImVec4 g_next_background(0, 0, 0, 0);
-ImGuiID g_next_share = 0;
+// What the next BeginPlot is asked for; taken, and reset as a whole, by that BeginPlot
+// whatever it returns.
+struct NextPlot {
+    bool limits = false;
+    ImGuiCond cond = 0;
+    unsigned long long generation = 0;
+    PlotRange x, y;
+    ImVec4 background{0, 0, 0, 0};
+    bool has_view = false;
+    View view;  // start from this view (a picture of another plot)
+};
+
+// The widget's state in one GUI context: plots of another context (an off-screen
+// picture) never touch it.
+struct Context {
+    std::unordered_map<ImGuiID, PlotState> states;
+    Current current;
+    PlotState* last = nullptr;  // the plot ended last, for what its caller may take
+    NextPlot next;
+};
+
+std::unordered_map<const ImGuiContext*, std::unique_ptr<Context>> g_contexts;
+
+Context& Ctx() {
+    std::unique_ptr<Context>& context = g_contexts[ImGui::GetCurrentContext()];
+    if (!context) context = std::make_unique<Context>();
+    return *context;
+}
 
 // The default palette of common plotting tools ("deep").
 const ImU32 kPalette[10] = {IM_COL32(76, 114, 176, 255),  IM_COL32(221, 132, 82, 255),  IM_COL32(85, 168, 104, 255),
@@ -75,19 +87,19 @@ const ImU32 kPalette[10] = {IM_COL32(76, 114, 176, 255),  IM_COL32(221, 132, 82,
 float Px() { return std::max(1.0f, ImGui::GetFontSize() / 20.0f); }
 
 float ToX(double v) {
-    const Current& c = g_current;
+    const Current& c = Ctx().current;
     return static_cast<float>(PlotToPixel(v, c.state->x, c.area.Min.x, c.area.Max.x, c.x_flags & AxisInvert));
 }
 float ToY(double v) {
-    const Current& c = g_current;
+    const Current& c = Ctx().current;
     return static_cast<float>(PlotToPixel(v, c.state->y, c.area.Max.y, c.area.Min.y, c.y_flags & AxisInvert));
 }
 double FromX(float p) {
-    const Current& c = g_current;
+    const Current& c = Ctx().current;
     return PixelToPlot(p, c.state->x, c.area.Min.x, c.area.Max.x, c.x_flags & AxisInvert);
 }
 double FromY(float p) {
-    const Current& c = g_current;
+    const Current& c = Ctx().current;
     return PixelToPlot(p, c.state->y, c.area.Max.y, c.area.Min.y, c.y_flags & AxisInvert);
 }
 
@@ -111,44 +123,57 @@ bool Finite(float v) { return std::isfinite(v); }
 
 void SetNextAxesLimits(double x_min, double x_max, double y_min, double y_max, ImGuiCond cond,
                        unsigned long long generation) {
-    g_next_limits = true;
-    g_next_cond = cond;
-    g_next_generation = generation;
-    g_next_x = {x_min, x_max};
-    g_next_y = {y_min, y_max};
+    NextPlot& next = Ctx().next;
+    next.limits = true;
+    next.cond = cond;
+    next.generation = generation;
+    next.x = {x_min, x_max};
+    next.y = {y_min, y_max};
 }
 
-void SetNextPlotBackground(const ImVec4& colour) { g_next_background = colour; }
+void SetNextPlotBackground(const ImVec4& colour) { Ctx().next.background = colour; }
+
+void SetNextView(const View& view) {
+    NextPlot& next = Ctx().next;
+    next.has_view = true;
+    next.view = view;
+}
+
+bool ViewOf(unsigned int plot_id, View& view) {
+    const Context& context = Ctx();
+    const auto found = context.states.find(plot_id);
+    if (found == context.states.end()) return false;
+    view = found->second;
+    return true;
+}
+
+void DestroyContext() { g_contexts.erase(ImGui::GetCurrentContext()); }
 
 bool BeginPlot(const char* title, const char* x_label, const char* y_label, const ImVec2& size_arg, int x_flags,
                int y_flags) {
+    Context& context = Ctx();
+    const NextPlot next = std::move(context.next);
+    context.next = NextPlot();
     ImGuiWindow* window = ImGui::GetCurrentWindow();
-    if (window->SkipItems) {
-        g_next_limits = false;
-        return false;
-    }
+    if (window->SkipItems) return false;
     const ImGuiID id = window->GetID(title);
-    PlotState& state = g_states[id];
-    if (g_next_share != 0 && g_states.count(g_next_share)) {
-        // A copy of another plot (a picture of it): its ranges and choices, none of its
-        // interaction.
-        state = g_states[g_next_share];
+    PlotState& state = context.states[id];
+    if (next.has_view) {
+        // A copy of another plot (a picture of it): its view, none of its interaction.
+        static_cast<View&>(state) = next.view;
         state.box_active = false;
         state.fit_requested = false;
         state.hovered_legend.clear();
     }
-    g_next_share = 0;
-    if (g_next_limits) {
-        state.initial_x = g_next_x;
-        state.initial_y = g_next_y;
+    if (next.limits) {
+        state.initial_x = next.x;
+        state.initial_y = next.y;
     }
-    if (g_next_limits &&
-        (!state.initialised || g_next_cond != ImGuiCond_Once || state.generation != g_next_generation)) {
-        state.generation = g_next_generation;
-        state.x = g_next_x;
-        state.y = g_next_y;
+    if (next.limits && (!state.initialised || next.cond != ImGuiCond_Once || state.generation != next.generation)) {
+        state.generation = next.generation;
+        state.x = next.x;
+        state.y = next.y;
     }
-    g_next_limits = false;
     state.initialised = true;
     if (!(state.x.max > state.x.min) || !std::isfinite(state.x.max - state.x.min)) state.x = {0, 1};
     if (!(state.y.max > state.y.min) || !std::isfinite(state.y.max - state.y.min)) state.y = {0, 1};
@@ -160,7 +185,7 @@ bool BeginPlot(const char* title, const char* x_label, const char* y_label, cons
     size.x = std::max(size.x, 120.0f);
     size.y = std::max(size.y, 100.0f);
     const ImVec2 pos = window->DC.CursorPos;
-    Current& c = g_current;
+    Current& c = context.current;
     c = Current();
     c.id = id;
     c.state = &state;
@@ -170,7 +195,6 @@ bool BeginPlot(const char* title, const char* x_label, const char* y_label, cons
     state.clicked = -1;
     state.csv_requested = false;
     state.image_scale = 0;
-    state.id = id;
     state.size = size;
     c.draw = window->DrawList;
     ImGui::ItemSize(c.frame);
@@ -189,8 +213,7 @@ bool BeginPlot(const char* title, const char* x_label, const char* y_label, cons
     ImDrawList* draw = c.draw;
     const ImU32 text = ImGui::GetColorU32(ImGuiCol_Text);
     const ImU32 grid = ImGui::GetColorU32(ImGuiCol_Text, 0.15f);
-    draw->AddRectFilled(c.area.Min, c.area.Max, ImGui::ColorConvertFloat4ToU32(g_next_background));
-    g_next_background = ImVec4(0, 0, 0, 0);
+    draw->AddRectFilled(c.area.Min, c.area.Max, ImGui::ColorConvertFloat4ToU32(next.background));
 
     // Title, axis labels.
     const ImVec2 title_size = ImGui::CalcTextSize(title, nullptr, true);
@@ -225,7 +248,7 @@ bool BeginPlot(const char* title, const char* x_label, const char* y_label, cons
 }
 
 void PlotLine(const char* name, const float* xs, const float* ys, int count, const ImVec4* colour) {
-    Current& c = g_current;
+    Current& c = Ctx().current;
     if (!c.state) return;
     const ImU32 col = colour ? ImGui::ColorConvertFloat4ToU32(*colour) : kPalette[c.palette_index % 10];
     if (!colour) ++c.palette_index;
@@ -287,64 +310,72 @@ void PlotLine(const char* name, const float* xs, const float* ys, int count, con
 }
 
 void Marker(double x, const ImVec4& colour) {
-    const Current& c = g_current;
+    const Current& c = Ctx().current;
     if (!c.state || !c.draw) return;
     const float px = ToX(x);
     if (!std::isfinite(px) || px < c.area.Min.x || px > c.area.Max.x) return;
     c.draw->AddLine(ImVec2(px, c.area.Min.y), ImVec2(px, c.area.Max.y), ImGui::GetColorU32(colour), 1.5f * Px());
 }
 
-void EndPlot() {
-    Current& c = g_current;
-    if (!c.state) return;
-    PlotState& s = *c.state;
-    ImDrawList* draw = c.draw;
-    const ImRect a = c.area;
-    draw->PopClipRect();
-    ImGuiIO& io = ImGui::GetIO();
+namespace {
 
-    // Legend, top right inside the area.
+// The legend, top right inside the area: entries hide or show their series. Returns the
+// entry under the mouse ("" when none).
+std::string Legend(Current& c, PlotState& s) {
+    const ImGuiIO& io = ImGui::GetIO();
+    const ImRect& a = c.area;
     const float line = ImGui::GetTextLineHeight();
     float legend_w = 0;
     for (const Series& se : c.series) legend_w = std::max(legend_w, ImGui::CalcTextSize(se.name.c_str()).x);
     const ImVec2 legend_min(a.Max.x - legend_w - line - 14, a.Min.y + 4);
     const ImRect legend(legend_min, ImVec2(a.Max.x - 4, legend_min.y + c.series.size() * line + 6));
     std::string hovered_entry;
-    if (!c.series.empty() && s.show_legend) {
-        draw->AddRectFilled(legend.Min, legend.Max, ImGui::GetColorU32(ImGuiCol_PopupBg, 0.6f));
-        for (std::size_t i = 0; i < c.series.size(); ++i) {
-            const Series& se = c.series[i];
-            const ImVec2 top(legend.Min.x + 4, legend.Min.y + 3 + i * line);
-            const ImRect entry(top, ImVec2(legend.Max.x, top.y + line));
-            const bool hidden = s.hidden[se.name];
-            const bool hovered = entry.Contains(io.MousePos) && ImGui::IsWindowHovered();
-            if (hovered) hovered_entry = se.name;
-            const ImU32 swatch = hidden ? ImGui::GetColorU32(ImGuiCol_TextDisabled) : se.colour;
-            draw->AddRectFilled(ImVec2(top.x, top.y + 3), ImVec2(top.x + line - 6, top.y + line - 3), swatch);
-            draw->AddText(ImVec2(top.x + line, top.y),
-                          ImGui::GetColorU32(hidden ? ImGuiCol_TextDisabled : ImGuiCol_Text), se.name.c_str());
-            if (hovered && ImGui::IsMouseClicked(0)) s.hidden[se.name] = !hidden;
-        }
+    if (c.series.empty() || !s.show_legend) return hovered_entry;
+    ImDrawList* draw = c.draw;
+    draw->AddRectFilled(legend.Min, legend.Max, ImGui::GetColorU32(ImGuiCol_PopupBg, 0.6f));
+    for (std::size_t i = 0; i < c.series.size(); ++i) {
+        const Series& se = c.series[i];
+        const ImVec2 top(legend.Min.x + 4, legend.Min.y + 3 + i * line);
+        const ImRect entry(top, ImVec2(legend.Max.x, top.y + line));
+        const bool hidden = s.hidden[se.name];
+        const bool hovered = entry.Contains(io.MousePos) && ImGui::IsWindowHovered();
+        if (hovered) hovered_entry = se.name;
+        const ImU32 swatch = hidden ? ImGui::GetColorU32(ImGuiCol_TextDisabled) : se.colour;
+        draw->AddRectFilled(ImVec2(top.x, top.y + 3), ImVec2(top.x + line - 6, top.y + line - 3), swatch);
+        draw->AddText(ImVec2(top.x + line, top.y), ImGui::GetColorU32(hidden ? ImGuiCol_TextDisabled : ImGuiCol_Text),
+                      se.name.c_str());
+        if (hovered && ImGui::IsMouseClicked(0)) s.hidden[se.name] = !hidden;
     }
-    s.hovered_legend = hovered_entry;
+    return hovered_entry;
+}
 
-    // Mouse interaction over the plot area (the legend takes its own clicks).
-    const bool over_area = a.Contains(io.MousePos) && ImGui::IsWindowHovered() && hovered_entry.empty();
+// What the mouse does over the area in this frame.
+struct MouseOver {
+    bool active = false;          // the area holds the mouse (a drag)
+    bool released_click = false;  // a left click without a drag, released now
+    bool hovering = false;        // over the area, not over the legend
+};
+
+// Double-click fits, left drag pans, the wheel zooms, a right drag zooms to its box and a
+// right click opens the menu.
+MouseOver Mouse(Current& c, PlotState& s, bool over_legend) {
+    ImGuiIO& io = ImGui::GetIO();
+    const ImRect a = c.area;
+    MouseOver m;
+    const bool over_area = a.Contains(io.MousePos) && ImGui::IsWindowHovered() && !over_legend;
     ImGui::PushID(static_cast<int>(c.id));
     ImGui::SetCursorScreenPos(a.Min);
     ImGui::InvisibleButton("area", a.GetSize(), ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight);
-    const bool active = ImGui::IsItemActive();
-    // A left click without a drag, released in this frame; the window counts as hovered
-    // again only now that the area no longer holds the mouse.
-    const bool released_click =
-        ImGui::IsItemDeactivated() && ImGui::IsMouseReleased(0) && io.MouseDragMaxDistanceSqr[0] < 9.0f;
-    const bool hover_now = a.Contains(io.MousePos) && ImGui::IsWindowHovered() && hovered_entry.empty();
+    m.active = ImGui::IsItemActive();
+    // The window counts as hovered again only now that the area no longer holds the mouse.
+    m.released_click = ImGui::IsItemDeactivated() && ImGui::IsMouseReleased(0) && io.MouseDragMaxDistanceSqr[0] < 9.0f;
+    m.hovering = a.Contains(io.MousePos) && ImGui::IsWindowHovered() && !over_legend;
     ImGui::PopID();
     ImGui::SetCursorScreenPos(ImVec2(c.frame.Min.x, c.frame.Max.y));
     ImGui::Dummy(ImVec2(0, 0));
 
     if (over_area && ImGui::IsMouseDoubleClicked(0)) s.fit_requested = true;
-    if (active && ImGui::IsMouseDragging(0) && !s.box_active) {
+    if (m.active && ImGui::IsMouseDragging(0) && !s.box_active) {
         // Pan: the data under the cursor follows it.
         const ImVec2 d = io.MouseDelta;
         const double dx = FromX(a.Min.x - d.x) - FromX(a.Min.x);
@@ -362,26 +393,29 @@ void EndPlot() {
         s.box_active = true;
         s.box_start = io.MousePos;
     }
-    if (s.box_active) {
-        const ImVec2 end(ImClamp(io.MousePos.x, a.Min.x, a.Max.x), ImClamp(io.MousePos.y, a.Min.y, a.Max.y));
-        if (io.MouseDown[1]) {
-            draw->AddRectFilled(s.box_start, end, IM_COL32(255, 255, 255, 40));
-            draw->AddRect(s.box_start, end, IM_COL32(255, 255, 255, 160));
-        } else {
-            s.box_active = false;
-            if (std::fabs(end.x - s.box_start.x) > 3 && std::fabs(end.y - s.box_start.y) > 3) {
-                const double x0 = FromX(s.box_start.x), x1 = FromX(end.x);
-                const double y0 = FromY(s.box_start.y), y1 = FromY(end.y);
-                s.x = {std::min(x0, x1), std::max(x0, x1)};
-                s.y = {std::min(y0, y1), std::max(y0, y1)};
-            } else {
-                // A right click without a box: the plot's menu.
-                ImGui::PushID(static_cast<int>(c.id));
-                ImGui::OpenPopup("plot menu");
-                ImGui::PopID();
-            }
-        }
+    if (!s.box_active) return m;
+    const ImVec2 end(ImClamp(io.MousePos.x, a.Min.x, a.Max.x), ImClamp(io.MousePos.y, a.Min.y, a.Max.y));
+    if (io.MouseDown[1]) {
+        c.draw->AddRectFilled(s.box_start, end, IM_COL32(255, 255, 255, 40));
+        c.draw->AddRect(s.box_start, end, IM_COL32(255, 255, 255, 160));
+        return m;
     }
+    s.box_active = false;
+    if (std::fabs(end.x - s.box_start.x) > 3 && std::fabs(end.y - s.box_start.y) > 3) {
+        const double x0 = FromX(s.box_start.x), x1 = FromX(end.x);
+        const double y0 = FromY(s.box_start.y), y1 = FromY(end.y);
+        s.x = {std::min(x0, x1), std::max(x0, x1)};
+        s.y = {std::min(y0, y1), std::max(y0, y1)};
+    } else {
+        // A right click without a box: the plot's menu.
+        ImGui::PushID(static_cast<int>(c.id));
+        ImGui::OpenPopup("plot menu");
+        ImGui::PopID();
+    }
+    return m;
+}
+
+void Menu(const Current& c, PlotState& s) {
     ImGui::PushID(static_cast<int>(c.id));
     if (ImGui::BeginPopup("plot menu")) {
         if (ImGui::MenuItem("Fit data")) s.fit_requested = true;
@@ -400,80 +434,101 @@ void EndPlot() {
         ImGui::EndPopup();
     }
     ImGui::PopID();
+}
 
-    if (s.fit_requested) {
-        s.fit_requested = false;
-        std::vector<std::vector<float>> xs, ys;
-        for (const Series& se : c.series) {
-            if (s.hidden[se.name]) continue;
-            xs.emplace_back(se.xs, se.xs + se.count);
-            ys.emplace_back(se.ys, se.ys + se.count);
-        }
-        std::vector<const std::vector<float>*> xp, yp;
-        for (const auto& v : xs) xp.push_back(&v);
-        for (const auto& v : ys) yp.push_back(&v);
-        FitRange(xp, s.x);
-        FitRange(yp, s.y);
+// The ranges that hold every shown series.
+void Fit(const Current& c, PlotState& s) {
+    std::vector<std::vector<float>> xs, ys;
+    for (const Series& se : c.series) {
+        if (s.hidden[se.name]) continue;
+        xs.emplace_back(se.xs, se.xs + se.count);
+        ys.emplace_back(se.ys, se.ys + se.count);
     }
+    std::vector<const std::vector<float>*> xp, yp;
+    for (const auto& v : xs) xp.push_back(&v);
+    for (const auto& v : ys) yp.push_back(&v);
+    FitRange(xp, s.x);
+    FitRange(yp, s.y);
+}
 
-    if (hover_now && !active && !s.box_active) {
-        // Mouse position in plot coordinates, and the nearest point within reach.
-        const double mx = FromX(io.MousePos.x), my = FromY(io.MousePos.y);
-        const std::string here = PlotTickLabel(mx, (s.x.max - s.x.min) / 100) + ", " +
-                                 PlotTickLabel(my, (s.y.max - s.y.min) / 100);
-        const ImVec2 hs = ImGui::CalcTextSize(here.c_str());
-        draw->AddText(ImVec2(a.Max.x - hs.x - 4, a.Max.y - hs.y - 2), ImGui::GetColorU32(ImGuiCol_Text), here.c_str());
-        float best = 15.0f * 15.0f;
-        const Series* best_series = nullptr;
-        int best_index = -1;
-        for (const Series& se : c.series) {
-            if (s.hidden[se.name]) continue;
-            for (int i = 0; i < se.count; ++i) {
-                if (!Finite(se.xs[i]) || !Finite(se.ys[i])) continue;
-                const float dx = ToX(se.xs[i]) - io.MousePos.x, dy = ToY(se.ys[i]) - io.MousePos.y;
-                const float d2 = dx * dx + dy * dy;
-                if (d2 < best) {
-                    best = d2;
-                    best_series = &se;
-                    best_index = i;
-                }
+// The mouse position in plot coordinates, and the nearest point within reach in a
+// tooltip; a click (no drag) on it picks it.
+void Hover(const Current& c, PlotState& s, bool released_click) {
+    const ImGuiIO& io = ImGui::GetIO();
+    const ImRect& a = c.area;
+    const double mx = FromX(io.MousePos.x), my = FromY(io.MousePos.y);
+    const std::string here =
+        PlotTickLabel(mx, (s.x.max - s.x.min) / 100) + ", " + PlotTickLabel(my, (s.y.max - s.y.min) / 100);
+    const ImVec2 hs = ImGui::CalcTextSize(here.c_str());
+    c.draw->AddText(ImVec2(a.Max.x - hs.x - 4, a.Max.y - hs.y - 2), ImGui::GetColorU32(ImGuiCol_Text), here.c_str());
+    float best = 15.0f * 15.0f;
+    const Series* best_series = nullptr;
+    int best_index = -1;
+    for (const Series& se : c.series) {
+        if (s.hidden[se.name]) continue;
+        for (int i = 0; i < se.count; ++i) {
+            if (!Finite(se.xs[i]) || !Finite(se.ys[i])) continue;
+            const float dx = ToX(se.xs[i]) - io.MousePos.x, dy = ToY(se.ys[i]) - io.MousePos.y;
+            const float d2 = dx * dx + dy * dy;
+            if (d2 < best) {
+                best = d2;
+                best_series = &se;
+                best_index = i;
             }
         }
-        // A click (no drag) on a point picks it.
-        if (best_series && released_click) s.clicked = best_index;
-        if (best_series) {
-            ImGui::BeginTooltip();
-            ImGui::Text("%s", best_series->name.c_str());
-            ImGui::Text("x: %.3f  y: %.3f", static_cast<double>(best_series->xs[best_index]),
-                        static_cast<double>(best_series->ys[best_index]));
-            ImGui::EndTooltip();
-        }
     }
-    g_last = &s;
+    if (!best_series) return;
+    if (released_click) s.clicked = best_index;
+    ImGui::BeginTooltip();
+    ImGui::Text("%s", best_series->name.c_str());
+    ImGui::Text("x: %.3f  y: %.3f", static_cast<double>(best_series->xs[best_index]),
+                static_cast<double>(best_series->ys[best_index]));
+    ImGui::EndTooltip();
+}
+
+}  // namespace
+
+void EndPlot() {
+    Context& context = Ctx();
+    Current& c = context.current;
+    if (!c.state) return;
+    PlotState& s = *c.state;
+    c.draw->PopClipRect();
+    const std::string over_legend = Legend(c, s);
+    s.hovered_legend = over_legend;
+    const MouseOver mouse = Mouse(c, s, !over_legend.empty());
+    Menu(c, s);
+    if (s.fit_requested) {
+        s.fit_requested = false;
+        Fit(c, s);
+    }
+    if (mouse.hovering && !mouse.active && !s.box_active) Hover(c, s, mouse.released_click);
+    context.last = &s;
     c.state = nullptr;
 }
 
 bool TakeClickedPoint(int& index) {
-    if (!g_last || g_last->clicked < 0) return false;
-    index = g_last->clicked;
-    g_last->clicked = -1;
+    PlotState* last = Ctx().last;
+    if (!last || last->clicked < 0) return false;
+    index = last->clicked;
+    last->clicked = -1;
     return true;
 }
 
-void SetNextStateFrom(unsigned int plot_id) { g_next_share = plot_id; }
-
-bool TakeImageRequest(int& scale, unsigned int& plot_id, ImVec2& size) {
-    if (!g_last || g_last->image_scale == 0) return false;
-    scale = g_last->image_scale;
-    plot_id = g_last->id;
-    size = g_last->size;
-    g_last->image_scale = 0;
+bool TakeImageRequest(int& scale, View& view, ImVec2& size) {
+    PlotState* last = Ctx().last;
+    if (!last || last->image_scale == 0) return false;
+    scale = last->image_scale;
+    view = *last;
+    size = last->size;
+    last->image_scale = 0;
     return true;
 }
 
 bool TakeCsvRequest() {
-    if (!g_last || !g_last->csv_requested) return false;
-    g_last->csv_requested = false;
+    PlotState* last = Ctx().last;
+    if (!last || !last->csv_requested) return false;
+    last->csv_requested = false;
     return true;
 }
 

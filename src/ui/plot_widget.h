@@ -6,9 +6,14 @@
 // plot coordinates and a tooltip with the nearest point. Long series are reduced to
 // what the pixels can show, so a plot's cost does not grow with the run.
 //
+// Each GUI context has the widget's state of its own: its plots' views, and the requests
+// for its next plot (taken by that plot's BeginPlot as a whole, whatever it returns).
+//
 // Use: if (Plot::BeginPlot(...)) { Plot::PlotLine(...); ... Plot::EndPlot(); }
 
 #include <imgui.h>
+
+#include "plot_view.h"
 
 namespace Plot {
 
@@ -35,10 +40,14 @@ bool TakeClickedPoint(int& index);
 // After EndPlot: whether "Save series as CSV" was chosen in the plot's menu (right click).
 bool TakeCsvRequest();
 // After EndPlot: whether "Save plot as PNG" (scale 1) or "(2x)" (scale 2) was chosen; the
-// plot's id and its size on screen come with it.
-bool TakeImageRequest(int& scale, unsigned int& plot_id, ImVec2& size);
-// The next BeginPlot (in any GUI context) starts from the ranges, hidden series, legend
-// and axis choices of the plot with this id: a picture of it.
-void SetNextStateFrom(unsigned int plot_id);
+// plot's view and its size on screen come with it.
+bool TakeImageRequest(int& scale, View& view, ImVec2& size);
+// The next BeginPlot starts from this view (ranges, hidden series, legend and axis
+// choices): a picture of another plot, also one of another GUI context.
+void SetNextView(const View& view);
+// The view of the plot with this id in the current GUI context; false when it has none.
+bool ViewOf(unsigned int plot_id, View& view);
+// Forgets the current GUI context's plots: called before that context is destroyed.
+void DestroyContext();
 
 }  // namespace Plot

@@ -9,6 +9,7 @@
 
 #include "folder_scan.h"
 #include "phase_colors.h"
+#include "plot_view.h"
 #include "plot_series.h"
 #include "run.h"
 #include "view_settings.h"
@@ -78,7 +79,7 @@ struct ViewRequests {
         int scale = 0;
         int which = 0;           // 0: the melt composition plot, 1: the right plot
         float width = 0, height = 0;  // its size on screen
-        unsigned int plot_id = 0;     // whose ranges, hidden series and choices it takes
+        Plot::View view;              // its ranges, hidden series and choices
         std::string name;             // file name suffix
     } save_plot_png;
     // The export's progress window: drawn over the window, never into the exported images.
@@ -110,8 +111,11 @@ void DrawMainWindow(ViewContext& view);
 
 // A plot alone, for a picture of it: plot `which` (0: melt composition, 1: the right
 // plot) at this size in the current GUI window, with the ranges and choices of the plot
-// `plot_id` on screen.
-void PlotPicture(ViewContext& view, int which, const ImVec2& size, unsigned int plot_id);
+// on screen, `plot_view`.
+void PlotPicture(ViewContext& view, int which, const ImVec2& size, const Plot::View& plot_view);
+
+// Frees what the views keep in the current GUI context: called before it is destroyed.
+void ForgetViewState();
 
 // Severity colours of the log view (RGBA).
 void SeverityColor(int severity, float rgba[4]);

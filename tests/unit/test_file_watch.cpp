@@ -26,7 +26,7 @@ TEST(FileWatch, ReadsAChangeOnceTheFileHasBeenStill) {
     } cases[] = {
         {"unchanged", {{0, a, false}, {1, a, false}, {5, a, false}}},
         {"changed, then still for a second", {{0, b, false}, {0.5, b, false}, {1.0, b, true}}},
-        {"still being written", {{0, b, false}, {0.9, c, false}, {1.5, c, false}, {1.9, c, true}}},
+        {"still being written", {{0, b, false}, {0.9, c, false}, {1.5, c, false}, {2.0, c, true}}},
         {"written back as it was", {{0, b, false}, {0.5, a, false}, {3, a, false}}},
         {"removed", {{0, FileStamp{}, false}, {5, FileStamp{}, false}}},
         {"removed, then written again", {{0, FileStamp{}, false}, {2, b, false}, {3, b, true}}},

@@ -1,0 +1,172 @@
+// Several runs open at once in the real application: each keeps its step and its plots'
+// view while others are shown, a run rewritten on disk is read again, and a failed
+// reload or load leaves everything open as it was.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "gl_context.h"
+
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+
+#include "event_log.h"
+#include "input.h"
+#include "read_back.h"
+#include "run_generator.h"
+
+namespace {
+
+class OpenRunsTest : public ViewerTest {
+protected:
+    OpenRunsTest() : ViewerTest(1366, 768) {}
+    void SetUp() override {
+        ViewerTest::SetUp();
+        if (HasFatalFailure()) return;
+        for (const auto& [name, steps] : {std::pair<const char*, int>{"a.xlsx", 20}, {"b.xlsx", 30}, {"c.xlsx", 40}})
+            ASSERT_TRUE(gen::WriteRun(dir.File(name), steps));
+        app = std::make_unique<Application>(window, std::vector<std::string>{"a.xlsx", "b.xlsx", "c.xlsx"});
+        Input::SetUpInput(window, ImGui::GetIO());
+        ASSERT_EQ(app->RunCount(), 3u);
+        Frames();
+    }
+    // Frames as the main loop draws them, the mouse at `mouse` (a hidden window has no
+    // pointer of its own).
+    void Frames(int n = 3) {
+        for (int i = 0; i < n; ++i) {
+            Input::UpdateMouse(window);
+            ImGui::GetIO().MousePos = mouse;
+            app->Frame();
+        }
+    }
+    void Click(float x, float y) {
+        mouse = ImVec2(x, y);
+        Input::MouseButtonCallback(window, GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0);
+        Input::MouseButtonCallback(window, GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, 0);
+        Frames();
+    }
+    ImVec2 mouse{-1, -1};
+    Screenshot Shot() { return ReadBackFramebuffer(app->target.ResolvedFramebuffer(), 1366, 768); }
+};
+
+}  // namespace
+
+TEST_F(OpenRunsTest, EachRunKeepsItsStepWhileOthersAreShown) {
+    EXPECT_EQ(app->ShownIndex(), 0u);
+    EXPECT_EQ(app->ShownRun().StepCount(), 20);
+    const int steps[3] = {5, 12, 33};
+    for (std::size_t i = 0; i < 3; ++i) {
+        ASSERT_TRUE(app->ShowRun(i));
+        app->ShownCursor().step = steps[i];
+        Frames(1);
+    }
+    for (std::size_t i : {1u, 0u, 2u, 1u}) {
+        ASSERT_TRUE(app->ShowRun(i));
+        Frames(1);
+        EXPECT_EQ(app->ShownRun().StepCount(), 20 + 10 * static_cast<int>(i));
+        EXPECT_EQ(app->ShownCursor().step, steps[i]) << "run " << i;
+    }
+    // Closing the shown run shows the next; the others keep their steps.
+    ASSERT_TRUE(app->ShowRun(1));
+    app->CloseRun(1);
+    ASSERT_EQ(app->RunCount(), 2u);
+    EXPECT_EQ(app->ShownRun().StepCount(), 40);
+    EXPECT_EQ(app->ShownCursor().step, 33);
+    app->CloseRun(1);
+    EXPECT_EQ(app->ShownRun().StepCount(), 20);
+    EXPECT_EQ(app->ShownCursor().step, 5);
+    app->CloseRun(0);
+    EXPECT_EQ(app->RunCount(), 0u);
+    EXPECT_FALSE(app->ShownRun().Loaded());
+    Frames();  // nothing open: the window still draws
+}
+
+// A run's plots keep their zoom while another run is shown.
+TEST_F(OpenRunsTest, EachRunKeepsItsPlotView) {
+    Click(291, 21);  // "Plot data"
+    const Screenshot fitted = Shot();
+    // Zoomed in over the left plot.
+    mouse = ImVec2(420, 420);
+    Frames(1);
+    Input::MouseScrollCallback(window, 0, 4);
+    Frames(1);
+    mouse = ImVec2(-1, -1);  // away, so no tooltip
+    Frames();
+    const Screenshot zoomed = Shot();
+    ASSERT_FALSE(zoomed.rgb == fitted.rgb) << "the wheel did not zoom";
+    ASSERT_TRUE(app->ShowRun(2));
+    Frames();
+    EXPECT_FALSE(Shot().rgb == zoomed.rgb);
+    ASSERT_TRUE(app->ShowRun(0));
+    Frames();
+    EXPECT_TRUE(Shot().rgb == zoomed.rgb) << "the first run's plots lost their view";
+}
+
+TEST_F(OpenRunsTest, ARewrittenRunIsReadAgainKeepingItsStep) {
+    app->ShownCursor().step = 15;
+    const double t0 = 1000;
+    app->FollowFiles(t0);
+    ASSERT_TRUE(gen::WriteRun(dir.File("a.xlsx"), 25));
+    // Seen changed, then still for a moment: read again.
+    app->FollowFiles(t0 + 1);
+    EXPECT_EQ(app->ShownRun().StepCount(), 20) << "read while it may still be written";
+    app->FollowFiles(t0 + 2.5);
+    EXPECT_EQ(app->ShownRun().StepCount(), 25);
+    EXPECT_EQ(app->ShownCursor().step, 15);
+    Frames();
+    // Shorter than the step shown: its last step.
+    ASSERT_TRUE(gen::WriteRun(dir.File("a.xlsx"), 10));
+    ASSERT_TRUE(app->ReloadRun(0));
+    EXPECT_EQ(app->ShownRun().StepCount(), 10);
+    EXPECT_EQ(app->ShownCursor().step, 10);
+    // A run not shown is read again too, and drawn when shown.
+    ASSERT_TRUE(gen::WriteRun(dir.File("c.xlsx"), 12));
+    ASSERT_TRUE(app->ReloadRun(2));
+    ASSERT_TRUE(app->ShowRun(2));
+    EXPECT_EQ(app->ShownRun().StepCount(), 12);
+    Frames();
+}
+
+TEST_F(OpenRunsTest, AFailedReloadKeepsTheRunAsItWas) {
+    app->ShownCursor().step = 7;
+    std::ofstream(dir.File("a.xlsx"), std::ios::trunc) << "not a workbook";
+    const std::size_t before = Elog::Log()->GetLog().size();
+    EXPECT_FALSE(app->ReloadRun(0));
+    EXPECT_EQ(app->ShownRun().StepCount(), 20);
+    EXPECT_EQ(app->ShownCursor().step, 7);
+    ASSERT_GT(Elog::Log()->GetLog().size(), before);
+    EXPECT_NE(Elog::Log()->GetLog().back().text.find("not reloaded"), std::string::npos);
+    EXPECT_FALSE(app->Open(0).reload_failure.empty());
+    // The broken file is not tried again and again; a good one is read.
+    app->FollowFiles(2000);
+    app->FollowFiles(2002);
+    EXPECT_EQ(app->ShownRun().StepCount(), 20);
+    ASSERT_TRUE(gen::WriteRun(dir.File("a.xlsx"), 22));
+    app->FollowFiles(2003);
+    app->FollowFiles(2005);
+    EXPECT_EQ(app->ShownRun().StepCount(), 22);
+    EXPECT_TRUE(app->Open(0).reload_failure.empty());
+    Frames();
+}
+
+TEST_F(OpenRunsTest, OpeningAnOpenWorkbookReadsItInItsPlace) {
+    ASSERT_TRUE(app->ShowRun(1));
+    app->ShownCursor().step = 9;
+    // Another path to the same file.
+    ASSERT_TRUE(app->Load(dir.File("b.xlsx")));
+    EXPECT_EQ(app->RunCount(), 3u);
+    EXPECT_EQ(app->ShownIndex(), 1u);
+    EXPECT_EQ(app->ShownCursor().step, 9);
+    // A workbook that fails to load adds nothing and changes nothing shown.
+    EXPECT_FALSE(app->Load("missing.xlsx"));
+    EXPECT_EQ(app->RunCount(), 3u);
+    EXPECT_EQ(app->ShownIndex(), 1u);
+    // A new one is added and shown at its first step.
+    ASSERT_TRUE(gen::WriteRun(dir.File("d.xlsx"), 8));
+    ASSERT_TRUE(app->Load("d.xlsx"));
+    EXPECT_EQ(app->RunCount(), 4u);
+    EXPECT_EQ(app->ShownIndex(), 3u);
+    EXPECT_EQ(app->ShownCursor().step, 1);
+}
