@@ -46,12 +46,12 @@ int main(int argc, char** argv) {
     int written = 0;
     {
         Application app(window, {"run.xlsx"});
-        app.select_model_tab = true;
+        app.SelectModelTab();
         for (int i = 0; i < 3; ++i) {  // settle the GUI layout
             if (app.Frame()) glfwSwapBuffers(window);
         }
         glfwGetFramebufferSize(window, &width, &height);
-        samples = app.target.Samples();
+        samples = app.Target().Samples();
 
         // Step-1 frames, as many as there are steps.
         app.ShownCursor().step = 1;
@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
 
         // Encoding one image alone, for the per-image figure.
         const int sample = 20;
-        Screenshot shot = ReadBackFramebuffer(app.target.ResolvedFramebuffer(), width, height);
+        Screenshot shot = ReadBackFramebuffer(app.Target().ResolvedFramebuffer(), width, height);
         const double e0 = Now();
         for (int i = 0; i < sample; ++i) WritePng("sample.png", shot);
         encode_ms = (Now() - e0) / sample;

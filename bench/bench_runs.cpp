@@ -39,7 +39,7 @@ struct Figures {
 Figures Measure(GLFWwindow* window, const std::vector<std::string>& paths, int rounds) {
     Figures f;
     Application app(window);
-    app.select_model_tab = true;
+    app.SelectModelTab();
     for (int i = 0; i < 3; ++i) Frame(app, window);  // settle the GUI layout
     const std::size_t count = paths.size();
     double t0 = Now();

@@ -410,11 +410,7 @@ void Application::Drop(const std::vector<std::string>& paths) {
 
 void Application::Act(const ViewRequests& requests) {
     if (frames_to_draw > 0) --frames_to_draw;
-    if (!requests.load_path.empty() || !requests.export_name.empty() || requests.cancel_export ||
-        requests.dismiss_export_note || requests.rescan_folder || !dropped_paths.empty() ||
-        requests.save_chamber_figure || requests.save_plot_png.scale > 0 || requests.show_run >= 0 ||
-        requests.close_run >= 0 || requests.reload_run >= 0)
-        frames_to_draw = 3;
+    if (requests.Asks() || !dropped_paths.empty()) frames_to_draw = 3;
     if (!dropped_paths.empty()) {
         // Several dropped at once are all opened; the last that loads is shown.
         const std::vector<std::string> paths = std::move(dropped_paths);

@@ -82,29 +82,38 @@ public:
     bool SavePlotPicture(const ViewRequests::PlotPicture& plot);
     bool ExportRunning() const { return export_job != nullptr; }
     void CancelExport();
+    // Where pictures, movies, figures and CSV files go: the chosen output folder, else
+    // the working directory.
+    std::string OutputFolder() const;
+    // The user's choices: what the views change, and what tools driving the viewer set.
+    ViewSettings& Settings() { return settings; }
     // The running export and the note of the last one.
+    const ExportStatus& Status() const { return export_status; }
+    void DismissExportNote() { export_status.note.clear(); }
+    // Brings the model tab to the front in the next frame (for tools driving the viewer).
+    void SelectModelTab() { select_model_tab = true; }
+    // The pulse of pixel mode follows `seconds` from now on, not the clock (for comparisons).
+    void FreezePulse(double seconds) { pulse_time = seconds; }
+    // The last frame, as drawn before it was shown in the window.
+    const FrameTarget& Target() const { return target; }
+    GuiBackend& Gui() { return gui; }
+
+private:
     ExportStatus export_status;
     // The folder the "Open" browser shows.
     FolderListing browser;
-
     ViewSettings settings;
     // Shared by every run, so that a phase has one colour in all of them.
     PhaseColors colors;
     std::vector<std::string> workbook_files;
     std::string folder;  // the working directory
-    // Where pictures, movies, figures and CSV files go: the chosen output folder, else
-    // the working directory.
-    std::string OutputFolder() const;
-    // Brings the model tab to the front in the next frame (for tools driving the viewer).
     bool select_model_tab = false;
-    // The pulse of pixel mode follows this time when it is not negative (for comparisons).
-    double pulse_time = -1;
+    double pulse_time = -1;  // the pixel-mode pulse's time when not negative
     ChamberRenderer renderer;
     GuiBackend gui;
     // Every frame is drawn here, then shown in the window.
     FrameTarget target;
 
-private:
     OpenRun& Shown() { return runs.empty() ? none : *runs[shown_index]; }
     const OpenRun& Shown() const { return runs.empty() ? none : *runs[shown_index]; }
     // Reads a workbook into `into` (run, plots, watch), the colours extended; logs the load's messages.

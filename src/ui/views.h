@@ -84,6 +84,10 @@ struct ViewRequests {
     } save_plot_png;
     // The export's progress window: drawn over the window, never into the exported images.
     const ImDrawList* export_overlay = nullptr;
+
+    // Whether the views asked for anything (what they saw aside): the frames after such a
+    // pass are drawn without waiting, as its effects show in them.
+    bool Asks() const;
 };
 
 struct ViewContext {

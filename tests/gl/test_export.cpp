@@ -61,7 +61,7 @@ std::size_t Differences(const Screenshot& a, const Screenshot& b) {
 // Every step as an image of the model tab at that step, at the window's size, without
 // the progress window over it; one log line and the note at the end.
 TEST_F(ExportTest, WritesOnePngPerStep) {
-    app->select_model_tab = true;
+    app->SelectModelTab();
     for (int i = 0; i < 3; ++i) app->Frame();  // the tab's layout settles in its first frames
     std::size_t mark = Elog::Log()->GetLog().size();
     Export("run1");
@@ -69,19 +69,19 @@ TEST_F(ExportTest, WritesOnePngPerStep) {
     ASSERT_EQ(log.size(), 1u);
     const std::string folder = dir.File("run1_images/");
     EXPECT_EQ(log[0], "\nImages saved: 12 images in\n " + folder);
-    EXPECT_EQ(app->export_status.note, "Images saved: 12 images in\n " + folder);
-    EXPECT_FALSE(app->export_status.running);
+    EXPECT_EQ(app->Status().note, "Images saved: 12 images in\n " + folder);
+    EXPECT_FALSE(app->Status().running);
     EXPECT_FALSE(std::filesystem::exists(Image("run1", 13)));
 
     // Each image is the frame of its step as the window draws it with no export running.
-    app->export_status.note.clear();
+    app->DismissExportNote();
     int fb_width = 0, fb_height = 0;
     glfwGetFramebufferSize(window, &fb_width, &fb_height);
     for (int step : {1, 2, 7, 12}) {
         SCOPED_TRACE(step);
         app->ShownCursor().step = step;
         app->Frame();
-        const Screenshot drawn = ReadBackFramebuffer(app->target.ResolvedFramebuffer(), fb_width, fb_height);
+        const Screenshot drawn = ReadBackFramebuffer(app->Target().ResolvedFramebuffer(), fb_width, fb_height);
         const Screenshot saved = Decode(Image("run1", step));
         ASSERT_EQ(saved.width, fb_width);
         ASSERT_EQ(saved.height, fb_height);
@@ -161,7 +161,7 @@ TEST_F(ExportTest, FailuresStopTheExportAndSaySo) {
               std::string::npos)
         << log[0];
     EXPECT_NE(log[0].find(" of 12 images."), std::string::npos) << log[0];
-    EXPECT_EQ("\n" + app->export_status.note, log[0]);
+    EXPECT_EQ("\n" + app->Status().note, log[0]);
     EXPECT_FALSE(std::filesystem::exists(dir.File("stuck_images/stuck_12.png")));
 }
 
@@ -185,7 +185,7 @@ TEST_F(ExportTest, LargeGuiDrawListsDrawTheirLastShapes) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    app->gui.RenderDrawData(ImGui::GetDrawData());
+    app->Gui().RenderDrawData(ImGui::GetDrawData());
     glFinish();
     unsigned char p[4] = {};
     glReadBuffer(GL_BACK);
@@ -198,7 +198,7 @@ TEST_F(ExportTest, LargeGuiDrawListsDrawTheirLastShapes) {
 // A movie of every step: one frame per step at the timestep's pace, its note; cancelled,
 // no movie is left; where it cannot be written, which file and why.
 TEST_F(ExportTest, MoviesHoldEveryStepOrNothing) {
-    app->settings.timestep = 0.25f;  // four steps a second
+    app->Settings().timestep = 0.25f;  // four steps a second
     std::size_t mark = Elog::Log()->GetLog().size();
     app->StartExport("film", ExportKind::Mp4);
     while (app->ExportRunning()) app->Frame();
@@ -238,7 +238,7 @@ TEST_F(ExportTest, MoviesHoldEveryStepOrNothing) {
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].rfind("\nMovie not saved: the file\n " + dir.File("stuck.mp4") + "\ncould not be written (", 0), 0u)
         << log[0];
-    EXPECT_EQ("\n" + app->export_status.note, log[0]);
+    EXPECT_EQ("\n" + app->Status().note, log[0]);
     EXPECT_TRUE(std::filesystem::is_directory(dir.File("stuck.mp4")));
 }
 
@@ -246,9 +246,9 @@ TEST_F(ExportTest, MoviesHoldEveryStepOrNothing) {
 // which file and why not.
 TEST_F(ExportTest, ChamberFigureAtTheChosenSize) {
     app->ShownCursor().step = 7;
-    app->settings.figure_width = 500;
-    app->settings.figure_height = 400;
-    app->settings.figure_key = true;
+    app->Settings().figure_width = 500;
+    app->Settings().figure_height = 400;
+    app->Settings().figure_key = true;
     std::size_t mark = Elog::Log()->GetLog().size();
     ASSERT_TRUE(app->SaveChamberFigure());
     EXPECT_EQ(fixture::LogSince(mark), std::vector<std::string>{"\nChamber figure of step 7 saved as\n " +
@@ -257,14 +257,14 @@ TEST_F(ExportTest, ChamberFigureAtTheChosenSize) {
     EXPECT_EQ(figure.width, 500);
     EXPECT_EQ(figure.height, 400);
 
-    app->folder = dir.File("missing");
+    app->Settings().output_folder = dir.File("missing");
     mark = Elog::Log()->GetLog().size();
     EXPECT_FALSE(app->SaveChamberFigure());
     EXPECT_EQ(fixture::LogSince(mark), std::vector<std::string>{"\nChamber figure of step 7 not saved: the file\n " +
                                                                 dir.File("missing/run_chamber_7.png") +
                                                                 "\ncould not be written (No such file or directory)."});
     EXPECT_EQ(Elog::Log()->GetLog().back().severity, CriticalError);
-    EXPECT_EQ(app->export_status.saved.failure, "No such file or directory");
+    EXPECT_EQ(app->Status().saved.failure, "No such file or directory");
 }
 
 // With an output folder chosen, figures, step pictures and movies go there and nothing
@@ -272,26 +272,26 @@ TEST_F(ExportTest, ChamberFigureAtTheChosenSize) {
 TEST_F(ExportTest, OutputFolderTakesEveryFile) {
     const std::string out = dir.File("figures");
     ASSERT_TRUE(std::filesystem::create_directory(out));
-    app->settings.output_folder = out;
+    app->Settings().output_folder = out;
     app->ShownCursor().step = 3;
     ASSERT_TRUE(app->SaveChamberFigure());
     // Said where it was asked for too, with the file's path.
-    EXPECT_EQ(app->export_status.saved.from, SavedFrom::Figure);
-    EXPECT_EQ(app->export_status.saved.file, out + "/run_chamber_3.png");
-    EXPECT_EQ(app->export_status.saved.failure, "");
+    EXPECT_EQ(app->Status().saved.from, SavedFrom::Figure);
+    EXPECT_EQ(app->Status().saved.file, out + "/run_chamber_3.png");
+    EXPECT_EQ(app->Status().saved.failure, "");
     app->StartExport("steps");
-    EXPECT_FALSE(app->export_status.movie);
+    EXPECT_FALSE(app->Status().movie);
     while (app->ExportRunning()) app->Frame();
     EXPECT_EQ(app->ShownCursor().step, 3);  // the step shown before the export comes back
     app->StartExport("film", ExportKind::Gif);
-    EXPECT_TRUE(app->export_status.movie);
+    EXPECT_TRUE(app->Status().movie);
     while (app->ExportRunning()) app->Frame();
     for (const char* file : {"run_chamber_3.png", "steps_images/steps_01.png", "steps_images/steps_12.png", "film.gif"}) {
         EXPECT_TRUE(std::filesystem::is_regular_file(out + "/" + file)) << file;
         EXPECT_FALSE(std::filesystem::exists(dir.File(file))) << file;
     }
     // Back to the working directory when the choice is cleared.
-    app->settings.output_folder.clear();
+    app->Settings().output_folder.clear();
     ASSERT_TRUE(app->SaveChamberFigure());
     EXPECT_TRUE(std::filesystem::is_regular_file(dir.File("run_chamber_3.png")));
 }

@@ -167,7 +167,7 @@ protected:
         for (std::uint32_t r = 4; r < 44; ++r) rows.push_back(fixture::Row(fixture::Plain(r, "FC")));
         fixture::Write(dir.File("run.xlsx"), rows);
         OpenApp();
-        app->select_model_tab = true;
+        app->SelectModelTab();
         for (int i = 0; i < 3; ++i) Frame();
     }
     // A frame as the main loop draws it: input sampled first.

@@ -48,7 +48,7 @@ protected:
         Frames();
     }
     ImVec2 mouse{-1, -1};
-    Screenshot Shot() { return ReadBackFramebuffer(app->target.ResolvedFramebuffer(), 1366, 768); }
+    Screenshot Shot() { return ReadBackFramebuffer(app->Target().ResolvedFramebuffer(), 1366, 768); }
 };
 
 }  // namespace

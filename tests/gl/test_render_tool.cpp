@@ -25,7 +25,7 @@ protected:
         std::srand(1);
         OpenApp();
         if (HasFatalFailure()) return;
-        app->pulse_time = 0;  // the tool draws no pulse
+        app->FreezePulse(0);  // the tool draws no pulse
     }
 };
 
@@ -52,16 +52,16 @@ TEST_F(RenderToolTest, DrawsWhatTheModelTabShows) {
                                     std::to_string(height) + " " + c.options + " --out '" + out + "' run.xlsx";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
-        app->settings.block_mode = c.block;
-        app->settings.show_labels_and_axes = c.labels;
-        app->settings.grid = !c.block;
-        app->settings.wallrock_outline = !c.block;
-        app->select_model_tab = true;
+        app->Settings().block_mode = c.block;
+        app->Settings().show_labels_and_axes = c.labels;
+        app->Settings().grid = !c.block;
+        app->Settings().wallrock_outline = !c.block;
+        app->SelectModelTab();
         for (int step : {1, 14, 27, 40}) {
             SCOPED_TRACE(step);
             app->ShownCursor().step = step;
             for (int i = 0; i < 3; ++i) app->Frame();
-            const Screenshot viewer = ReadBackFramebuffer(app->target.ResolvedFramebuffer(), 1366, 768);
+            const Screenshot viewer = ReadBackFramebuffer(app->Target().ResolvedFramebuffer(), 1366, 768);
             char name[32];
             std::snprintf(name, sizeof name, "/run_%02d.png", step);
             const Screenshot tool = Decode(out + name);
