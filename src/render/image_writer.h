@@ -2,31 +2,26 @@
 // Encodes and writes images on worker threads while the caller draws the next ones. At
 // most two images per worker wait, so memory stays bounded. The first failure stops it.
 
-#include <condition_variable>
-#include <deque>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
-#include <vector>
 
 #include "png_writer.h"
+#include "work_queue.h"
 
 class ImageWriter {
 public:
     // `workers` 0: one fewer than the machine's cores (the drawing keeps one), at least one.
     explicit ImageWriter(unsigned workers = 0);
-    ~ImageWriter() { Finish(); }
     ImageWriter(const ImageWriter&) = delete;
     ImageWriter& operator=(const ImageWriter&) = delete;
 
     // Queues an image, waiting while the queue is full. False once a write has failed:
     // the export should stop.
-    bool Push(std::string path, Screenshot shot);
+    bool Push(std::string path, Screenshot shot) { return queue.Push({std::move(path), std::move(shot)}); }
     // Images written so far.
-    int Written() const;
+    int Written() const { return queue.Done(); }
     // Drops the images that wait; those being written are finished.
-    void Discard();
+    void Discard() { queue.Discard(); }
 
     struct Outcome {
         int written = 0;
@@ -37,14 +32,11 @@ public:
     Outcome Finish();
 
 private:
-    void Work();
-
-    mutable std::mutex mutex;
-    std::condition_variable ready, room;
-    std::deque<std::pair<std::string, Screenshot>> queue;
-    std::size_t capacity = 2;
-    bool done = false, failed = false;
-    int written = 0;
-    std::string failed_path, reason;
-    std::vector<std::thread> workers;
+    struct Image {
+        std::string path;
+        Screenshot shot;
+    };
+    static unsigned Workers(unsigned asked);
+    unsigned worker_count;
+    WorkQueue<Image> queue;
 };

@@ -7,7 +7,7 @@ void MovieWriter::RemovePartial() { pending.Discard(); }
 const char* MovieExtension(MovieFormat format) { return format == MovieFormat::Gif ? "gif" : "mp4"; }
 
 MovieWriter::~MovieWriter() {
-    if (worker.joinable() || encoder) Finish(true);
+    if (queue || encoder) Finish(true);
 }
 
 bool MovieWriter::Open(const std::string& file, MovieFormat format, int width, int height, int fps) {
@@ -24,76 +24,34 @@ bool MovieWriter::Open(const std::string& file, MovieFormat format, int width, i
         finished = true;
         return false;
     }
-    worker = std::thread([this] { Work(); });
+    MovieEncoder* into = encoder.get();
+    queue = std::make_unique<WorkQueue<Screenshot>>(
+        1, 3, [into](Screenshot& frame, std::string& reason) { return into->Add(frame, reason); });
     return true;
 }
 
-bool MovieWriter::Push(Screenshot frame) {
-    std::unique_lock<std::mutex> lock(mutex);
-    room.wait(lock, [&] { return queue.size() < capacity || failed || done; });
-    if (failed || done) return false;
-    queue.push_back(std::move(frame));
-    ready.notify_one();
-    return true;
-}
+bool MovieWriter::Push(Screenshot frame) { return queue && queue->Push(std::move(frame)); }
 
-int MovieWriter::Written() const {
-    std::lock_guard<std::mutex> lock(mutex);
-    return written;
-}
+int MovieWriter::Written() const { return queue ? queue->Done() : 0; }
 
-std::string MovieWriter::Error() const {
-    std::lock_guard<std::mutex> lock(mutex);
-    return error;
-}
-
-void MovieWriter::Work() {
-    for (;;) {
-        Screenshot frame;
-        {
-            std::unique_lock<std::mutex> lock(mutex);
-            ready.wait(lock, [&] { return !queue.empty() || done; });
-            if (queue.empty()) return;
-            frame = std::move(queue.front());
-            queue.pop_front();
-            room.notify_one();
-        }
-        std::string why;
-        bool ok = false;
-        try {
-            ok = encoder->Add(frame, why);
-        } catch (const std::bad_alloc&) {
-            why = "not enough memory";
-        }
-        std::lock_guard<std::mutex> lock(mutex);
-        if (!ok) {
-            failed = true;
-            error = why;
-            queue.clear();
-            room.notify_all();
-            return;
-        }
-        ++written;
-    }
-}
+std::string MovieWriter::Error() const { return error; }
 
 bool MovieWriter::Finish(bool cancel) {
     if (finished) return complete;
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (cancel) queue.clear();
-        done = true;
-    }
-    ready.notify_all();
-    room.notify_all();
-    if (worker.joinable()) worker.join();
     finished = true;
+    bool failed = false;
+    if (queue) {
+        const WorkQueue<Screenshot>::Outcome outcome = queue->Finish(cancel);
+        if (outcome.failed) {
+            failed = true;
+            error = outcome.reason;
+        }
+    }
     complete = !failed && !cancel;
     if (encoder) {
         std::string why;
         if (!encoder->Close(why) && complete) {
             error = why;
-            failed = true;
             complete = false;
         }
         encoder.reset();
@@ -104,7 +62,6 @@ bool MovieWriter::Finish(bool cancel) {
             path = placed;
         } else {
             error = why;
-            failed = true;
             complete = false;
         }
     }

@@ -4,15 +4,12 @@
 // movie that is not finished (failed or cancelled) leaves no file behind; an earlier movie
 // of the same name stays whole until the new one replaces it.
 
-#include <condition_variable>
-#include <deque>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 
 #include "movie_encoder.h"
 #include "pending_file.h"
+#include "work_queue.h"
 
 enum class MovieFormat { Mp4, Gif };
 // "mp4" or "gif", as in file names.
@@ -40,22 +37,18 @@ public:
     const std::string& Path() const { return path; }
     const std::string& Intended() const { return intended; }  // the path asked for
     bool Displaced() const { return path != intended; }
-    // Why the movie could not be written (the system's or the encoder's reason).
+    // Why the movie could not be written (the system's or the encoder's reason), once Open
+    // or Finish has said it was not.
     std::string Error() const;
 
 private:
-    void Work();
     void RemovePartial();
 
     std::string path, intended;
     PendingFile pending;  // frames go to a temporary file, renamed over `path` when whole
     std::unique_ptr<MovieEncoder> encoder;
-    mutable std::mutex mutex;
-    std::condition_variable ready, room;
-    std::deque<Screenshot> queue;
-    std::size_t capacity = 3;
-    bool done = false, failed = false, finished = false, complete = false;
-    int written = 0;
-    std::string error;
-    std::thread worker;
+    // One worker: frames are encoded in order.
+    std::unique_ptr<WorkQueue<Screenshot>> queue;
+    bool finished = false, complete = false;
+    std::string error;  // set before the queue starts or after it ends
 };
