@@ -6,6 +6,7 @@
 
 #include "fixture.h"
 #include "overlay_layout.h"
+#include "plot_lines.h"
 #include "plot_series.h"
 #include "plot_math.h"
 #include "phase_colors.h"
@@ -191,4 +192,39 @@ TEST(PlotSeries, SeriesFromStepTwoOn) {
     ASSERT_EQ(c.masses.size(), 5u);
     EXPECT_TRUE(std::isnan(c.masses[3][1]));
     EXPECT_EQ(c.masses[4], (std::vector<float>{100, 90}));  // a NaN wallrock counts 0 in the total
+}
+
+// What a plot draws is what its CSV file holds: the same lines, in the same order.
+TEST(PlotLines, LinesAndTheirCsv) {
+    fixture::TempDir dir;
+    fixture::Model reader;
+    using fixture::Row;
+    fixture::Write(dir.File("a.xlsx"),
+                   {fixture::Header(),
+                    Row({4, "FC", {{4, "1200.0"}, {7, "100.0"}, {8, "100.0"}, {fixture::kF, "50.0"}}}),
+                    Row({5, "FC", {{4, "1100.0"}, {7, "100.0"}, {8, "90.0"}, {12, "5.0"}, {27, "3.0"}, {29, "7.0"}, {fixture::kF, "55.0"}}}),
+                    Row({6, "FC", {{4, "1000.0"}, {7, "90.0"}, {8, "70.0"}, {12, "50.0"}, {27, "4.0"}, {29, "9.5"}, {fixture::kF, "60.0"}}})});
+    ASSERT_TRUE(reader.Load(dir.File("a.xlsx")));
+    const PlotSeries series = BuildPlotSeries(reader.run);
+    std::array<bool, 16> shown;
+    shown.fill(true);
+    shown[2] = false;  // Al2O3 hidden
+    const PlotDefinition melt = DefinePlot(PlotKind::MeltComposition, reader.run, series, reader.colors, shown);
+    std::vector<std::string> names;
+    for (const PlotLineData& line : melt.lines) names.push_back(line.name);
+    // NiO and CoO are never plotted; a hidden oxide is not either.
+    EXPECT_EQ(names, (std::vector<std::string>{"SiO2", "TiO2", "Fe2O3", "Cr2O3", "FeO", "MnO", "MgO", "CaO", "Na2O",
+                                               "K2O", "P2O5", "H2O", "CO2"}));
+    EXPECT_EQ(std::string(melt.file_name), "melt_composition");
+
+    const PlotDefinition cumulate = DefinePlot(PlotKind::CumulateMasses, reader.run, series, reader.colors, shown);
+    std::string header = "step,T magma (C)";
+    for (const auto& phase : reader.run.Last().cumulate_phases) header += "," + phase.first;
+    EXPECT_EQ(PlotCsv(series, cumulate.lines), header + ",fluid\n2,1100,3,7,5\n3,1000,4,9.5,50\n");
+    EXPECT_FLOAT_EQ(static_cast<float>(cumulate.y_max), 9.5f);
+
+    // An absent value is an empty field; the total counts a NaN wallrock as 0.
+    const PlotDefinition masses = DefinePlot(PlotKind::SubsystemMasses, reader.run, series, reader.colors, shown);
+    EXPECT_EQ(PlotCsv(series, masses.lines),
+              "step,T magma (C),Melt,Fluid,Cumulate,Wallrock,Total\n2,1100,90,5,,,100\n3,1000,70,50,,,90\n");
 }

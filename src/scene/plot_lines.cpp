@@ -1,0 +1,80 @@
+#include "plot_lines.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "phase_colors.h"
+#include "run.h"
+
+namespace {
+glm::vec4 Rgb(unsigned v) {
+    return glm::vec4(static_cast<float>((v >> 16) & 0xFF) / 255.0f, static_cast<float>((v >> 8) & 0xFF) / 255.0f,
+                     static_cast<float>(v & 0xFF) / 255.0f, 1.0f);
+}
+// One fixed colour per oxide, so that hiding one never recolours the others: the
+// Okabe-Ito and Tol "muted" sets, which colour-blind readers can tell apart, without
+// their darkest members (the plots stand on a dark background).
+const glm::vec4 kOxideColours[16] = {
+    Rgb(0xE69F00), Rgb(0x56B4E9), Rgb(0x009E73), Rgb(0xF0E442), Rgb(0xD55E00), Rgb(0xCC79A7), Rgb(0xCC6677),
+    Rgb(0xDDCC77), Rgb(0x808080), Rgb(0x808080), Rgb(0x88CCEE), Rgb(0x44AA99), Rgb(0x999933), Rgb(0xAA4499),
+    Rgb(0xDDDDDD), Rgb(0xEE3377)};
+const char* const kMassItems[5] = {"Melt", "Fluid", "Cumulate", "Wallrock", "Total"};
+}  // namespace
+
+bool OxidePlotted(int index) { return index >= 0 && index < 16 && index != 8 && index != 9; }
+
+PlotDefinition DefinePlot(PlotKind kind, const Run& run, const PlotSeries& plots, const PhaseColors& colors,
+                          const std::array<bool, 16>& oxides_shown) {
+    PlotDefinition d;
+    if (kind == PlotKind::MeltComposition) {
+        d = {"Melt composition", "Oxide wt%", "melt_composition", 100, {}};
+        for (int i = 0; i < 16 && static_cast<std::size_t>(i) < plots.melt_composition.size(); ++i)
+            if (OxidePlotted(i) && oxides_shown[static_cast<std::size_t>(i)])
+                d.lines.push_back({kOxideNames[i], &plots.melt_composition[static_cast<std::size_t>(i)], kOxideColours[i]});
+    } else if (kind == PlotKind::CumulateMasses) {
+        d = {"Cumulative cumulate", "Cumulate mass", "cumulate_masses", plots.highest_cumulate, {}};
+        if (run.Loaded() && !plots.phase_masses.empty()) {
+            std::size_t k = 0;
+            for (const auto& phase : run.Last().cumulate_phases) {
+                if (k + 1 >= plots.phase_masses.size()) break;
+                d.lines.push_back({phase.first, &plots.phase_masses[k++], colors.Get(phase.first)});
+            }
+            d.lines.push_back({"fluid", &plots.phase_masses.back(), colors.Get("fluid")});
+        }
+    } else {
+        d = {"Subsystem mass", "Mass", "subsystem_masses", 1, {}};
+        if (plots.masses.size() == 5) {
+            if (!plots.masses[4].empty()) d.y_max = plots.masses[4].back();
+            // Melt, fluid and wallrock in the chamber's own colours; the cumulate in a
+            // green of the cumulate's usual phases, the total in white.
+            const glm::vec4 colours[5] = {colors.Get("generic melt"), colors.Get("fluid"), glm::vec4(0.33f, 0.66f, 0.25f, 1),
+                                          colors.Get("wallrock"), glm::vec4(0.95f, 0.95f, 0.95f, 1)};
+            for (std::size_t i = 0; i < 5; ++i) {
+                glm::vec4 c = colours[i];
+                c.a = 1;
+                d.lines.push_back({kMassItems[i], &plots.masses[i], c});
+            }
+        }
+    }
+    return d;
+}
+
+std::string PlotCsv(const PlotSeries& plots, const std::vector<PlotLineData>& lines) {
+    std::string csv = "step,T magma (C)";
+    for (const PlotLineData& line : lines) csv += "," + line.name;
+    csv += '\n';
+    char number[32];
+    auto add = [&](float v) {
+        number[0] = '\0';
+        if (std::isfinite(v)) std::snprintf(number, sizeof number, "%.6g", static_cast<double>(v));
+        csv += ',';
+        csv += number;
+    };
+    for (std::size_t i = 0; i < plots.t_magma.size(); ++i) {
+        csv += std::to_string(i + 2);
+        add(plots.t_magma[i]);
+        for (const PlotLineData& line : lines) add(i < line.values->size() ? (*line.values)[i] : std::nanf(""));
+        csv += '\n';
+    }
+    return csv;
+}
