@@ -1,14 +1,9 @@
-// The left column of the model and simple tabs: the control group at the top (the
-// "Setup / Save" dialog, RUN, STOP, RESET, block or pixel mode, grid and outline), the
-// step animation and the step slider.
+// The left column of the model and simple tabs: the control group at the top (the button
+// of the "Setup / Save" dialog, RUN, STOP, RESET, the run switcher, block or pixel mode,
+// grid and outline), the step animation and the step slider.
 
 #include <imgui.h>
 
-#include <algorithm>
-
-#include <string>
-
-#include "export_names.h"
 #include "pixel_geometry.h"
 #include "view_parts.h"
 
@@ -16,7 +11,6 @@ void LeftControls(ViewContext& view) {
     ViewSettings& settings = view.settings;
     Cursor& cursor = view.cursor;
 
-    const ImGuiIO& io = ImGui::GetIO();
     ImGui::Dummy(ImVec2(1, 0));
     ImGui::SameLine();
     if (ImGui::Button("Setup/Save")) {
@@ -24,122 +18,7 @@ void LeftControls(ViewContext& view) {
         cursor.playing = false;
     }
 
-    // As tall as its content, up to the window's height; it scrolls beyond.
-    const float dialog_y = io.DisplaySize.y < 900 ? 0.0f : io.DisplaySize.y * 0.5f - 420.0f;
-    ImGui::SetNextWindowSize(ImVec2(400, 0), ImGuiCond_Always);
-    ImGui::SetNextWindowSizeConstraints(ImVec2(400, 0), ImVec2(400, io.DisplaySize.y - dialog_y));
-    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.75f - 200.0f, dialog_y), ImGuiCond_Always);
-    bool keep_open = true;
-    if (ImGui::BeginPopupModal("Setup / Save", &keep_open, ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse)) {
-        ImGui::Text("Animation controls");
-        ImGui::SliderFloat("Timestep", &settings.timestep, 0.05f, 1.0f, "%.2f");
-        if (ImGui::Button("Reset timestep")) settings.timestep = 0.5f;
-
-        ImGui::Dummy(ImVec2(0, 8));
-        ImGui::Text("Label options");
-        ImGui::Checkbox("Show subsystem labels", &settings.show_subsystem_labels);
-        ImGui::Separator();
-        ImGui::Checkbox("Show subsystem wt%s", &settings.show_subsystem_wt);
-        ImGui::Separator();
-        ImGui::Checkbox("Show subsystem temperatures", &settings.show_subsystem_temperatures);
-        ImGui::Separator();
-
-        ImGui::Text("Axes (Y: mass, X: mass fraction)");
-        ImGui::Checkbox("Y-axis", &settings.show_y_axis);
-        ImGui::SameLine();
-        ImGui::SetNextItemWidth(100);
-        const char* ticks[] = {"'25'", "'50'", "'100'"};
-        ImGui::Combo("Y-axis tick", &settings.y_axis_tick_choice, ticks, 3);
-        ImGui::Checkbox("X-axis top  ", &settings.show_x_axis_top);
-        ImGui::SameLine();
-        ImGui::Checkbox("X-axis bottom", &settings.show_x_axis_bottom);
-        ImGui::Separator();
-
-        ImGui::SetNextItemWidth(150);
-        ImGui::Combo("Show wt% of oxide in melt", &settings.melt_oxide_index, kOxideChoices, 17);
-        ImGui::Separator();
-
-        ImGui::Text("Mineral labels");
-        ImGui::Checkbox("Cumulate labels (block mode only)", &settings.show_cumulate_labels);
-        ImGui::Checkbox("Wallrock labels", &settings.show_wallrock_labels);
-        ImGui::Separator();
-
-        ImGui::Dummy(ImVec2(0, 8));
-        ImGui::Text("Save to images");
-        ImGui::SameLine();
-        ImGui::TextDisabled("(?)");
-        if (ImGui::IsItemHovered()) {
-            ImGui::BeginTooltip();
-            ImGui::PushTextWrapPos(ImGui::GetFontSize() * 35.0f);
-            ImGui::TextUnformatted("Saves a picture of the application window at each step, as the model tab "
-                                   "shows it: as PNG files in the folder <name>_images, or as one movie "
-                                   "<name>.mp4 or <name>.gif at the timestep's pace, in the output folder. "
-                                   "The window shows the progress; Cancel or Escape stops it.");
-            ImGui::PopTextWrapPos();
-            ImGui::EndTooltip();
-        }
-        ImGui::Separator();
-        ImGui::RadioButton("PNG images", &settings.export_kind, 0);
-        ImGui::SameLine();
-        ImGui::RadioButton("MP4 movie", &settings.export_kind, 1);
-        ImGui::SameLine();
-        ImGui::RadioButton("GIF movie", &settings.export_kind, 2);
-        ImGui::Text("Input filename to save");
-        ImGui::InputText("##image_fn", settings.export_name, sizeof settings.export_name);
-
-        const std::string entered = settings.export_name;
-        std::string checked = entered;
-        if (!entered.empty() && CheckString(checked)) {
-            if (ImGui::Button("Save")) {
-                view.requests.export_name = entered;
-                ImGui::CloseCurrentPopup();
-            }
-        } else {
-            ImGui::TextWrapped("(%s not permitted)", ILLEGAL_CHARS);
-        }
-
-        ImGui::Dummy(ImVec2(0, 8));
-        ImGui::Text("Chamber figure");
-        ImGui::SameLine();
-        ImGui::TextDisabled("(?)");
-        if (ImGui::IsItemHovered())
-            ImGui::SetTooltip("The chamber of the step shown, alone: with its labels and axes when they are shown, "
-                              "and a colour key of its phases. Saved as <workbook>_chamber_<step>.png in the "
-                              "output folder.");
-        ImGui::Separator();
-        const ImVec2 shown = io.DisplaySize;
-        if (settings.figure_width == 0) settings.figure_width = std::clamp(static_cast<int>(shown.x * 0.5f) + 260, kFigureMin, kFigureMax);
-        if (settings.figure_height == 0) settings.figure_height = std::clamp(static_cast<int>(shown.y), kFigureMin, kFigureMax);
-        ImGui::SetNextItemWidth(120);
-        ImGui::InputInt("Width", &settings.figure_width, 10, 100);
-        ImGui::SameLine();
-        ImGui::SetNextItemWidth(120);
-        ImGui::InputInt("Height", &settings.figure_height, 10, 100);
-        settings.figure_width = std::clamp(settings.figure_width, kFigureMin, kFigureMax);
-        settings.figure_height = std::clamp(settings.figure_height, kFigureMin, kFigureMax);
-        ImGui::Checkbox("Colour key", &settings.figure_key);
-        ImGui::SameLine();
-        if (ImGui::Button("Save figure")) view.requests.save_chamber_figure = true;
-        SavedNote(view, SavedFrom::Figure);
-
-        ImGui::Dummy(ImVec2(0, 8));
-        ImGui::Text("Output folder");
-        ImGui::SameLine();
-        ImGui::TextDisabled("(?)");
-        if (ImGui::IsItemHovered())
-            ImGui::SetTooltip("Where images, movies, figures, plot pictures and CSV files are written: the working "
-                              "directory unless another folder is chosen. Kept between sessions.");
-        ImGui::Separator();
-        const std::string output = OutputFolder(view);
-        ImGui::TextWrapped("%s", output.c_str());
-        if (ImGui::Button("Choose...")) StartBrowsing(view, output, true);
-        if (!settings.output_folder.empty()) {
-            ImGui::SameLine();
-            if (ImGui::Button("Use the working directory")) settings.output_folder.clear();
-        }
-        FolderBrowser(view);
-        ImGui::EndPopup();
-    }
+    SetupSaveDialog(view);
 
     ImGui::SameLine();
     if (ImGui::Button("RUN")) {

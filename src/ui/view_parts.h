@@ -55,9 +55,14 @@ bool IsOpen(const ViewContext& view, const std::string& path);
 // (and the column ended) when no run is loaded.
 bool LeftColumn(ViewContext& view, float width);
 void LeftControls(ViewContext& view);
+// The "Setup / Save" dialog, while open (its button opens it).
+void SetupSaveDialog(ViewContext& view);
 
 // The numeric state beside the model tab's drawing.
 void StatePanel(ViewContext& view, const VarnokState& state);
+// The event tabs (wallrock, recharge, last AFC and RFC) of a model with wallrock or
+// recharge, in a column of this width.
+void EventColumn(ViewContext& view, const VarnokState& state, float width);
 
 // A small square of a colour that cannot be edited; the next item follows on its line.
 void Swatch(const glm::vec4& color);
