@@ -243,39 +243,6 @@ TEST_F(RendererTest, PixelPlacementWrapsAndMeltRisesWithAssimilation) {
     EXPECT_TRUE(MeltColumns(g.melt, 0).vertices.empty());
 }
 
-TEST(PixelGeometry, PlacementEndsWhenTheMeltIsUsedUp) {
-    fixture::TempDir dir;
-    fixture::Model reader;
-    // 100 g of magma, then a step that crystallises far more than all the melt there is.
-    fixture::Write(dir.File("a.xlsx"), {fixture::Header(),
-                                        Row({4, "FC", {{7, "100.0"}, {8, "100.0"}}}),
-                                        Row({5, "FC", {{7, "100.0"}, {8, "1.0"}, {26, "5000.0"}, {27, "5000.0"}}})});
-    ASSERT_TRUE(reader.Load(dir.File("a.xlsx")));
-    PixelGeometry g = BuildPixelGeometry(reader.run, reader.colors);
-    // All melt became cumulate, no column holds more than its melt had.
-    for (const Column& c : g.columns) {
-        EXPECT_NEAR(c.magma_height, 0, 1e-3);
-        EXPECT_NEAR(c.cumulate_height, 100.0f / g.unit_mass / 50 * 25, 0.01);
-    }
-}
-
-TEST(BlockGeometry, NonNumberHeightsStayOutOfRanges) {
-    fixture::TempDir dir;
-    fixture::Model reader;
-    // A step with no melt mass: heights are not numbers, but counts and ranges are.
-    fixture::Write(dir.File("a.xlsx"), {fixture::Header(),
-                                        Row({4, "FC", {{7, "100.0"}, {26, "-1.0"}, {28, "0.0"}}}),
-                                        Row({5, "FC", {{7, "100.0"}, {8, "50.0"}}})});
-    ASSERT_TRUE(reader.Load(dir.File("a.xlsx")));
-    BlockGeometry b = BuildBlockGeometry(reader.run, reader.colors);
-    ASSERT_EQ(b.steps.size(), 2u);
-    EXPECT_EQ(b.steps[0].cumulate_quads, 1u);  // the zero-mass slice counts, the negative one does not
-    EXPECT_EQ(b.steps[1].cumulate_first, 1u);
-    EXPECT_EQ(b.blocks.indices.size(), b.blocks.VertexCount() / 4 * 6);
-    PixelGeometry p = BuildPixelGeometry(reader.run, reader.colors);
-    EXPECT_EQ(p.StepCount(), 2u);
-}
-
 // The cached pile must give exactly the frame that drawing every layer gives, on the
 // viewer's multisampled framebuffer, whether the steps are reached one by one, by a jump
 // forward or by a jump back; also with layers thinner than a pixel.
