@@ -111,6 +111,14 @@ private:
     // Copies the pile of steps 1..step into the bound frame target; false when it cannot
     // (then the pile is drawn directly).
     bool BlitPile(bool block, int step, const ChamberFrame& frame);
+    // The cache's buffer at this size and sample count; false when it cannot be made.
+    bool MakePileBuffer(int width, int height, int samples, unsigned int target);
+    // Draws the steps after the cache's last up to `step` into it (all of them after a
+    // change of mode, background or a step back).
+    void ExtendPile(bool block, int step, unsigned int target);
+    // Copies the rows of the pile of `step` (and their depth where shapes under it reach)
+    // into the frame target.
+    void CopyPile(bool block, int step, const ChamberFrame& frame, unsigned int target);
     // Whether the shapes now drawn go under a copied pile.
     void UnderPile(bool on);
     void DrawPileSteps(bool block, int after, int upto);  // steps after+1 .. upto

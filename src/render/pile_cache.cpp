@@ -1,8 +1,10 @@
 // The chamber renderer's cumulate pile: drawing its layers, and the cache that holds the
-// pile of steps 1..s in a buffer like the frame's own, extended step by step and copied
-// into each frame.
+// pile of steps 1..s in a buffer like the frame's own (made to the frame's size), extended
+// step by step and copied into each frame.
 
 #include <glad/gl.h>
+
+#include <algorithm>
 
 #include "chamber_renderer.h"
 #include "pile_rect.h"
@@ -36,6 +38,82 @@ void ChamberRenderer::ReleasePile() {
     pile.width = pile.height = pile.step = pile.samples = 0;
 }
 
+bool ChamberRenderer::MakePileBuffer(int width, int height, int samples, unsigned int target) {
+    if (pile.framebuffer && pile.width == width && pile.height == height && pile.samples == samples) return true;
+    ReleasePile();
+    pile.width = width;
+    pile.height = height;
+    pile.samples = samples;
+    glGenRenderbuffers(1, &pile.color);
+    glBindRenderbuffer(GL_RENDERBUFFER, pile.color);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, pile.width, pile.height);
+    glGenRenderbuffers(1, &pile.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, pile.depth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, pile.width, pile.height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glGenFramebuffers(1, &pile.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, pile.framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, pile.color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, pile.depth);
+    GLint pile_samples = -1;
+    glGetIntegerv(GL_SAMPLES, &pile_samples);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE && pile_samples == samples;
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    if (!complete) ReleasePile();
+    return complete;
+}
+
+void ChamberRenderer::ExtendPile(bool block, int s, unsigned int target) {
+    // The pile is kept over the frame's background: copied first, it is then exactly
+    // what the frame holds there before anything else is drawn.
+    GLfloat background[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, background);
+    if (pile.block != block || s < pile.step || !std::equal(background, background + 4, pile.background)) pile.step = 0;
+    if (s == pile.step) return;
+    const GLboolean scissored = glIsEnabled(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_FRAMEBUFFER, pile.framebuffer);
+    if (pile.step == 0) {
+        glDisable(GL_SCISSOR_TEST);
+        glClearDepth(1.0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (scissored) glEnable(GL_SCISSOR_TEST);
+        std::copy(background, background + 4, pile.background);
+    }
+    // Every pile sample takes the depth of the chamber's shapes, so that shapes the
+    // pile covers stay under it, drawn after it with the depth test.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_ALWAYS);
+    DrawPileSteps(block, pile.step, s);
+    glDisable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    pile.step = s;
+    pile.block = block;
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+}
+
+void ChamberRenderer::CopyPile(bool block, int s, const ChamberFrame& frame, unsigned int target) {
+    const int mode = block ? 0 : 1;
+    const PileDepths& depths = shown->depths;
+    // The pile of this step, in the framebuffer's pixels, with a pixel to spare: the rest
+    // of the cache holds the background, which the frame holds already.
+    const std::size_t at = static_cast<std::size_t>(s - 1);
+    const float pile_top = at < depths.top[mode].size() ? depths.top[mode][at] : depths.y_min[mode];
+    // A shape that only stands on the pile (the melt on its top edge) shares no sample
+    // with it. Depth is needed only where a shape under the pile reaches into it, and
+    // only in those rows: elsewhere the frame's cleared depth lets everything through,
+    // and nothing is drawn there that the pile would cover.
+    const float under = at < depths.under[mode].size() ? depths.under[mode][at] : depths.y_max[mode];
+    const PileRect r = PileBlitRect(frame, pile.width, pile.height, pile_top, depths.y_max[mode], under);
+    pile.copied = !r.empty && r.depth;
+    if (r.empty) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, pile.framebuffer);
+    glBlitFramebuffer(r.col0, r.row0, r.col1, r.row1, r.col0, r.row0, r.col1, r.row1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (r.depth)
+        glBlitFramebuffer(r.col0, r.depth_row0, r.col1, r.row1, r.col0, r.depth_row0, r.col1, r.row1,
+                          GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+}
+
 bool ChamberRenderer::BlitPile(bool block, int s, const ChamberFrame& frame) {
     GLint target = 0, samples = 0, viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
@@ -53,78 +131,10 @@ bool ChamberRenderer::BlitPile(bool block, int s, const ChamberFrame& frame) {
     glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
                                           GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depth_bits);
     if (depth_bits != 24) return false;
-
-    if (!pile.framebuffer || pile.width != viewport[2] || pile.height != viewport[3] || pile.samples != samples) {
-        ReleasePile();
-        pile.width = viewport[2];
-        pile.height = viewport[3];
-        pile.samples = samples;
-        glGenRenderbuffers(1, &pile.color);
-        glBindRenderbuffer(GL_RENDERBUFFER, pile.color);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, pile.width, pile.height);
-        glGenRenderbuffers(1, &pile.depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, pile.depth);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, pile.width, pile.height);
-        glBindRenderbuffer(GL_RENDERBUFFER, 0);
-        glGenFramebuffers(1, &pile.framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, pile.framebuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, pile.color);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, pile.depth);
-        GLint pile_samples = -1;
-        glGetIntegerv(GL_SAMPLES, &pile_samples);
-        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE && pile_samples == samples;
-        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
-        if (!complete) {
-            ReleasePile();
-            return false;
-        }
-    }
-
-    // The pile is kept over the frame's background: copied first, it is then exactly
-    // what the frame holds there before anything else is drawn.
-    GLfloat background[4];
-    glGetFloatv(GL_COLOR_CLEAR_VALUE, background);
-    if (pile.block != block || s < pile.step || !std::equal(background, background + 4, pile.background)) pile.step = 0;
-    const GLboolean scissored = glIsEnabled(GL_SCISSOR_TEST);
-    if (s != pile.step) {
-        glBindFramebuffer(GL_FRAMEBUFFER, pile.framebuffer);
-        if (pile.step == 0) {
-            glDisable(GL_SCISSOR_TEST);
-            glClearDepth(1.0);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            if (scissored) glEnable(GL_SCISSOR_TEST);
-            std::copy(background, background + 4, pile.background);
-        }
-        // Every pile sample takes the depth of the chamber's shapes, so that shapes the
-        // pile covers stay under it, drawn after it with the depth test.
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_ALWAYS);
-        DrawPileSteps(block, pile.step, s);
-        glDisable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LESS);
-        pile.step = s;
-        pile.block = block;
-        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
-    }
-
-    // The pile of this step, in the framebuffer's pixels, with a pixel to spare: the rest
-    // of the cache holds the background, which the frame holds already.
-    const std::size_t at = static_cast<std::size_t>(s - 1);
-    const float pile_top = at < depths.top[mode].size() ? depths.top[mode][at] : depths.y_min[mode];
-    // A shape that only stands on the pile (the melt on its top edge) shares no sample
-    // with it. Depth is needed only where a shape under the pile reaches into it, and
-    // only in those rows: elsewhere the frame's cleared depth lets everything through,
-    // and nothing is drawn there that the pile would cover.
-    const float under = at < depths.under[mode].size() ? depths.under[mode][at] : depths.y_max[mode];
-    const PileRect r = PileBlitRect(frame, viewport[2], viewport[3], pile_top, depths.y_max[mode], under);
-    pile.copied = !r.empty && r.depth;
-    if (r.empty) return true;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, pile.framebuffer);
-    glBlitFramebuffer(r.col0, r.row0, r.col1, r.row1, r.col0, r.row0, r.col1, r.row1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    if (r.depth)
-        glBlitFramebuffer(r.col0, r.depth_row0, r.col1, r.row1, r.col0, r.depth_row0, r.col1, r.row1,
-                          GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+    const unsigned int frame_target = static_cast<unsigned int>(target);
+    if (!MakePileBuffer(viewport[2], viewport[3], samples, frame_target)) return false;
+    ExtendPile(block, s, frame_target);
+    CopyPile(block, s, frame, frame_target);
     return true;
 }
 
