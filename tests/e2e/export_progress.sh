@@ -5,44 +5,40 @@
 source "$(dirname "$0")/lib.sh"
 "$BUILD/varnok-generate" "$WORK/run.xlsx" 400 || fail "generator failed"
 start_viewer run.xlsx
-same() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = "0" ]; }
-middle() { import -window root -crop 560x160+403+304 +repage "$1"; }
+wait_title "run.xlsx, step 1/400$"
+middle=560x160+403+304
+dialog=700x200+600+500
 
 click 119 21    # Varnok Model tab
-sleep 0.5
-middle "$WORK/before.png"
+away
+region $middle "$WORK/before.png"
+region $dialog "$WORK/no_dialog.png"
 click 67 56     # Setup/Save
-sleep 0.4
+wait_region $dialog "$WORK/dialog.png" differs "$WORK/no_dialog.png" || fail "Setup/Save did not open"
 click 960 567   # the name field
 press ctrl a
 press BackSpace
 xdotool type "long"
-sleep 0.3
 click 852 598   # Save
-xdotool mousemove 1300 740
-for _ in $(seq 1 50); do [ -f "$WORK/long_images/long_003.png" ] && break; sleep 0.1; done
-[ -f "$WORK/long_images/long_003.png" ] || fail "the export did not start"
-middle "$WORK/progress1.png"
-sleep 0.7
-middle "$WORK/progress2.png"
+away
+wait_file "$WORK/long_images/long_003.png"
+region $middle "$WORK/progress1.png"
 same "$WORK/before.png" "$WORK/progress1.png" && fail "no progress window"
-same "$WORK/progress1.png" "$WORK/progress2.png" && fail "the progress window did not move on"
+wait_region $middle "$WORK/progress2.png" differs "$WORK/progress1.png" || fail "the progress window did not move on"
 
 press Escape
-sleep 1
-kill -0 "$VIEWER_PID" 2>/dev/null || fail "Escape during the export quit the viewer"
+wait_log "Export cancelled: [0-9]* of 400 images written to"
+alive || fail "Escape during the export quit the viewer"
 written=$(ls "$WORK/long_images" | wc -l)
 [ "$written" -lt 400 ] || fail "the export was not cancelled ($written images)"
-sleep 1
-[ "$(ls "$WORK/long_images" | wc -l)" -eq "$written" ] || fail "images were written after the cancel"
 grep -q "Export cancelled: $written of 400 images written to" "$WORK/stdout.txt" ||
-  fail "no cancel message for $written images: $(grep -i export "$WORK/stdout.txt")"
+  fail "the cancel message does not count the $written images: $(grep -i export "$WORK/stdout.txt")"
+still_running 1
+[ "$(ls "$WORK/long_images" | wc -l)" -eq "$written" ] || fail "images were written after the cancel"
 
-middle "$WORK/note.png"
+wait_region $middle "$WORK/note.png" differs "$WORK/before.png" || fail "no note after the cancel"
 press Escape    # dismisses the note
-sleep 0.3
-middle "$WORK/after.png"
-same "$WORK/note.png" "$WORK/after.png" && fail "no note after the cancel"
+wait_region $middle "$WORK/after.png" equals "$WORK/before.png" || fail "Escape did not dismiss the note"
 press Escape
 wait_exit 5
 [ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS"

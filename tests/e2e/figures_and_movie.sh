@@ -6,13 +6,16 @@ source "$(dirname "$0")/lib.sh"
 "$BUILD/varnok-generate" "$WORK/run.xlsx" 40 > /dev/null || fail "generator failed"
 start_viewer run.xlsx
 press End                          # step 40
+wait_title "run.xlsx, step 40/40$"
+dialog=700x200+600+500
+away
+region $dialog "$WORK/no_dialog.png"
 click 60 55                        # Setup/Save
-sleep 0.3
+wait_region $dialog "$WORK/dialog.png" differs "$WORK/no_dialog.png" || fail "Setup/Save did not open"
 [ -n "${SHOTS:-}" ] && screenshot "$SHOTS/dialog.png"
 click 1005 697                     # "Save figure" (1366 / 2 + 260 = 943 x 768, with a key)
-for _ in $(seq 1 50); do [ -f "$WORK/run_chamber_40.png" ] && break; sleep 0.1; done
+wait_log "Chamber figure of step 40 saved as"
 [ "$(identify -format '%w %h' "$WORK/run_chamber_40.png" 2>/dev/null)" = "943 768" ] || fail "no 943x768 figure: $(ls "$WORK")"
-grep -q "Chamber figure of step 40 saved as" "$WORK/stdout.txt" || fail "the figure was not logged"
 (cd "$WORK" && env -u DISPLAY ASAN_OPTIONS=detect_leaks=0 "$BUILD/varnok-render" --quiet --steps 40:40 --size 943x768 \
    --labels --key --out tool run.xlsx) || fail "varnok-render failed"
 [ "$(compare -metric AE "$WORK/run_chamber_40.png" "$WORK/tool/run_40.png" null: 2>&1)" = "0" ] ||
@@ -24,8 +27,7 @@ click 960 567                      # the name field
 xdotool type --delay 60 "film"
 press Return
 click 840 598                      # Save
-for _ in $(seq 1 300); do grep -q "Movie saved" "$WORK/stdout.txt" && break; sleep 0.1; done
-grep -q "Movie saved: 40 frames in" "$WORK/stdout.txt" || fail "no movie note: $(tail -5 "$WORK/stdout.txt")"
+wait_log "Movie saved: 40 frames in" 30
 probe() { ffprobe -v error -select_streams v:0 -show_entries "stream=$1" -of default=noprint_wrappers=1:nokey=1 "$WORK/film.mp4"; }
 [ "$(probe nb_frames)" = "40" ] || fail "movie frames $(probe nb_frames)"
 [ "$(probe width)x$(probe height)" = "1366x768" ] || fail "movie size $(probe width)x$(probe height)"
@@ -33,12 +35,19 @@ probe() { ffprobe -v error -select_streams v:0 -show_entries "stream=$1" -of def
 press Escape                       # the note goes
 
 # The melt composition plot alone, at twice its size on screen.
+plot=500x500+150+150
+away
+region $plot "$WORK/model.png"
 click 291 21                       # Plot data
-sleep 0.5
-xdotool mousemove 400 400; sleep 0.2; xdotool click 3; sleep 0.4
+away
+wait_region $plot "$WORK/plot.png" differs "$WORK/model.png" || fail "the plot tab did not open"
+menu=300x260+400+390
+region $menu "$WORK/no_menu.png"
+xdotool mousemove 400 400; sleep 0.15; xdotool click 3
+wait_region $menu "$WORK/menu.png" differs "$WORK/no_menu.png" || fail "no menu on a right click"
 [ -n "${SHOTS:-}" ] && screenshot "$SHOTS/menu.png"
 click 480 600                      # "Save plot as PNG (2x)"
-for _ in $(seq 1 50); do [ -f "$WORK/run_melt_composition_2x.png" ] && break; sleep 0.1; done
+wait_log "Plot picture saved as"
 size=$(identify -format '%w %h' "$WORK/run_melt_composition_2x.png" 2>/dev/null) || fail "no plot picture: $(ls "$WORK")"
 set -- $size
 [ "$1" -gt 1000 ] && [ "$2" -gt 1000 ] && [ $(( $1 % 2 )) -eq 0 ] || fail "plot picture is $size"

@@ -31,9 +31,43 @@ start_viewer() {
     sleep 0.1
   done
   [ -n "${WINDOW:-}" ] || fail "no window appeared; stdout: $(cat "$WORK/stdout.txt"); stderr: $(head -c 3000 "$WORK/stderr.txt")"
-  sleep 1.5
+  # Drawn: the tab bar's names show (an undrawn window is one flat colour).
+  wait_until 10 drawn || fail "the window was never drawn"
   # Without a window manager nothing else hands the window the input focus.
   xdotool windowfocus "$WINDOW" 2>/dev/null || true
+}
+drawn() { [ "$(import -window root -crop 420x30+0+6 +repage -format %k info: 2>/dev/null || echo 0)" -gt 4 ]; }
+
+# wait_until SECONDS COMMAND...: runs COMMAND every 0.05 s until it succeeds; false after SECONDS.
+wait_until() {
+  local tries=$(( $1 * 20 )); shift
+  for _ in $(seq 1 "$tries"); do "$@" && return 0; sleep 0.05; done
+  return 1
+}
+# wait_file PATH [SECONDS]: waits until the file exists (5 s).
+wait_file() { wait_until "${2:-5}" test -f "$1" || fail "no file $1: $(ls "$(dirname "$1")" 2>&1)"; }
+# wait_log PATTERN [SECONDS]: waits until the viewer's log (its standard output) has a line matching.
+wait_log() { wait_until "${2:-5}" grep -q -- "$1" "$WORK/stdout.txt" || fail "the log never said '$1': $(tail -n 8 "$WORK/stdout.txt")"; }
+alive() { kill -0 "$VIEWER_PID" 2>/dev/null; }
+# still_running SECONDS: the viewer keeps running that long (what must not quit it).
+still_running() {
+  for _ in $(seq 1 $(( $1 * 20 ))); do alive || fail "the viewer quit"; sleep 0.05; done
+}
+
+# Regions of the screen, as WxH+X+Y.
+same() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = "0" ]; }
+region() { import -window root -crop "$1" +repage "$2"; }
+# wait_region CROP FILE differs|equals REFERENCE [SECONDS]: polls the region into FILE
+# until it differs from (or equals) REFERENCE; false after SECONDS (5).
+wait_region() {
+  local crop=$1 file=$2 how=$3 reference=$4 tries=$(( ${5:-5} * 10 ))
+  for _ in $(seq 1 "$tries"); do
+    region "$crop" "$file"
+    if [ "$how" = equals ]; then same "$file" "$reference" && return 0
+    else same "$file" "$reference" || return 0; fi
+    sleep 0.1
+  done
+  return 1
 }
 
 # Input is sampled once per frame, so buttons and keys are held for a few frames as a
@@ -54,6 +88,8 @@ wait_exit() {
 }
 
 screenshot() { import -window root "$1"; }
+# The mouse out of the way (no tooltips, no hover).
+away() { xdotool mousemove 1300 740; }
 
 # The window's title: "Varnok Visualizer [version V] - <file>, step k/N" with a run shown.
 title() { xdotool getwindowname "$WINDOW" 2>/dev/null; }
@@ -78,3 +114,15 @@ title_holds() {
 }
 # The step the title names.
 title_step() { title | sed -n 's/.*, step \([0-9]*\)\/[0-9]*$/\1/p'; }
+# steady CROP FILE: polls the region until two captures in a row agree (a hover or a
+# highlight has faded); leaves it in FILE.
+steady() {
+  region "$1" "$WORK/.steady.png"
+  for _ in $(seq 1 50); do
+    sleep 0.1
+    region "$1" "$2"
+    same "$WORK/.steady.png" "$2" && return 0
+    cp "$2" "$WORK/.steady.png"
+  done
+  return 1
+}

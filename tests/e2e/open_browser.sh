@@ -5,24 +5,32 @@ source "$(dirname "$0")/lib.sh"
 mkdir -p "$WORK/runs/deep"
 "$BUILD/varnok-generate" "$WORK/runs/a.xlsx" 12 || fail "generator failed"
 "$BUILD/varnok-generate" "$WORK/runs/deep/b.xlsx" 8 || fail "generator failed"
-double() { xdotool mousemove "$1" "$2"; sleep 0.15; xdotool click --repeat 2 --delay 80 1; sleep 0.4; }
+# Double-clicks, held a moment as a hand would; each waits for the browser to list the
+# folder it entered (its path, shown at its top).
+double() { xdotool mousemove "$1" "$2"; sleep 0.15; xdotool click --repeat 2 --delay 80 1; sleep 0.15; }
+listing=640x24+363+124
+browser_changed() { away; wait_region $listing "$WORK/listing.png" differs "$WORK/listed.png" || fail "$1"; cp "$WORK/listing.png" "$WORK/listed.png"; }
 
 start_viewer
+region $listing "$WORK/listed.png"
 click 298 135   # Open...
-sleep 0.3
+browser_changed "the browser did not open"
 double 355 235  # "runs/" (after "home/", the test's home)
+browser_changed "runs/ not entered"
 double 355 211  # "deep/" (folders first)
+browser_changed "deep/ not entered"
 double 355 211  # "b.xlsx"
-sleep 0.5
+wait_title "b.xlsx, step 1/8$"
 grep -q "File: $WORK/runs/deep/b.xlsx" "$WORK/stdout.txt" || fail "b.xlsx not opened: $(cat "$WORK/stdout.txt")"
-grep -q "loaded successfully" "$WORK/stdout.txt" || fail "b.xlsx did not load"
 
+away
+region $listing "$WORK/listed.png"
 click 298 135   # Open... again: it opens where b.xlsx was
-sleep 0.3
+browser_changed "the browser did not open again"
 click 680 606   # the path field
 xdotool type "../a.xlsx"
 press Return
-sleep 0.5
+wait_title "a.xlsx, step 1/12$"
 grep -q "File: $WORK/runs/a.xlsx" "$WORK/stdout.txt" || fail "the typed path did not open: $(cat "$WORK/stdout.txt")"
 press Escape
 wait_exit 5

@@ -1,45 +1,50 @@
 #!/usr/bin/env bash
 # The plot tab with xdotool: a legend click hides a series, the wheel zooms, a
 # double-click fits the data again, the right-click menu saves the series as CSV, a
-# click on a point shows its step; the information tab opens its licence tree.
+# click on a point shows its step; the information tab opens its licence tree. Each
+# effect is waited for by polling the plot or the window's title.
 source "$(dirname "$0")/lib.sh"
 "$BUILD/varnok-generate" "$WORK/run.xlsx" 60 || fail "generator failed"
 start_viewer run.xlsx
-crop_plot() { xdotool mousemove 300 740; sleep 0.5; import -window root -crop 560x600+720+120 +repage "$1"; }
-same() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = "0" ]; }
+wait_title "run.xlsx, step 1/60$"   # opened on the model tab, at step 1
+plot=560x600+720+120
+# The right plot, the mouse away from it (no tooltip, no coordinates).
+wait_plot() {
+  xdotool mousemove 300 740
+  wait_region $plot "$WORK/$1.png" "$2" "$WORK/$3.png" || fail "$4"
+  steady $plot "$WORK/$1.png"
+}
 
-slider() { xdotool mousemove 1300 740; sleep 0.4; import -window root -crop 450x26+17+108 +repage "$1"; }
-slider "$WORK/step1.png"          # the workbook opened on the model tab, at step 1
+away
+region $plot "$WORK/model.png"
 click 291 21                      # Plot data
-sleep 0.5
-crop_plot "$WORK/initial.png"
+wait_plot initial differs model "the plot tab did not open"
 click 1230 146                    # first legend entry of the right plot
-crop_plot "$WORK/hidden.png"
-same "$WORK/initial.png" "$WORK/hidden.png" && fail "legend click changed nothing"
+wait_plot hidden differs initial "legend click changed nothing"
 click 1230 146                    # and back
-crop_plot "$WORK/shown.png"
-same "$WORK/initial.png" "$WORK/shown.png" || fail "second legend click did not bring the series back"
-double_click() { xdotool mousemove "$1" "$2"; sleep 0.15; xdotool click --repeat 2 --delay 80 1; sleep 0.3; }
+wait_plot shown equals initial "second legend click did not bring the series back"
+double_click() { xdotool mousemove "$1" "$2"; sleep 0.15; xdotool click --repeat 2 --delay 80 1; sleep 0.15; }
 double_click 900 400              # the fitted view, from the initial one
-crop_plot "$WORK/fitted.png"
+wait_plot fitted differs initial "double-click did not fit the data"
 click 900 400 4                   # wheel up: zoom in
 click 900 400 4
-crop_plot "$WORK/zoomed.png"
-same "$WORK/fitted.png" "$WORK/zoomed.png" && fail "wheel did not zoom"
+wait_plot zoomed differs fitted "wheel did not zoom"
 double_click 900 400              # fitting again gives the same view, whatever the zoom
-crop_plot "$WORK/refitted.png"
-same "$WORK/fitted.png" "$WORK/refitted.png" || fail "double-click after zooming did not give the fitted view"
+wait_plot refitted equals fitted "double-click after zooming did not give the fitted view"
 
 # The plot's menu on a right click: its series saved as CSV.
-xdotool mousemove 900 400; sleep 0.2; xdotool click 3; sleep 0.4
+menu=300x260+880+390
+region $menu "$WORK/no_menu.png"
+xdotool mousemove 900 400; sleep 0.15; xdotool click 3
+wait_region $menu "$WORK/menu.png" differs "$WORK/no_menu.png" || fail "no menu on a right click"
 click 980 546                     # "Save series as CSV"
-head -n 1 "$WORK/run_cumulate_masses.csv" 2>/dev/null | grep -q "^step,T magma (C),olivine {1}," ||
-  fail "no CSV of the plot: $(ls "$WORK")"
+wait_file "$WORK/run_cumulate_masses.csv"
+head -n 1 "$WORK/run_cumulate_masses.csv" | grep -q "^step,T magma (C),olivine {1}," ||
+  fail "the plot's CSV starts: $(head -n 1 "$WORK/run_cumulate_masses.csv")"
 # A click on a point shows its step.
-xdotool mousemove 1035 707; sleep 0.3; xdotool click 1; sleep 0.4
-click 119 21                      # Varnok Model
-slider "$WORK/picked.png"
-same "$WORK/step1.png" "$WORK/picked.png" && fail "a click on a point did not show its step"
+click 1035 707
+moved_on() { ! title | grep -q "step 1/60$"; }
+wait_until 5 moved_on || fail "a click on a point did not show its step: $(title)"
 
 click 385 21                      # Information
 click 790 60                      # "License information"

@@ -4,32 +4,34 @@
 # in the log, and the viewer starts with its defaults.
 source "$(dirname "$0")/lib.sh"
 "$BUILD/varnok-generate" "$WORK/run.xlsx" 10 || fail "generator failed"
-row() { xdotool mousemove 1300 740; sleep 0.4; import -window root -crop 400x26+17+78 +repage "$1"; }
-same() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = "0" ]; }
+row=400x26+17+78
+# The mode row once the run is shown (the title names it).
+shown_row() { wait_title "run.xlsx, step 1/10$"; away; steady $row "$1" || fail "the mode row never settled"; }
 
 start_viewer run.xlsx
-row "$WORK/block.png"
+shown_row "$WORK/block.png"
 click 148 91    # Pixel
-row "$WORK/pixel.png"
-same "$WORK/block.png" "$WORK/pixel.png" && fail "Pixel was not chosen"
+away
+wait_region $row "$WORK/pixel.png" differs "$WORK/block.png" || fail "Pixel was not chosen"
+steady $row "$WORK/pixel.png"
 press Escape
 wait_exit 5
 settings="$HOME/.config/varnok-visualizer/settings.json"
 grep -q '"block_mode": false' "$settings" || fail "pixel mode not saved: $(cat "$settings")"
 
 start_viewer run.xlsx
-row "$WORK/again.png"
+shown_row "$WORK/again.png"
 same "$WORK/pixel.png" "$WORK/again.png" || fail "pixel mode not restored"
 # A choice is kept at once: a session killed without a chance to save keeps it.
 click 228 91    # Grid
-sleep 0.5
+wait_until 5 grep -q '"grid": true' "$settings"
 kill -9 "$VIEWER_PID"; wait "$VIEWER_PID" 2>/dev/null; VIEWER_PID=
 grep -q '"grid": true' "$settings" || fail "grid not kept by a killed session: $(cat "$settings")"
 grep -q '"block_mode": false' "$settings" || fail "pixel mode lost: $(cat "$settings")"
 
 echo '{"block_mode": fals' > "$settings"
 start_viewer run.xlsx
-row "$WORK/damaged.png"
+shown_row "$WORK/damaged.png"
 same "$WORK/block.png" "$WORK/damaged.png" || fail "a damaged file did not leave the defaults"
 grep -q "Settings file $settings ignored: it is damaged" "$WORK/stdout.txt" || fail "no log line: $(cat "$WORK/stdout.txt")"
 press Escape

@@ -28,7 +28,7 @@ press Right                      # ... and the viewer still answers
 wait_title "step $((paused + 1))/30$"
 # The shown step's numbers as a CSV file beside the workbook.
 click 978 56    # CSV
-sleep 0.3
+wait_log "Step $((paused + 1)) saved as"
 grep -q "^m magma,[0-9.]*,g$" "$WORK"/run_step_*.csv 2>/dev/null || fail "no CSV of the step: $(ls "$WORK")"
 press Escape
 wait_exit 5
