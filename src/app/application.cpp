@@ -33,13 +33,16 @@ std::string AbsolutePath(const std::string& path) {
 }
 }  // namespace
 
-Application::Application(GLFWwindow* w, const std::vector<std::string>& paths) : window(w) {
+Application::Application(GLFWwindow* w, const std::vector<std::string>& paths, std::FILE* echo) : window(w) {
+    log.EchoTo(echo);
     ImGui::CreateContext();
     // Fonts and sizes follow the monitor's content scale (1 on an ordinary screen).
     const float scale = ContentScale(window);
     content_scale = scale;
     SetViewerStyle(scale);
     gui.Initialize(scale);
+    const std::string font_note = GuiBackend::FontNote();
+    if (!font_note.empty()) log.AddLog(font_note, Caution);
 
     ImGuiIO& io = ImGui::GetIO();
     int width = 0, height = 0, fb_width = 0, fb_height = 0;
@@ -53,7 +56,9 @@ Application::Application(GLFWwindow* w, const std::vector<std::string>& paths) :
     Input::SetKeyMap(io);
     // The user's choices from the last session.
     settings_path = SettingsPath();
-    LoadSettings(settings_path, settings);
+    std::vector<LogMessage> messages;
+    LoadSettings(settings_path, settings, messages);
+    log.Add(messages);
     saved_settings = SettingsText(settings);
     // The window layout beside the settings, not in whatever folder the viewer started in.
     layout_path = LayoutPath(settings_path);
@@ -75,7 +80,7 @@ Application::Application(GLFWwindow* w, const std::vector<std::string>& paths) :
     // the model tab, the others are drawn when first shown.
     for (const std::string& path : paths) {
         if (Load(path, runs.empty())) select_model_tab = true;
-        else Elog::Log()->AddLog("\nInvalid command line argument or file: " + path, Warning);
+        else log.AddLog("\nInvalid command line argument or file: " + path, Warning);
     }
 }
 
@@ -97,7 +102,10 @@ bool Application::KeepSettings() {
     if (text == saved_settings) return false;
     // Tried once per change: a folder that cannot be written is logged once, not every second.
     saved_settings = std::move(text);
-    return SaveSettingsText(settings_path, saved_settings);
+    std::vector<LogMessage> messages;
+    const bool saved = SaveSettingsText(settings_path, saved_settings, messages);
+    log.Add(messages);
+    return saved;
 }
 
 void Application::RescanFolder(bool skip_owner_files) {
@@ -109,12 +117,12 @@ bool Application::ReadRun(const std::string& path, OpenRun& into, PhaseColors& l
     // Stamped before reading: a change made while it is read is seen afterwards.
     const FileStamp stamp = StampOf(path);
     const bool ok = LoadRun(path, into.run, loaded_colors, messages);
-    Elog::Log()->Add(messages);
+    log.Add(messages);
     if (!ok) return false;
     try {
         into.plots = BuildPlotSeries(into.run);
     } catch (const std::bad_alloc&) {
-        Elog::Log()->AddLog("File: " + path + "\nfailed to load: not enough memory for its plots.", CriticalError);
+        log.AddLog("File: " + path + "\nfailed to load: not enough memory for its plots.", CriticalError);
         return false;
     }
     into.plots.generation = ++last_plot_generation;
@@ -129,7 +137,7 @@ bool Application::MakeDrawing(OpenRun& open) {
         return true;
     } catch (const std::exception& e) {
         const bool out_of_memory = dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
-        Elog::Log()->AddLog("File: " + open.run.path + "\nfailed to load: the chamber cannot be drawn (" +
+        log.AddLog("File: " + open.run.path + "\nfailed to load: the chamber cannot be drawn (" +
                                 (out_of_memory ? std::string("not enough memory") : std::string(e.what())) + ").",
                             CriticalError);
         return false;
@@ -164,7 +172,7 @@ bool Application::Load(const std::string& path, bool show) {
     ListRuns();
     RememberRecent(settings.recent, absolute);
     const long long ms = static_cast<long long>((glfwGetTime() - start) * 1000.0);
-    Elog::Log()->AddLog("\n File: " + path + "\n loaded successfully in " + std::to_string(ms) + " ms.", Info);
+    log.AddLog("\n File: " + path + "\n loaded successfully in " + std::to_string(ms) + " ms.", Info);
     return true;
 }
 
@@ -207,7 +215,7 @@ bool Application::ReloadRun(std::size_t index) {
         // Not tried again until the file changes again.
         open.watch.ReadAt(StampOf(open.run.path));
         open.reload_failure = "could not be read again; the run is shown as it was (the log says why)";
-        Elog::Log()->AddLog("\nFile: " + open.run.path + "\nnot reloaded: the run is shown as it was.", Warning);
+        log.AddLog("\nFile: " + open.run.path + "\nnot reloaded: the run is shown as it was.", Warning);
         ListRuns();
         return false;
     }
@@ -221,7 +229,7 @@ bool Application::ReloadRun(std::size_t index) {
     open.reload_failure.clear();
     if (shown) renderer.Show(open.drawing);
     ListRuns();
-    Elog::Log()->AddLog("\nFile: " + open.run.path + "\nreloaded: " + std::to_string(open.run.StepCount()) + " steps.", Info);
+    log.AddLog("\nFile: " + open.run.path + "\nreloaded: " + std::to_string(open.run.StepCount()) + " steps.", Info);
     return true;
 }
 
@@ -267,7 +275,8 @@ ViewContext Application::MakeView(ViewRequests& requests, ImFont* large_font, do
                        export_status,
                        browser,
                        requests,
-                       gl_renderer.c_str()};
+                       gl_renderer.c_str(),
+                       &log};
 }
 
 void Application::ShowTitle() {
@@ -289,7 +298,7 @@ void Application::StartExport(const std::string& name, ExportKind kind) {
     const int fps = std::clamp(static_cast<int>(std::lround(1.0 / settings.timestep)), 1, 60);
     auto job = std::make_unique<ImageExport>(OutputFolder(), name, ShownRun().StepCount(), kind, fb_width, fb_height, fps);
     if (!job->Ok()) {
-        Elog::Log()->AddLog(job->FolderError(), CriticalError);
+        log.AddLog(job->FolderError(), CriticalError);
         export_status.note = job->FolderError().substr(1);
         export_status.note_severity = CriticalError;
         return;
@@ -310,7 +319,7 @@ void Application::FinishExport() {
     export_job.reset();
     // The export showed every step; the step shown before comes back.
     Shown().cursor.step = step_before_export;
-    Elog::Log()->AddLog(message.text, static_cast<Severity>(message.severity));
+    log.AddLog(message.text, static_cast<Severity>(message.severity));
     export_status.running = false;
     export_status.note = message.text.substr(1);
     export_status.note_severity = message.severity;
@@ -326,9 +335,9 @@ void Application::SaveText(const std::string& suffix, const std::string& text, c
 
 void Application::Told(SavedFrom from, const std::string& what, const std::string& path, const std::string& failure) {
     if (failure.empty())
-        Elog::Log()->AddLog("\n" + what + " saved as\n " + path, Info);
+        log.AddLog("\n" + what + " saved as\n " + path, Info);
     else
-        Elog::Log()->AddLog("\n" + what + " not saved: the file\n " + path + "\ncould not be written (" + failure + ").",
+        log.AddLog("\n" + what + " not saved: the file\n " + path + "\ncould not be written (" + failure + ").",
                             CriticalError);
     // Also where it was asked for, for a few seconds.
     export_status.saved = {from, path, failure, glfwGetTime() + kSaveNoteSeconds};
@@ -362,7 +371,7 @@ bool Application::SaveChamberFigure() {
     // A target of its own, released once written: a figure may be far larger than the window.
     FrameTarget target;
     if (!DrawChamberPicture(renderer, PictureGui(1), target, ShownRun(), colors, Shown().cursor.step, settings, figure)) {
-        Elog::Log()->AddLog("\n" + what + " not saved: a picture of " + std::to_string(figure.width) + " x " +
+        log.AddLog("\n" + what + " not saved: a picture of " + std::to_string(figure.width) + " x " +
                                 std::to_string(figure.height) + " pixels cannot be drawn here.",
                             CriticalError);
         return false;
@@ -378,7 +387,7 @@ bool Application::SavePlotPicture(const ViewRequests::PlotPicture& plot) {
     const std::string what = "Plot picture";
     FrameTarget target;
     if (!target.Begin(width, height, settings.background)) {
-        Elog::Log()->AddLog("\n" + what + " not saved: a picture of " + std::to_string(width) + " x " +
+        log.AddLog("\n" + what + " not saved: a picture of " + std::to_string(width) + " x " +
                                 std::to_string(height) + " pixels cannot be drawn here.",
                             CriticalError);
         return false;
@@ -417,14 +426,14 @@ void Application::Act(const ViewRequests& requests) {
         dropped_paths.clear();
         for (const std::string& path : paths) {
             if (Load(path)) select_model_tab = true;
-            else Elog::Log()->AddLog("Loading of file failed...", CriticalError);
+            else log.AddLog("Loading of file failed...", CriticalError);
         }
     }
     if (requests.show_run >= 0) ShowRun(static_cast<std::size_t>(requests.show_run));
     if (requests.reload_run >= 0) ReloadRun(static_cast<std::size_t>(requests.reload_run));
     if (requests.close_run >= 0) CloseRun(static_cast<std::size_t>(requests.close_run));
     if (!requests.load_path.empty() && !Load(requests.load_path))
-        Elog::Log()->AddLog("Loading of file failed...", CriticalError);
+        log.AddLog("Loading of file failed...", CriticalError);
     if (requests.rescan_folder) RescanFolder(false);
     if (requests.reset_window_size) glfwSetWindowSize(window, 1366, 768);
     if (requests.quit) glfwSetWindowShouldClose(window, GLFW_TRUE);
@@ -510,6 +519,8 @@ bool Application::Frame() {
         last_present_time = now;
     }
     if (over) FinishExport();
+    // What the views' colour lookups missed, said once each.
+    log.Add(colors.TakeMessages());
     Act(requests);
     if (last_follow_time < 0 || now - last_follow_time >= kFollowSeconds) {
         last_follow_time = now;

@@ -4,11 +4,13 @@
 // running image export; draws one complete frame per Frame(). The main loop polls
 // events, calls Frame() and swaps.
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "chamber_renderer.h"
+#include "event_log.h"
 #include "frame_target.h"
 #include "gui_backend.h"
 #include "image_export.h"
@@ -26,7 +28,8 @@ class Application {
 public:
     // Sets up the GUI and the renderer for the window's current context; opens the
     // workbooks given, showing the first that loads.
-    Application(GLFWwindow* window, const std::vector<std::string>& paths = {});
+    // `echo`: a stream that also gets every log entry (the viewer: its standard output).
+    Application(GLFWwindow* window, const std::vector<std::string>& paths = {}, std::FILE* echo = nullptr);
     ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
@@ -97,8 +100,11 @@ public:
     // The last frame, as drawn before it was shown in the window.
     const FrameTarget& Target() const { return target; }
     GuiBackend& Gui() { return gui; }
+    // The event log the Load tab shows.
+    const Elog& Log() const { return log; }
 
 private:
+    Elog log;  // first: what the rest says while it is set up goes here
     ExportStatus export_status;
     // The folder the "Open" browser shows.
     FolderListing browser;

@@ -119,9 +119,8 @@ int main(int argc, char** argv) {
     glfwSwapInterval(1);
     SetViewerDrawState(1366, 768);
 
-    Elog::Log()->EchoTo(stdout);
     {
-        Application app(window, workbooks);
+        Application app(window, workbooks, stdout);
         Input::SetUpInput(window, ImGui::GetIO());
         // A workbook dropped on the window is loaded.
         glfwSetWindowUserPointer(window, &app);

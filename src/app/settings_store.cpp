@@ -150,7 +150,7 @@ std::string ReadSettingsFile(const std::string& path, std::string& error, bool& 
 }
 }  // namespace
 
-bool LoadSettings(const std::string& path, ViewSettings& settings) {
+bool LoadSettings(const std::string& path, ViewSettings& settings, std::vector<LogMessage>& messages) {
     if (path.empty()) return true;
     std::string error;
     bool present = false;
@@ -162,7 +162,7 @@ bool LoadSettings(const std::string& path, ViewSettings& settings) {
         doc = json::parse(text);
         if (!doc.is_object()) throw std::runtime_error("not a JSON object");
     } catch (const std::exception& e) {
-        Elog::Log()->AddLog("\nSettings file " + path + " ignored: it is damaged (" + e.what() + ").", Warning);
+        messages.push_back({"\nSettings file " + path + " ignored: it is damaged (" + e.what() + ").", Warning});
         return false;
     }
     ViewSettings loaded = settings;
@@ -203,8 +203,8 @@ bool LoadSettings(const std::string& path, ViewSettings& settings) {
     return true;
 }
 
-bool SaveSettings(const std::string& path, const ViewSettings& settings) {
-    return SaveSettingsText(path, SettingsText(settings));
+bool SaveSettings(const std::string& path, const ViewSettings& settings, std::vector<LogMessage>& messages) {
+    return SaveSettingsText(path, SettingsText(settings), messages);
 }
 
 std::string SettingsText(const ViewSettings& settings) {
@@ -222,7 +222,7 @@ std::string SettingsText(const ViewSettings& settings) {
     return doc.dump(2, ' ', false, json::error_handler_t::replace) + '\n';
 }
 
-bool SaveSettingsText(const std::string& path, const std::string& text) {
+bool SaveSettingsText(const std::string& path, const std::string& text, std::vector<LogMessage>& messages) {
     if (path.empty()) return false;
     const std::filesystem::path file(path);
     std::error_code ec;
@@ -231,6 +231,6 @@ bool SaveSettingsText(const std::string& path, const std::string& text) {
     // viewers saving at once each replace it with a complete one.
     std::string why, placed;
     WriteWhole(path, text.data(), text.size(), true, placed, why);
-    if (!why.empty()) Elog::Log()->AddLog("\nSettings not saved to " + path + " (" + why + ").", Warning);
+    if (!why.empty()) messages.push_back({"\nSettings not saved to " + path + " (" + why + ").", Warning});
     return why.empty();
 }

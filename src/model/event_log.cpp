@@ -4,11 +4,6 @@
 #include <cstdio>
 #include <ctime>
 
-Elog* Elog::Log() {
-    static Elog instance;
-    return &instance;
-}
-
 const char* Elog::Prefix(Severity severity) {
     switch (severity) {
     case Caution: return "(CAUTION) ";
@@ -51,8 +46,6 @@ void Elog::AddLog(std::string message, Severity severity) {
     }
     entries.push_back(std::move(entry));
 }
-
-std::vector<Elog::Entry>& Elog::GetLog() { return entries; }
 
 std::string MessagesText(const std::vector<LogMessage>& messages, Severity least) {
     std::string text;

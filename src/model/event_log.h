@@ -1,6 +1,7 @@
 #pragma once
-// Process-wide event log: user-facing messages with their time and severity, kept apart
-// and formatted only when shown (newest first by the Load tab). Entries are appended; once
+// The event log: user-facing messages with their time and severity, kept apart and
+// formatted only when shown (newest first by the Load tab). The viewer's application owns
+// one; parts that have something to say return it as messages. Entries are appended; once
 // there are kMaxEntries, the oldest are dropped so that the newest kKeptEntries remain.
 
 #include <cstddef>
@@ -29,7 +30,7 @@ public:
         std::string text;
     };
 
-    static Elog* Log();
+    Elog() = default;
 
     static constexpr std::size_t kMaxEntries = 5000, kKeptEntries = 4000;
 
@@ -40,7 +41,7 @@ public:
     }
 
     // Entries oldest first.
-    std::vector<Entry>& GetLog();
+    const std::vector<Entry>& GetLog() const { return entries; }
 
     // Also writes every new entry to this stream (the viewer: its standard output, so
     // that a terminal or a script sees what the Load tab shows); null: nowhere.
@@ -57,7 +58,6 @@ public:
     virtual ~Elog() = default;
 
 private:
-    Elog() = default;
     std::vector<Entry> entries;
     std::FILE* echo = nullptr;
 };

@@ -103,7 +103,7 @@ void PhaseColors::AddPhasesOf(const Run& run) {
 glm::vec4 PhaseColors::Get(const std::string& name) const {
     auto it = table.find(name);
     if (it != table.end()) return it->second;
-    if (misses_said.insert(name).second) Elog::Log()->AddLog("Mineral " + name + " not found.", Caution);
+    if (misses_said.insert(name).second) unsaid.push_back({"Mineral " + name + " not found.", Caution});
     return glm::vec4(kFallback[0], kFallback[1], kFallback[2], kFallback[3]);
 }
 

@@ -11,6 +11,8 @@
 
 #include <glm/vec4.hpp>
 
+#include "event_log.h"
+
 struct Run;
 
 class PhaseColors {
@@ -18,9 +20,12 @@ public:
     // Starts with the built-in table.
     PhaseColors();
 
-    // The colour of a name; the fallback colour for a name the table lacks, said in the
-    // log once per name and load (not at every lookup: views look colours up every frame).
+    // The colour of a name; the fallback colour for a name the table lacks, said once per
+    // name and load (not at every lookup: views look colours up every frame) in a message
+    // that TakeMessages hands over.
     glm::vec4 Get(const std::string& name) const;
+    // The messages of lookups that missed since the last call.
+    std::vector<LogMessage> TakeMessages() const { return std::exchange(unsaid, {}); }
     bool Has(const std::string& name) const { return table.count(name) != 0; }
     // Gives every cumulate and wallrock phase of the run's last step that the table
     // lacks a random colour. A loaded run starts a new load: its misses are said afresh.
@@ -35,6 +40,7 @@ public:
 
 private:
     mutable std::unordered_set<std::string> misses_said;
+    mutable std::vector<LogMessage> unsaid;
 };
 
 // The built-in entries, in table order (for tests and panels).

@@ -42,7 +42,8 @@ const char* fragment_shader_330_core_imgui =
 // Latin-1 up to the superscript one: the degree sign and the superscripts the labels use.
 const ImWchar kGlyphRanges[] = {0x0020, 0x00B9, 0};
 
-// The font file, looked up once per process; a missing font is logged once.
+// The font file, looked up once per process; what was tried when it is missing.
+std::string font_note;
 const std::string& FontPath() {
     static std::once_flag looked_up;
     static std::string path;
@@ -52,9 +53,8 @@ const std::string& FontPath() {
         if (path.empty()) {
             std::string places;
             for (const std::string& c : candidates) places += (places.empty() ? "" : ", ") + c;
-            Elog::Log()->AddLog("The font Liberation Sans was not found (" + places +
-                                    "): the GUI's built-in font is used instead.",
-                                Caution);
+            font_note = "The font Liberation Sans was not found (" + places +
+                        "): the GUI's built-in font is used instead.";
         }
     });
     return path;
@@ -214,6 +214,11 @@ void GuiBackend::Destroy() {
     glDeleteTextures(1, &font_texture);
     glDeleteProgram(gui_program);
     gui_vao = gui_vbo = gui_ebo = font_texture = gui_program = 0;
+}
+
+std::string GuiBackend::FontNote() {
+    FontPath();
+    return font_note;
 }
 
 void GuiBackend::Initialize(float scale) {

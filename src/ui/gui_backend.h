@@ -2,6 +2,8 @@
 // The GUI's drawing backend: its shader program, font atlas and vertex array, and the
 // translation of the GUI's draw lists into OpenGL draw calls.
 
+#include <string>
+
 struct ImDrawData;
 struct ImDrawList;
 struct ImFont;
@@ -14,6 +16,8 @@ public:
     // Loads the fonts into the current GUI context's atlas, at the monitor's content scale
     // (1: 20 px), and creates the GL objects; the GL context must be current.
     void Initialize(float scale = 1.0f);
+    // Why the GUI draws with its built-in font ("" when the font was found).
+    static std::string FontNote();
     // Draws the frame's draw lists, all but `skip` when given.
     void RenderDrawData(ImDrawData* draw_data, const ImDrawList* skip = nullptr);
     // Draws only one of the frame's draw lists.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "event_log.h"
 #include "folder_scan.h"
 #include "phase_colors.h"
 #include "plot_view.h"
@@ -108,6 +109,7 @@ struct ViewContext {
     const FolderListing& browser;
     ViewRequests& requests;
     const char* gl_renderer = "";  // what draws: OpenGL's version and renderer
+    const Elog* log = nullptr;     // the event log the Load tab shows
 };
 
 // The whole window: the main window with its tabs and, over the chamber, its labels.

@@ -63,9 +63,9 @@ std::size_t Differences(const Screenshot& a, const Screenshot& b) {
 TEST_F(ExportTest, WritesOnePngPerStep) {
     app->SelectModelTab();
     for (int i = 0; i < 3; ++i) app->Frame();  // the tab's layout settles in its first frames
-    std::size_t mark = Elog::Log()->GetLog().size();
+    std::size_t mark = app->Log().GetLog().size();
     Export("run1");
-    const auto log = fixture::LogSince(mark);
+    const auto log = fixture::LogSince(app->Log(), mark);
     ASSERT_EQ(log.size(), 1u);
     const std::string folder = dir.File("run1_images/");
     EXPECT_EQ(log[0], "\nImages saved: 12 images in\n " + folder);
@@ -124,36 +124,36 @@ TEST_F(ExportTest, PngHoldsTheFramebufferTopRowFirst) {
 
 // Cancelling keeps what was written and says how much that is.
 TEST_F(ExportTest, CancelStopsAndCounts) {
-    std::size_t mark = Elog::Log()->GetLog().size();
+    std::size_t mark = app->Log().GetLog().size();
     app->StartExport("part");
     for (int i = 0; i < 4 && app->ExportRunning(); ++i) app->Frame();
     app->CancelExport();
     while (app->ExportRunning()) app->Frame();
-    const auto log = fixture::LogSince(mark);
+    const auto log = fixture::LogSince(app->Log(), mark);
     ASSERT_EQ(log.size(), 1u);
     int written = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir.File("part_images"))) written += entry.is_regular_file();
     EXPECT_LT(written, 12);
     EXPECT_EQ(log[0], "\nExport cancelled: " + std::to_string(written) + " of 12 images written to\n " +
                           dir.File("part_images/"));
-    EXPECT_EQ(Elog::Log()->GetLog().back().severity, Warning);
+    EXPECT_EQ(app->Log().GetLog().back().severity, Warning);
 }
 
 TEST_F(ExportTest, FailuresStopTheExportAndSaySo) {
     // A file stands where the folder should be.
     std::ofstream(dir.File("blocked_images")) << "x";
-    std::size_t mark = Elog::Log()->GetLog().size();
+    std::size_t mark = app->Log().GetLog().size();
     Export("blocked");
-    auto log = fixture::LogSince(mark);
+    auto log = fixture::LogSince(app->Log(), mark);
     ASSERT_EQ(log.size(), 1u);
     EXPECT_NE(log[0].find("blocked_images"), std::string::npos) << log[0];
-    EXPECT_EQ(Elog::Log()->GetLog().back().severity, CriticalError);
+    EXPECT_EQ(app->Log().GetLog().back().severity, CriticalError);
 
     // A folder stands where step 3's image should be written.
     std::filesystem::create_directories(dir.File("stuck_images/stuck_03.png"));
-    mark = Elog::Log()->GetLog().size();
+    mark = app->Log().GetLog().size();
     Export("stuck");
-    log = fixture::LogSince(mark);
+    log = fixture::LogSince(app->Log(), mark);
     ASSERT_EQ(log.size(), 1u);
     // Which file, why, and how far the export came.
     EXPECT_NE(log[0].find("Images not saved: the file\n " + dir.File("stuck_images/stuck_03.png") +
@@ -199,10 +199,10 @@ TEST_F(ExportTest, LargeGuiDrawListsDrawTheirLastShapes) {
 // no movie is left; where it cannot be written, which file and why.
 TEST_F(ExportTest, MoviesHoldEveryStepOrNothing) {
     app->Settings().timestep = 0.25f;  // four steps a second
-    std::size_t mark = Elog::Log()->GetLog().size();
+    std::size_t mark = app->Log().GetLog().size();
     app->StartExport("film", ExportKind::Mp4);
     while (app->ExportRunning()) app->Frame();
-    auto log = fixture::LogSince(mark);
+    auto log = fixture::LogSince(app->Log(), mark);
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0], "\nMovie saved: 12 frames in\n " + dir.File("film.mp4"));
     std::FILE* probe = popen(("ffprobe -v error -select_streams v:0 -count_frames -show_entries "
@@ -218,12 +218,12 @@ TEST_F(ExportTest, MoviesHoldEveryStepOrNothing) {
     glfwGetFramebufferSize(window, &fb_width, &fb_height);
     EXPECT_EQ(std::string(line), std::to_string(fb_width & ~1) + "," + std::to_string(fb_height & ~1) + ",4/1,12\n");
 
-    mark = Elog::Log()->GetLog().size();
+    mark = app->Log().GetLog().size();
     app->StartExport("gone", ExportKind::Gif);
     for (int i = 0; i < 3 && app->ExportRunning(); ++i) app->Frame();
     app->CancelExport();
     while (app->ExportRunning()) app->Frame();
-    log = fixture::LogSince(mark);
+    log = fixture::LogSince(app->Log(), mark);
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].rfind("\nExport cancelled after ", 0), 0u) << log[0];
     EXPECT_NE(log[0].find("the movie\n " + dir.File("gone.gif") + "\nwas not kept."), std::string::npos) << log[0];
@@ -231,10 +231,10 @@ TEST_F(ExportTest, MoviesHoldEveryStepOrNothing) {
 
     // A folder stands where the movie should be written.
     std::filesystem::create_directories(dir.File("stuck.mp4"));
-    mark = Elog::Log()->GetLog().size();
+    mark = app->Log().GetLog().size();
     app->StartExport("stuck", ExportKind::Mp4);
     EXPECT_FALSE(app->ExportRunning());
-    log = fixture::LogSince(mark);
+    log = fixture::LogSince(app->Log(), mark);
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].rfind("\nMovie not saved: the file\n " + dir.File("stuck.mp4") + "\ncould not be written (", 0), 0u)
         << log[0];
@@ -249,21 +249,21 @@ TEST_F(ExportTest, ChamberFigureAtTheChosenSize) {
     app->Settings().figure_width = 500;
     app->Settings().figure_height = 400;
     app->Settings().figure_key = true;
-    std::size_t mark = Elog::Log()->GetLog().size();
+    std::size_t mark = app->Log().GetLog().size();
     ASSERT_TRUE(app->SaveChamberFigure());
-    EXPECT_EQ(fixture::LogSince(mark), std::vector<std::string>{"\nChamber figure of step 7 saved as\n " +
+    EXPECT_EQ(fixture::LogSince(app->Log(), mark), std::vector<std::string>{"\nChamber figure of step 7 saved as\n " +
                                                                 dir.File("run_chamber_7.png")});
     const Screenshot figure = Decode(dir.File("run_chamber_7.png"));
     EXPECT_EQ(figure.width, 500);
     EXPECT_EQ(figure.height, 400);
 
     app->Settings().output_folder = dir.File("missing");
-    mark = Elog::Log()->GetLog().size();
+    mark = app->Log().GetLog().size();
     EXPECT_FALSE(app->SaveChamberFigure());
-    EXPECT_EQ(fixture::LogSince(mark), std::vector<std::string>{"\nChamber figure of step 7 not saved: the file\n " +
+    EXPECT_EQ(fixture::LogSince(app->Log(), mark), std::vector<std::string>{"\nChamber figure of step 7 not saved: the file\n " +
                                                                 dir.File("missing/run_chamber_7.png") +
                                                                 "\ncould not be written (No such file or directory)."});
-    EXPECT_EQ(Elog::Log()->GetLog().back().severity, CriticalError);
+    EXPECT_EQ(app->Log().GetLog().back().severity, CriticalError);
     EXPECT_EQ(app->Status().saved.failure, "No such file or directory");
 }
 

@@ -132,12 +132,12 @@ TEST_F(OpenRunsTest, ARewrittenRunIsReadAgainKeepingItsStep) {
 TEST_F(OpenRunsTest, AFailedReloadKeepsTheRunAsItWas) {
     app->ShownCursor().step = 7;
     std::ofstream(dir.File("a.xlsx"), std::ios::trunc) << "not a workbook";
-    const std::size_t before = Elog::Log()->GetLog().size();
+    const std::size_t before = app->Log().GetLog().size();
     EXPECT_FALSE(app->ReloadRun(0));
     EXPECT_EQ(app->ShownRun().StepCount(), 20);
     EXPECT_EQ(app->ShownCursor().step, 7);
-    ASSERT_GT(Elog::Log()->GetLog().size(), before);
-    EXPECT_NE(Elog::Log()->GetLog().back().text.find("not reloaded"), std::string::npos);
+    ASSERT_GT(app->Log().GetLog().size(), before);
+    EXPECT_NE(app->Log().GetLog().back().text.find("not reloaded"), std::string::npos);
     EXPECT_FALSE(app->Open(0).reload_failure.empty());
     // The broken file is not tried again and again; a good one is read.
     app->FollowFiles(2000);

@@ -71,9 +71,9 @@ std::vector<std::string> Model::Texts() const {
     return texts;
 }
 
-std::vector<std::string> LogSince(std::size_t mark) {
+std::vector<std::string> LogSince(const Elog& from, std::size_t mark) {
     std::vector<std::string> out;
-    const auto& log = Elog::Log()->GetLog();
+    const auto& log = from.GetLog();
     for (std::size_t i = mark; i < log.size(); ++i) out.push_back(log[i].text);
     return out;
 }

@@ -63,6 +63,6 @@ struct Model {
 };
 
 // Log entries added since `mark` (a size of the event log taken earlier).
-std::vector<std::string> LogSince(std::size_t mark);
+std::vector<std::string> LogSince(const Elog& log, std::size_t mark);
 
 }  // namespace fixture

@@ -27,9 +27,10 @@ TEST(EventLog, EntryTextPerSeverity) {
         {Warning, "\nline two", ": (WARNING) \nline two"},
         {CriticalError, "", ": (CRITICAL ERROR) "},
     };
-    auto& log = Elog::Log()->GetLog();
+    Elog event_log;
+    const auto& log = event_log.GetLog();
     const std::size_t mark = log.size();
-    for (const Case& c : cases) Elog::Log()->AddLog(c.message, c.severity);
+    for (const Case& c : cases) event_log.AddLog(c.message, c.severity);
     ASSERT_EQ(log.size(), mark + std::size(cases));
     // "Www Mmm dd hh:mm:ss yyyy"
     auto is_stamp = [](const std::string& t) {
@@ -92,16 +93,16 @@ TEST(Colors, TableLookupsAndFallback) {
     EXPECT_EQ(reader.colors.Get("quartz {1}"), glm::vec4(0.95f, 0.95f, 0.95f, 1));
     EXPECT_EQ(reader.colors.Get("generic melt"), glm::vec4(190 / 255.0f, 155 / 255.0f, 105 / 255.0f, 1));
     // A miss is said once per phase and load, not at every lookup (every frame).
-    auto& log = Elog::Log()->GetLog();
-    std::size_t mark = log.size();
     for (int twice = 0; twice < 2; ++twice)
         EXPECT_EQ(reader.colors.Get("Olivine {1}"), glm::vec4(0.2f, 0.55f, 0.95f, 1.0f));
-    ASSERT_EQ(log.size(), mark + 1);
-    EXPECT_EQ(log.back().severity, Caution);
-    EXPECT_EQ(log.back().text, "Mineral Olivine {1} not found.");
+    const std::vector<LogMessage> said = reader.colors.TakeMessages();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].severity, Caution);
+    EXPECT_EQ(said[0].text, "Mineral Olivine {1} not found.");
+    EXPECT_TRUE(reader.colors.TakeMessages().empty()) << "said twice";
     reader.colors.AddPhasesOf(::Run());  // a load that failed: nothing new
     reader.colors.Get("Olivine {1}");
-    EXPECT_EQ(log.size(), mark + 1);
+    EXPECT_TRUE(reader.colors.TakeMessages().empty());
     // PopulateColors never replaces an entry.
     reader.colors.table["olivine {1}"] = glm::vec4(1, 1, 1, 1);
     EXPECT_EQ(reader.colors.Get("olivine {1}"), glm::vec4(1, 1, 1, 1));
@@ -132,10 +133,9 @@ TEST(Colors, NewPhasesKeepTheirRandomColourAcrossLoads) {
     ASSERT_TRUE(reader.Load(dir.File("a.xlsx")));
     ASSERT_EQ(reader.colors.table.count("rutile {1}"), 1u);
     EXPECT_EQ(reader.colors.table.count("zircon {1}"), 0u);  // recharge phases get no random colour
-    auto& log = Elog::Log()->GetLog();
-    std::size_t mark = log.size();
+    reader.colors.TakeMessages();
     glm::vec4 first = reader.colors.Get("rutile {1}");
-    EXPECT_EQ(log.size(), mark);
+    EXPECT_TRUE(reader.colors.TakeMessages().empty());
     EXPECT_EQ(first.a, 1.0f);
     fixture::Write(dir.File("b.xlsx"), {fixture::Header(), fixture::Row(fixture::Plain(4, "FC"))});
     ASSERT_TRUE(reader.Load(dir.File("b.xlsx")));

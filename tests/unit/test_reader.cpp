@@ -25,12 +25,9 @@ struct Loaded {
 };
 
 Loaded Load(fixture::Model& reader, const std::string& path) {
-    const std::size_t mark = Elog::Log()->GetLog().size();
     Loaded result;
     result.ok = reader.Load(path);
     result.log = reader.Texts();
-    // What a load says travels with it: nothing of it goes to the process's log.
-    EXPECT_EQ(Elog::Log()->GetLog().size(), mark);
     return result;
 }
 

@@ -17,6 +17,14 @@
 #include "fixture.h"
 #include "settings_store.h"
 
+namespace {
+std::vector<std::string> Texts(const std::vector<LogMessage>& messages) {
+    std::vector<std::string> texts;
+    for (const LogMessage& m : messages) texts.push_back(m.text);
+    return texts;
+}
+}  // namespace
+
 TEST(Settings, PathFollowsXdgThenHome) {
     const char* old_xdg = std::getenv("XDG_CONFIG_HOME");
     const char* old_home = std::getenv("HOME");
@@ -54,9 +62,10 @@ TEST(Settings, RoundTrip) {
     chosen.browse_folder = "/data/runs";
     chosen.output_folder = "/data/fig\xe9ures";  // Latin-1: not UTF-8
     chosen.recent = {"/data/runs/b.xlsx", "/data/runs/a.xlsx", "/data/\xff.xlsx"};  // not UTF-8: no throw
-    ASSERT_TRUE(SaveSettings(path, chosen));
+    std::vector<LogMessage> ignored;
+    ASSERT_TRUE(SaveSettings(path, chosen, ignored));
     ViewSettings read;
-    ASSERT_TRUE(LoadSettings(path, read));
+    ASSERT_TRUE(LoadSettings(path, read, ignored));
     EXPECT_FALSE(read.block_mode);
     EXPECT_TRUE(read.grid);
     EXPECT_FLOAT_EQ(read.timestep, 0.25f);
@@ -91,9 +100,9 @@ TEST(Settings, DamagedAndOddFiles) {
         SCOPED_TRACE(text);
         std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
         ViewSettings s;
-        const std::size_t mark = Elog::Log()->GetLog().size();
-        EXPECT_FALSE(LoadSettings(path, s));
-        const auto log = fixture::LogSince(mark);
+        std::vector<LogMessage> messages;
+        EXPECT_FALSE(LoadSettings(path, s, messages));
+        const auto log = Texts(messages);
         ASSERT_EQ(log.size(), 1u);
         EXPECT_NE(log[0].find("Settings file " + path + " ignored"), std::string::npos) << log[0];
         EXPECT_EQ(s.block_mode, defaults.block_mode);
@@ -102,7 +111,8 @@ TEST(Settings, DamagedAndOddFiles) {
     std::ofstream(path, std::ios::trunc) << R"({"grid": 1, "timestep": 99, "right_plot": 7, "y_axis_tick_choice": -1,
         "background": [2, 0, 0], "plot_oxide_shown": [true], "block_mode": false, "unknown": {"x": 1}})";
     ViewSettings s;
-    EXPECT_TRUE(LoadSettings(path, s));
+    std::vector<LogMessage> ignored;
+    EXPECT_TRUE(LoadSettings(path, s, ignored));
     EXPECT_EQ(s.grid, defaults.grid);
     EXPECT_EQ(s.timestep, defaults.timestep);
     EXPECT_EQ(s.right_plot, defaults.right_plot);
@@ -111,9 +121,9 @@ TEST(Settings, DamagedAndOddFiles) {
     EXPECT_FALSE(s.block_mode);
     // No file at all: nothing to say, defaults kept.
     ViewSettings fresh;
-    const std::size_t mark = Elog::Log()->GetLog().size();
-    EXPECT_TRUE(LoadSettings(dir.File("none.json"), fresh));
-    EXPECT_EQ(Elog::Log()->GetLog().size(), mark);
+    std::vector<LogMessage> messages;
+    EXPECT_TRUE(LoadSettings(dir.File("none.json"), fresh, messages));
+    EXPECT_TRUE(messages.empty());
 }
 
 // What lies at the settings path may be anything: each odd case is ignored with one log
@@ -138,9 +148,9 @@ TEST(Settings, OddFilesAtThePath) {
                  {large, "it is larger than 1 MiB"}};
     for (const auto& c : cases) {
         ViewSettings s;
-        const std::size_t mark = Elog::Log()->GetLog().size();
-        EXPECT_FALSE(LoadSettings(c.path, s)) << c.path;
-        const auto log = fixture::LogSince(mark);
+        std::vector<LogMessage> messages;
+        EXPECT_FALSE(LoadSettings(c.path, s, messages)) << c.path;
+        const auto log = Texts(messages);
         ASSERT_EQ(log.size(), 1u) << c.path;
         EXPECT_EQ(log[0], "\nSettings file " + c.path + " ignored: it is damaged (" + c.why + ").");
         EXPECT_FALSE(s.grid);
@@ -155,16 +165,18 @@ TEST(Settings, TwoWritersNeverLeaveAHalfFile) {
     ViewSettings a, b;
     a.grid = true;
     b.recent.assign(8, std::string(200, 'r'));  // a longer text than a's
-    ASSERT_TRUE(SaveSettings(path, a));
+    std::vector<LogMessage> ignored;
+    ASSERT_TRUE(SaveSettings(path, a, ignored));
     std::atomic<bool> stop{false};
     auto writer = [&](const ViewSettings& s) {
-        while (!stop) SaveSettings(path, s);
+        std::vector<LogMessage> said;
+        while (!stop) SaveSettings(path, s, said);
     };
     std::thread first(writer, std::cref(a)), second(writer, std::cref(b));
     int reads = 0, damaged = 0;
     for (; reads < 300; ++reads) {
         ViewSettings read;
-        if (!LoadSettings(path, read)) ++damaged;
+        if (!LoadSettings(path, read, ignored)) ++damaged;
     }
     stop = true;
     first.join();
@@ -176,8 +188,8 @@ TEST(Settings, TwoWritersNeverLeaveAHalfFile) {
 }
 
 TEST(Settings, UnwritableFolderSaysSo) {
-    const std::size_t mark = Elog::Log()->GetLog().size();
-    EXPECT_FALSE(SaveSettings("/proc/varnok-visualizer/settings.json", ViewSettings()));
-    EXPECT_EQ(fixture::LogSince(mark),
+    std::vector<LogMessage> messages;
+    EXPECT_FALSE(SaveSettings("/proc/varnok-visualizer/settings.json", ViewSettings(), messages));
+    EXPECT_EQ(Texts(messages),
               std::vector<std::string>{"\nSettings not saved to /proc/varnok-visualizer/settings.json (No such file or directory)."});
 }
