@@ -170,3 +170,20 @@ TEST_F(OpenRunsTest, OpeningAnOpenWorkbookReadsItInItsPlace) {
     EXPECT_EQ(app->ShownIndex(), 3u);
     EXPECT_EQ(app->ShownCursor().step, 1);
 }
+
+// Several workbooks dropped at once are all opened, the last shown; other files are left
+// alone unless nothing else was dropped (then its reason is said).
+TEST_F(OpenRunsTest, DroppedWorkbooksAreAllOpened) {
+    ASSERT_TRUE(gen::WriteRun(dir.File("d.xlsx"), 6));
+    ASSERT_TRUE(gen::WriteRun(dir.File("e.xlsx"), 7));
+    std::ofstream(dir.File("notes.txt")) << "notes";
+    app->Drop({dir.File("d.xlsx"), dir.File("notes.txt"), dir.File("e.xlsx")});
+    Frames();
+    ASSERT_EQ(app->RunCount(), 5u);
+    EXPECT_EQ(app->ShownRun().StepCount(), 7);
+    app->Drop({dir.File("notes.txt")});
+    Frames();
+    EXPECT_EQ(app->RunCount(), 5u);
+    EXPECT_EQ(app->ShownRun().StepCount(), 7);
+    EXPECT_EQ(app->Log().GetLog().back().text, "Loading of file failed...");
+}
