@@ -14,6 +14,13 @@ inline double Now() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// The process's peak resident memory so far.
+inline double PeakRssMib() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
 // This program run again in a fresh process with `mode` and `argument`: what it printed,
 // how it ended, and its peak resident memory, so that nothing of the caller's heap counts.
 struct FreshRun {

@@ -21,13 +21,6 @@
 #include "read_back.h"
 #include "run_generator.h"
 
-namespace {
-double PeakRssMib() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
-}
-}  // namespace
 
 int main(int argc, char** argv) {
     const int steps = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2000;

@@ -20,12 +20,6 @@
 #include "run_generator.h"
 
 namespace {
-double PeakRssMib() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
-}
-
 void Frame(Application& app, GLFWwindow* window) {
     glfwPollEvents();
     if (app.Frame()) glfwSwapBuffers(window);

@@ -171,17 +171,22 @@ TEST(PlotMath, TicksAtOneTwoFiveThatFit) {
     EXPECT_TRUE(PlotTicks({1, 1}, 100, 10).empty());
 }
 
+namespace {
+// Three steps: fluid (50 g at the end) exceeds every cumulate total; the wallrock mass is NaN.
+std::string WriteThreeSteps(const fixture::TempDir& dir) {
+    using fixture::Row;
+    return fixture::Write(dir.File("a.xlsx"),
+                          {fixture::Header(),
+                           Row({4, "FC", {{4, "1200.0"}, {7, "100.0"}, {8, "100.0"}, {fixture::kF, "50.0"}}}),
+                           Row({5, "FC", {{4, "1100.0"}, {7, "100.0"}, {8, "90.0"}, {12, "5.0"}, {27, "3.0"}, {29, "7.0"}, {fixture::kF, "55.0"}}}),
+                           Row({6, "FC", {{4, "1000.0"}, {7, "90.0"}, {8, "70.0"}, {12, "50.0"}, {27, "4.0"}, {29, "9.5"}, {fixture::kF, "60.0"}}})});
+}
+}  // namespace
+
 TEST(PlotSeries, SeriesFromStepTwoOn) {
     fixture::TempDir dir;
     fixture::Model reader;
-    using fixture::Row;
-    // Fluid (50 g at the end) exceeds every cumulate total; the wallrock mass is NaN.
-    fixture::Write(dir.File("a.xlsx"),
-                   {fixture::Header(),
-                    Row({4, "FC", {{4, "1200.0"}, {7, "100.0"}, {8, "100.0"}, {fixture::kF, "50.0"}}}),
-                    Row({5, "FC", {{4, "1100.0"}, {7, "100.0"}, {8, "90.0"}, {12, "5.0"}, {27, "3.0"}, {29, "7.0"}, {fixture::kF, "55.0"}}}),
-                    Row({6, "FC", {{4, "1000.0"}, {7, "90.0"}, {8, "70.0"}, {12, "50.0"}, {27, "4.0"}, {29, "9.5"}, {fixture::kF, "60.0"}}})});
-    ASSERT_TRUE(reader.Load(dir.File("a.xlsx")));
+    ASSERT_TRUE(reader.Load(WriteThreeSteps(dir)));
     const PlotSeries c = BuildPlotSeries(reader.run);
     EXPECT_EQ(c.t_magma, (std::vector<float>{1100, 1000}));
     ASSERT_EQ(c.melt_composition.size(), 16u);
@@ -198,13 +203,7 @@ TEST(PlotSeries, SeriesFromStepTwoOn) {
 TEST(PlotLines, LinesAndTheirCsv) {
     fixture::TempDir dir;
     fixture::Model reader;
-    using fixture::Row;
-    fixture::Write(dir.File("a.xlsx"),
-                   {fixture::Header(),
-                    Row({4, "FC", {{4, "1200.0"}, {7, "100.0"}, {8, "100.0"}, {fixture::kF, "50.0"}}}),
-                    Row({5, "FC", {{4, "1100.0"}, {7, "100.0"}, {8, "90.0"}, {12, "5.0"}, {27, "3.0"}, {29, "7.0"}, {fixture::kF, "55.0"}}}),
-                    Row({6, "FC", {{4, "1000.0"}, {7, "90.0"}, {8, "70.0"}, {12, "50.0"}, {27, "4.0"}, {29, "9.5"}, {fixture::kF, "60.0"}}})});
-    ASSERT_TRUE(reader.Load(dir.File("a.xlsx")));
+    ASSERT_TRUE(reader.Load(WriteThreeSteps(dir)));
     const PlotSeries series = BuildPlotSeries(reader.run);
     std::array<bool, 16> shown;
     shown.fill(true);

@@ -11,15 +11,28 @@
 
 namespace {
 
-// Vertices the widget adds to the window's draw list for 14 series of `points` points.
-int VerticesFor(int points) {
-    ImGui::CreateContext();
+ImGuiContext* NewGui() {
+    ImGuiContext* context = ImGui::CreateContext();
+    ImGui::SetCurrentContext(context);
     ImGuiIO& io = ImGui::GetIO();
     unsigned char* pixels = nullptr;
     int w = 0, h = 0;
     io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
-    io.DisplaySize = ImVec2(1366, 768);
+    io.DisplaySize = ImVec2(800, 600);
     io.DeltaTime = 1.0f / 60.0f;
+    io.IniFilename = nullptr;
+    return context;
+}
+
+void FreeGui(ImGuiContext* context) {
+    ImGui::SetCurrentContext(context);
+    Plot::DestroyContext();
+    ImGui::DestroyContext(context);
+}
+
+// Vertices the widget adds to the window's draw list for 14 series of `points` points.
+int VerticesFor(int points) {
+    ImGuiContext* gui = NewGui();
     std::vector<float> xs(static_cast<std::size_t>(points));
     std::vector<std::vector<float>> ys(14, std::vector<float>(static_cast<std::size_t>(points)));
     for (int i = 0; i < points; ++i) {
@@ -47,7 +60,7 @@ int VerticesFor(int points) {
         ImGui::End();
         ImGui::EndFrame();
     }
-    ImGui::DestroyContext();
+    FreeGui(gui);
     return vertices;
 }
 
@@ -64,25 +77,6 @@ TEST(PlotWidget, LongSeriesDrawNoMoreThanThePixelsShow) {
 }
 
 namespace {
-
-ImGuiContext* NewGui() {
-    ImGuiContext* context = ImGui::CreateContext();
-    ImGui::SetCurrentContext(context);
-    ImGuiIO& io = ImGui::GetIO();
-    unsigned char* pixels = nullptr;
-    int w = 0, h = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
-    io.DisplaySize = ImVec2(800, 600);
-    io.DeltaTime = 1.0f / 60.0f;
-    io.IniFilename = nullptr;
-    return context;
-}
-
-void FreeGui(ImGuiContext* context) {
-    ImGui::SetCurrentContext(context);
-    Plot::DestroyContext();
-    ImGui::DestroyContext(context);
-}
 
 const float kXs[3] = {1, 2, 3}, kYs[3] = {4, 5, 6};
 
