@@ -386,7 +386,8 @@ bool Application::SavePlotPicture(const ViewRequests::PlotPicture& plot) {
     const int height = std::clamp(static_cast<int>(std::lround(plot.height * factor)), 16, kFigureMax);
     const std::string what = "Plot picture";
     FrameTarget target;
-    if (!target.Begin(width, height, settings.background)) {
+    target.Compose(width, height, settings.background, width, false);
+    if (target.ResolvedFramebuffer() == 0) {
         log.AddLog("\n" + what + " not saved: a picture of " + std::to_string(width) + " x " +
                                 std::to_string(height) + " pixels cannot be drawn here.",
                             CriticalError);
@@ -399,7 +400,6 @@ bool Application::SavePlotPicture(const ViewRequests::PlotPicture& plot) {
     ImGui::SetCursorScreenPos(ImVec2(0, 0));
     PlotPicture(view, plot.which, ImVec2(static_cast<float>(width), static_cast<float>(height)), plot.view);
     picture.End();
-    target.Resolve();
     return WritePicture(target, plot.name + (plot.scale == 2 ? "_2x" : ""), what, SavedFrom::Plot);
 }
 
@@ -453,15 +453,34 @@ void Application::Act(const ViewRequests& requests) {
     if (requests.save_plot_png.scale > 0) SavePlotPicture(requests.save_plot_png);
 }
 
-void Application::DrawChamber(int width, int height) {
-    renderer.Draw(ShownRun(), Shown().cursor.step, ChamberFrame(static_cast<float>(width), static_cast<float>(height)),
-                  ChamberOptionsOf(settings, pulse_time >= 0 ? pulse_time : glfwGetTime()));
+void Application::DrawChamber(int width, int height, int fb_width, int fb_height, double now) {
+    const OpenRun& shown = Shown();
+    ChamberKey key;
+    key.run = shown.id;
+    key.generation = shown.plots.generation;
+    key.step = shown.cursor.step;
+    key.options = ChamberOptionsOf(settings, PulseClock(pulse_time >= 0 ? pulse_time : now));
+    std::copy(settings.background, settings.background + 3, key.background);
+    // Only the chamber's part of the window is multisampled: up to its area's right edge.
+    const float scale = width > 0 ? static_cast<float>(fb_width) / static_cast<float>(width) : 1.0f;
+    const ChamberFrame window_frame(static_cast<float>(width), static_cast<float>(height));
+    const int sampled = std::min(fb_width, static_cast<int>(std::ceil(window_frame.Area().right * scale)) + 2);
+    if (key == kept_chamber && target.Compose(fb_width, fb_height, settings.background, sampled)) return;
+    target.Begin(fb_width, fb_height, settings.background, sampled);
+    const ChamberFrame frame(static_cast<float>(width), static_cast<float>(height), static_cast<float>(sampled) / scale);
+    renderer.Draw(shown.run, shown.cursor.step, frame, key.options);
+    target.Resolve();
+    kept_chamber = key;
+}
+
+bool Application::Pulsing() const {
+    const OpenRun& shown = Shown();
+    return chamber_was_visible && !settings.block_mode && shown.cursor.step >= 2 && shown.run.Loaded();
 }
 
 bool Application::Busy() const {
     const OpenRun& shown = Shown();
-    const bool pulsing = chamber_was_visible && !settings.block_mode && shown.cursor.step >= 2 && shown.run.Loaded();
-    return export_job != nullptr || shown.cursor.playing || pulsing || frames_to_draw > 0 || !dropped_paths.empty();
+    return export_job != nullptr || shown.cursor.playing || frames_to_draw > 0 || !dropped_paths.empty();
 }
 
 double Application::IdleTimeout() const {
@@ -469,6 +488,12 @@ double Application::IdleTimeout() const {
     double timeout = ImGui::GetIO().WantTextInput ? 0.5 : -1.0;
     const double note_left = export_status.saved.until - glfwGetTime();
     if (note_left > 0 && (timeout < 0 || note_left < timeout)) timeout = note_left + 0.01;
+    // The pulse of pixel mode moves on some 20 times a second.
+    if (Pulsing()) {
+        const double now = pulse_time >= 0 ? pulse_time : glfwGetTime();
+        const double next = (PulseClock(now) + 1.0 / kPulseRate) - now + 0.001;
+        if (timeout < 0 || next < timeout) timeout = next;
+    }
     // Open runs' files are looked at about once a second.
     if (!runs.empty() && (timeout < 0 || timeout > kFollowSeconds)) timeout = kFollowSeconds;
     return timeout;
@@ -488,8 +513,6 @@ bool Application::Frame() {
         export_status.elapsed_seconds = export_job->ElapsedSeconds();
         export_status.folder = export_job->Folder();
     }
-    target.Begin(fb_width, fb_height, settings.background);
-
     ImGuiIO& io = ImGui::GetIO();
     const double now = glfwGetTime();
     io.DeltaTime = last_frame_time > 0.0 ? static_cast<float>(now - last_frame_time) : 1.0f / 60.0f;
@@ -505,10 +528,11 @@ bool Application::Frame() {
     ImGui::Render();
     chamber_was_visible = requests.chamber_visible;
 
-    // The frame as exported: the chamber and every window but the export's own.
-    if (requests.chamber_visible && ShownRun().Loaded()) DrawChamber(width, height);
+    // The frame as exported: the chamber (kept while only the GUI changes) and, over it at
+    // one sample, every window but the export's own.
+    if (requests.chamber_visible && ShownRun().Loaded()) DrawChamber(width, height, fb_width, fb_height, now);
+    else target.Compose(fb_width, fb_height, settings.background, 0, false);
     gui.RenderDrawData(ImGui::GetDrawData(), requests.export_overlay);
-    target.Resolve();
     bool over = false;
     if (export_job && !export_job->Capture(target.ResolvedFramebuffer(), fb_width, fb_height)) over = true;
 

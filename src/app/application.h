@@ -129,7 +129,24 @@ private:
     void ListRuns();
     // The views' context for one pass of them.
     ViewContext MakeView(ViewRequests& requests, ImFont* large_font, double now, bool select_tab);
-    void DrawChamber(int width, int height);
+    // The chamber of the shown step into the frame target, unless the target keeps it
+    // drawn already (only the GUI changed); `fb_*` in framebuffer pixels, the rest in
+    // window units.
+    void DrawChamber(int width, int height, int fb_width, int fb_height, double now);
+    // What the kept chamber was drawn from: while it stays the same, frames reuse it.
+    struct ChamberKey {
+        std::uint64_t run = 0, generation = 0;  // the shown run, and which read of it
+        int step = 0;
+        ChamberDrawOptions options;
+        float background[3] = {0, 0, 0};
+        bool operator==(const ChamberKey& o) const {
+            return run == o.run && generation == o.generation && step == o.step && options == o.options &&
+                   background[0] == o.background[0] && background[1] == o.background[1] &&
+                   background[2] == o.background[2];
+        }
+    };
+    ChamberKey kept_chamber;
+    bool Pulsing() const;
     void Act(const ViewRequests& requests);
     void FinishExport();
     // Writes the shown step's numbers as "<workbook name>_step_<k>.csv" in the folder.

@@ -37,6 +37,8 @@ void UploadMesh(VertexArrayObject& vao, Mesh&& mesh) {
 }
 }  // namespace
 
+double PulseClock(double seconds) { return std::floor(seconds * kPulseRate) / kPulseRate; }
+
 ChamberRenderer::~ChamberRenderer() {
     if (shader_program) glDeleteProgram(shader_program);
     if (dummy_texture) glDeleteTextures(1, &dummy_texture);

@@ -61,7 +61,15 @@ struct ChamberDrawOptions {
     bool grid = false;              // the pixel grid
     bool wallrock_outline = false;  // the initial wallrock's outline
     double pulse_time = 0;          // seconds: sets the pulse of the newest pixels
+    bool operator==(const ChamberDrawOptions& o) const {
+        return block == o.block && grid == o.grid && wallrock_outline == o.wallrock_outline && pulse_time == o.pulse_time;
+    }
 };
+
+// The pulse's clock at time `seconds`: it moves on kPulseRate times a second, so that a
+// pulsing chamber is drawn anew at most that often.
+inline constexpr double kPulseRate = 20;
+double PulseClock(double seconds);
 
 class ChamberRenderer {
 public:

@@ -7,61 +7,61 @@
 FrameTarget::~FrameTarget() { Release(); }
 
 void FrameTarget::Release() {
-    if (multisample_fbo) glDeleteFramebuffers(1, &multisample_fbo);
-    if (resolved_fbo) glDeleteFramebuffers(1, &resolved_fbo);
-    if (multisample_color) glDeleteRenderbuffers(1, &multisample_color);
-    if (multisample_depth) glDeleteRenderbuffers(1, &multisample_depth);
-    if (resolved_color) glDeleteRenderbuffers(1, &resolved_color);
-    multisample_fbo = resolved_fbo = multisample_color = resolved_color = multisample_depth = 0;
+    for (GLuint* fbo : {&multisample_fbo, &chamber_fbo, &frame_fbo})
+        if (*fbo) glDeleteFramebuffers(1, fbo);
+    for (GLuint* rb : {&multisample_color, &multisample_depth, &chamber_color, &frame_color})
+        if (*rb) glDeleteRenderbuffers(1, rb);
+    multisample_fbo = chamber_fbo = frame_fbo = multisample_color = multisample_depth = chamber_color = frame_color = 0;
     ok = false;
-    width = height = samples = 0;
+    chamber_kept = false;
+    width = height = sampled_width = samples = 0;
 }
 
-bool FrameTarget::Make(int w, int h) {
+bool FrameTarget::Make(int w, int h, int sw) {
     Release();
-    width = w;
-    height = h;
     GLint most = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &most);
     samples = std::max(0, std::min(wanted_samples, static_cast<int>(most)));
-    auto colour = [&](GLuint& fbo, GLuint& rb, int n) {
+    auto colour = [&](GLuint& fbo, GLuint& rb, int n, int cw) {
         glGenRenderbuffers(1, &rb);
         glBindRenderbuffer(GL_RENDERBUFFER, rb);
-        if (n > 0) glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, GL_RGBA8, w, h);
-        else glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        if (n > 0) glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, GL_RGBA8, cw, h);
+        else glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, cw, h);
         glGenFramebuffers(1, &fbo);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb);
         return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     };
-    ok = colour(multisample_fbo, multisample_color, samples);
+    ok = colour(multisample_fbo, multisample_color, samples, sw);
     if (ok) {
         // Depth lets the chamber keep its cached pile over the shapes under it.
         glGenRenderbuffers(1, &multisample_depth);
         glBindRenderbuffer(GL_RENDERBUFFER, multisample_depth);
-        if (samples > 0) glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
-        else glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        if (samples > 0) glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, sw, h);
+        else glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, sw, h);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, multisample_depth);
         ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     }
-    ok = ok && colour(resolved_fbo, resolved_color, 0);
+    ok = ok && colour(chamber_fbo, chamber_color, 0, sw) && colour(frame_fbo, frame_color, 0, w);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     // Out of memory or no such buffers: the window's framebuffer serves.
     while (glGetError() != GL_NO_ERROR) ok = false;
-    if (!ok) {
-        Release();
-        width = w;
-        height = h;
-    }
+    if (!ok) Release();
+    width = w;
+    height = h;
+    sampled_width = sw;
     return ok;
 }
 
-bool FrameTarget::Begin(int w, int h, const float background[3]) {
+bool FrameTarget::Begin(int w, int h, const float colour[3], int sw) {
     if (w <= 0 || h <= 0) return false;
-    if (w != width || h != height) Make(w, h);
+    sw = sw > 0 ? std::min(sw, w) : w;
+    if (w != width || h != height || sw != sampled_width) Make(w, h, sw);
+    std::copy(colour, colour + 3, background);
     glBindFramebuffer(GL_FRAMEBUFFER, ok ? multisample_fbo : 0);
-    BeginFrame(w, h, background);
+    if (ok) BeginFrame(sw, h, background);
+    else BeginFrame(w, h, background);
     return ok;
 }
 
@@ -69,9 +69,32 @@ void FrameTarget::Resolve() {
     if (!ok) return;
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, multisample_fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved_fbo);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, multisample_fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, chamber_fbo);
+    glBlitFramebuffer(0, 0, sampled_width, height, 0, 0, sampled_width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    chamber_kept = true;
+    Compose(width, height, background, sampled_width);
+}
+
+bool FrameTarget::Compose(int w, int h, const float colour[3], int sw, bool with_chamber) {
+    if (w <= 0 || h <= 0) return false;
+    sw = sw > 0 ? std::min(sw, w) : w;
+    // A new size: the buffers are made anew, and the kept chamber is gone.
+    if (w != width || h != height) Make(w, h, sw);
+    std::copy(colour, colour + 3, background);
+    if (!ok) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        BeginFrame(w, h, background);
+        return false;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, frame_fbo);
+    BeginFrame(width, height, background);
+    const bool fits = chamber_kept && sw == sampled_width;
+    if (with_chamber && fits) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, chamber_fbo);
+        glBlitFramebuffer(0, 0, sampled_width, height, 0, 0, sampled_width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, frame_fbo);
+    }
+    return fits;
 }
 
 void FrameTarget::Present() {
@@ -80,7 +103,7 @@ void FrameTarget::Present() {
         return;
     }
     glDisable(GL_SCISSOR_TEST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolved_fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

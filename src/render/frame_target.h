@@ -1,9 +1,12 @@
 #pragma once
-// The frame drawn off screen: a multisampled colour buffer with the viewer's samples,
-// resolved into a plain one that the window shows and that exports read back. Drawing
-// every frame into a buffer of our own gives every part of the chamber the same sample
-// layout (a window's buffer may number or mirror its samples otherwise), and lets an
-// export draw its pictures without the window's progress display.
+// The frame drawn off screen. The chamber is drawn into a multisampled buffer with the
+// viewer's samples, as wide as the part of the frame that holds it, and resolved into a
+// plain buffer of that size, which keeps it; the frame itself is a plain buffer of the
+// whole size: the kept chamber copied in, the GUI drawn over it at one sample (the GUI
+// smooths its own edges). The window shows the frame and exports read it back. Drawing
+// into buffers of our own gives every part of the chamber the same sample layout (a
+// window's buffer may number or mirror its samples otherwise), and lets an export draw
+// its pictures without the window's progress display.
 
 #include "gl_window.h"
 
@@ -14,28 +17,39 @@ public:
     FrameTarget(const FrameTarget&) = delete;
     FrameTarget& operator=(const FrameTarget&) = delete;
 
-    // Binds the multisampled buffer of this size (made anew when the size changes), sets
-    // the viewport and clears it to the background. When the buffers cannot be made, the
-    // window's framebuffer is bound and cleared instead, and false is returned.
-    bool Begin(int width, int height, const float background[3]);
-    // Resolves the samples into the plain buffer.
+    // Binds the multisampled buffer for a frame of this size whose chamber lies in its
+    // left `sampled_width` columns (0: all of them), sets the viewport to that part and
+    // clears it to the background. The buffers are made anew when a size changes. When
+    // they cannot be made, the window's framebuffer is bound and cleared instead, and
+    // false is returned.
+    bool Begin(int width, int height, const float background[3], int sampled_width = 0);
+    // Resolves the samples into the kept chamber, then composes the frame (Compose).
     void Resolve();
-    // Copies the resolved frame into the window's framebuffer and binds that; drawing
-    // may go on there (over the frame).
+    // Binds the frame, cleared to the background, with the kept chamber copied into its
+    // left part (unless `with_chamber` is false); drawing goes on over it at one sample.
+    // False when no chamber of these sizes is kept (then none is copied).
+    bool Compose(int width, int height, const float background[3], int sampled_width = 0, bool with_chamber = true);
+    // Copies the frame into the window's framebuffer and binds that; drawing may go on
+    // there (over the frame).
     void Present();
 
-    // The resolved buffer, for reading the frame back (0: the window's own).
-    unsigned int ResolvedFramebuffer() const { return ok ? resolved_fbo : 0; }
+    // The frame, for reading it back (0: the window's own).
+    unsigned int ResolvedFramebuffer() const { return ok ? frame_fbo : 0; }
     int Width() const { return width; }
     int Height() const { return height; }
+    int SampledWidth() const { return sampled_width; }
     int Samples() const { return ok ? samples : 0; }
 
 private:
-    bool Make(int width, int height);
+    bool Make(int width, int height, int sampled_width);
     void Release();
 
     int wanted_samples;
-    int width = 0, height = 0, samples = 0;
+    int width = 0, height = 0, sampled_width = 0, samples = 0;
+    float background[3] = {0, 0, 0};
     bool ok = false;
-    unsigned int multisample_fbo = 0, multisample_color = 0, multisample_depth = 0, resolved_fbo = 0, resolved_color = 0;
+    bool chamber_kept = false;  // the chamber buffer holds a resolved chamber of these sizes
+    unsigned int multisample_fbo = 0, multisample_color = 0, multisample_depth = 0;
+    unsigned int chamber_fbo = 0, chamber_color = 0;  // the resolved chamber, kept
+    unsigned int frame_fbo = 0, frame_color = 0;
 };

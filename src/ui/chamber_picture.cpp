@@ -33,6 +33,8 @@ bool DrawChamberPicture(ChamberRenderer& renderer, OffscreenGui& gui, FrameTarge
     const ChamberFrame frame(layout.frame_width, layout.frame_height, static_cast<float>(picture.width));
     SetViewerDrawState(picture.width, picture.height);
     renderer.Draw(run, step, frame, ChamberOptionsOf(settings, 0.0));
+    // The labels and the key over the resolved chamber, at one sample as in the window.
+    target.Resolve();
     gui.Begin(static_cast<float>(picture.width), static_cast<float>(picture.height));
     ImDrawList* list = ImGui::GetWindowDrawList();
     if (settings.show_labels_and_axes) DrawChamberOverlay(list, run, step, settings, frame, gui.LargeFont());
@@ -41,6 +43,5 @@ bool DrawChamberPicture(ChamberRenderer& renderer, OffscreenGui& gui, FrameTarge
         DrawColorKey(list, key, font, layout.key_left, area.top, area.bottom);
     }
     gui.End();
-    target.Resolve();
     return true;
 }

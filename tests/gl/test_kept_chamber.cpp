@@ -1,0 +1,108 @@
+// The chamber is kept while only the GUI changes: a kept frame equals a fresh draw, and
+// each kind of change that shows in the chamber draws it anew.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "gl_context.h"
+
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+
+#include "input.h"
+#include "read_back.h"
+#include "run_generator.h"
+#include "vertex_array_object.h"
+
+namespace {
+
+class KeptChamberTest : public ViewerTest {
+protected:
+    KeptChamberTest() : ViewerTest(1366, 768) {}
+    void SetUp() override {
+        ViewerTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(gen::WriteRun(dir.File("a.xlsx"), 60));
+        ASSERT_TRUE(gen::WriteRun(dir.File("b.xlsx"), 30));
+        app = std::make_unique<Application>(window, std::vector<std::string>{"a.xlsx", "b.xlsx"});
+        Input::SetUpInput(window, ImGui::GetIO());
+        app->SelectModelTab();
+        app->FreezePulse(10.0);
+        app->ShownCursor().step = 40;
+        Frames();
+    }
+    void Frames(int n = 3) {
+        for (int i = 0; i < n; ++i) {
+            Input::UpdateMouse(window);
+            ImGui::GetIO().MousePos = mouse;
+            app->Frame();
+        }
+    }
+    // Chamber draw calls made by one frame.
+    std::uint64_t ChamberCalls() {
+        const std::uint64_t before = VertexArrayObject::draw_calls;
+        Frames(1);
+        return VertexArrayObject::draw_calls - before;
+    }
+    std::vector<unsigned char> Shot() {
+        int w = 0, h = 0;
+        glfwGetFramebufferSize(window, &w, &h);
+        return ReadBackFramebuffer(app->Target().ResolvedFramebuffer(), w, h).rgb;
+    }
+    ImVec2 mouse{-1, -1};
+};
+
+}  // namespace
+
+TEST_F(KeptChamberTest, GuiOnlyFramesKeepTheChamberAsAFreshDrawWouldShowIt) {
+    // Hovering a button, then away again: the GUI changes, the chamber is not drawn.
+    mouse = ImVec2(150, 56);  // RUN
+    EXPECT_EQ(ChamberCalls(), 0u);
+    mouse = ImVec2(-1, -1);
+    EXPECT_EQ(ChamberCalls(), 0u);
+    Frames();
+    const std::vector<unsigned char> kept = Shot();
+    // Away and back to step 40: drawn anew, the same picture byte for byte.
+    app->ShownCursor().step = 41;
+    EXPECT_GT(ChamberCalls(), 0u);
+    app->ShownCursor().step = 40;
+    EXPECT_GT(ChamberCalls(), 0u);
+    Frames();
+    EXPECT_TRUE(Shot() == kept);
+}
+
+TEST_F(KeptChamberTest, EachChangeThatShowsInTheChamberDrawsItAnew) {
+    const struct {
+        const char* what;
+        std::function<void(Application&)> change;
+        bool drawn;
+    } cases[] = {
+        {"nothing", [](Application&) {}, false},
+        {"step", [](Application& a) { a.ShownCursor().step += 1; }, true},
+        {"run", [](Application& a) { a.ShowRun(1); }, true},
+        {"run back", [](Application& a) { a.ShowRun(0); }, true},
+        {"grid", [](Application& a) { a.Settings().grid = !a.Settings().grid; }, true},
+        {"background", [](Application& a) { a.Settings().background[0] = 0.5f; }, true},
+        {"labels only", [](Application& a) { a.Settings().show_labels_and_axes = !a.Settings().show_labels_and_axes; }, false},
+        {"pixel mode", [](Application& a) { a.Settings().block_mode = false; }, true},
+        {"pulse, same twentieth of a second", [](Application& a) { a.FreezePulse(10.01); }, false},
+        {"pulse, next twentieth", [](Application& a) { a.FreezePulse(10.06); }, true},
+        {"window size", [](Application&) {}, true},  // resized below
+    };
+    for (const auto& c : cases) {
+        if (std::string(c.what) == "window size") {
+            glfwSetWindowSize(window, 1200, 700);
+            for (int i = 0; i < 50; ++i) {
+                glfwPollEvents();
+                int w = 0, h = 0;
+                glfwGetFramebufferSize(window, &w, &h);
+                if (w == 1200) break;
+            }
+        }
+        c.change(*app);
+        const std::uint64_t calls = ChamberCalls();
+        EXPECT_EQ(calls > 0, c.drawn) << c.what << ": " << calls << " draw calls";
+        Frames();  // settled again
+    }
+}
