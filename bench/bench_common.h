@@ -56,14 +56,14 @@ inline FreshRun RunFresh(const char* name, const char* mode, const std::string& 
 
 #include "gl_window.h"
 
-inline GLFWwindow* OpenBenchWindow(const char* title) {
-    GLFWwindow* window = CreateHiddenWindow(1366, 768, title);
+inline GLFWwindow* OpenBenchWindow(const char* title, int width = 1366, int height = 768) {
+    GLFWwindow* window = CreateHiddenWindow(width, height, title);
     if (!window) {
         std::fprintf(stderr, "no OpenGL 3.3 context\n");
         return nullptr;
     }
     glfwSwapInterval(0);
-    glViewport(0, 0, 1366, 768);
+    glViewport(0, 0, width, height);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glClearColor(32.0f / 255.0f, 85.0f / 255.0f, 125.0f / 255.0f, 1.0f);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# bench-idle: the viewer's CPU use while it sits idle on the model tab (block mode, no
-# animation, no input), read from /proc over ten seconds. Run under an X display:
+# bench-idle: the viewer's CPU use while it sits idle on the model tab of a 2000-step run
+# (no animation, no input), read from /proc over ten seconds: in block mode at step 1, then
+# in pixel mode at the last step, where the newest pixels pulse. Run under an X display:
 #   xvfb-run -a -s "-screen 0 1920x1080x24" bench/bench_idle.sh build
 set -u
 BUILD=$(cd "${1:-build}" && pwd)
@@ -24,7 +25,16 @@ xdotool mousemove 1300 740         # the pointer rests, off the controls
 sleep 2
 ticks() { awk '{print $14 + $15}' "/proc/$PID/stat"; }
 hz=$(getconf CLK_TCK)
-t0=$(ticks); s0=$(date +%s.%N)
-sleep 10
-t1=$(ticks); s1=$(date +%s.%N)
-echo "bench-idle seconds=10 cpu_percent=$(echo "($t1 - $t0) * 100 / $hz / ($s1 - $s0)" | bc -l | xargs printf '%.2f')"
+measure() {
+  local t0 s0 t1 s1
+  t0=$(ticks); s0=$(date +%s.%N)
+  sleep 10
+  t1=$(ticks); s1=$(date +%s.%N)
+  echo "bench-idle mode=$1 seconds=10 cpu_percent=$(echo "($t1 - $t0) * 100 / $hz / ($s1 - $s0)" | bc -l | xargs printf '%.2f')"
+}
+measure block
+xdotool key End                    # the last step
+xdotool mousemove 148 91 click 1   # Pixel
+xdotool mousemove 1300 740
+sleep 2
+measure pixel_pulse

@@ -131,7 +131,8 @@ void ChamberRenderer::Show(std::shared_ptr<RunDrawing> drawing) {
 
 void ChamberRenderer::Upload(const Run& run, const PhaseColors& colors) { Show(Build(run, colors)); }
 
-void ChamberRenderer::Draw(const Run& run, int step, const ChamberFrame& frame, const ChamberDrawOptions& options) {
+void ChamberRenderer::Draw(const Run& run, int step, const ChamberFrame& frame, const ChamberDrawOptions& options,
+                           const Rows* only) {
     if (!shown || step < 1 || static_cast<std::size_t>(step) > shown->block_steps.size()) return;
     glUseProgram(shader_program);
     glBindTexture(GL_TEXTURE_2D, dummy_texture);
@@ -143,14 +144,39 @@ void ChamberRenderer::Draw(const Run& run, int step, const ChamberFrame& frame, 
     const float sx = frame.ShownWidth() > 0 ? viewport[2] / frame.ShownWidth() : 1.0f;
     const float sy = frame.height > 0 ? viewport[3] / frame.height : 1.0f;
     const ChamberFrame::Rect area = frame.Area();
+    const GLint x0 = viewport[0] + static_cast<GLint>(std::floor(area.left * sx));
+    const GLint y0 = viewport[1] + static_cast<GLint>(std::floor((frame.height - area.bottom) * sy));
+    const GLint y1 = y0 + static_cast<GLsizei>(std::ceil((area.bottom - area.top) * sy));
+    const GLsizei w = static_cast<GLsizei>(std::ceil((area.right - area.left) * sx));
     glEnable(GL_SCISSOR_TEST);
-    glScissor(viewport[0] + static_cast<GLint>(std::floor(area.left * sx)),
-              viewport[1] + static_cast<GLint>(std::floor((frame.height - area.bottom) * sy)),
-              static_cast<GLsizei>(std::ceil((area.right - area.left) * sx)),
-              static_cast<GLsizei>(std::ceil((area.bottom - area.top) * sy)));
+    glScissor(x0, y0, w, y1 - y0);
+    GLint b0 = y0, b1 = y1;
+    if (only) {
+        b0 = std::max(y0, viewport[1] + static_cast<GLint>(std::floor((frame.height - only->bottom) * sy)));
+        b1 = std::min(y1, viewport[1] + static_cast<GLint>(std::ceil((frame.height - only->top) * sy)));
+        b1 = std::max(b0, b1);
+    }
+    band_scissor[0] = x0;
+    band_scissor[1] = b0;
+    band_scissor[2] = w;
+    band_scissor[3] = b1 - b0;
     if (options.block) DrawBlocks(run, step, frame, options);
     else DrawPixels(run, step, frame, options);
     glDisable(GL_SCISSOR_TEST);
+}
+
+void ChamberRenderer::ApplyBand() const {
+    glScissor(band_scissor[0], band_scissor[1], band_scissor[2], band_scissor[3]);
+}
+
+bool ChamberRenderer::PulseRows(int step, const ChamberFrame& frame, Rows& rows) const {
+    if (!shown || step < 2) return false;
+    const std::size_t at = static_cast<std::size_t>(step - 1);
+    const PileDepths& d = shown->depths;
+    if (at >= d.added_top.size() || !(d.added_top[at] <= d.added_bottom[at])) return false;
+    rows.top = frame.WindowY(d.added_top[at]) - 1;
+    rows.bottom = frame.WindowY(d.added_bottom[at]) + 1;
+    return true;
 }
 
 void ChamberRenderer::DrawFluid(const BlockStep& step, const ChamberFrame& frame) {
@@ -180,6 +206,7 @@ void ChamberRenderer::DrawBlocks(const Run& run, int s, const ChamberFrame& fram
     // The cumulate layers of steps 1..s come last: copied in first from the cache, the
     // shapes drawn before them in this order are drawn under them.
     const bool cached = BlitPile(true, s, frame);
+    ApplyBand();
     UnderPile(pile.copied);
     shown->rest_vao.Render(6, 6 * v.magma_quad);
     DrawFluid(v, frame);
@@ -194,6 +221,7 @@ void ChamberRenderer::DrawPixels(const Run& run, int s, const ChamberFrame& fram
     const std::size_t at = static_cast<std::size_t>(s - 1);
     VerticalBuffers& b = shown->vertical_buffers;
     const bool cached = BlitPile(false, s, frame);
+    ApplyBand();
     UnderPile(pile.copied);
     if (b.melt_step != s) {
         // The quads of the step drawn only: every step's would take some 5 KB a step.

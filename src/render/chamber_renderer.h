@@ -87,8 +87,18 @@ public:
     void Show(std::shared_ptr<RunDrawing> drawing);
     // Build, then Show.
     void Upload(const Run& run, const PhaseColors& colors);
-    // Draws step `step` (1..N) of the run shown.
-    void Draw(const Run& run, int step, const ChamberFrame& frame, const ChamberDrawOptions& options);
+    // Rows of the window (y down, in the frame's units), for drawing only a band.
+    struct Rows {
+        float top = 0, bottom = 0;
+    };
+    // Draws step `step` (1..N) of the run shown; with `only`, only the chamber's rows in
+    // that band are drawn (the rest of the target is left as it is): exactly what a
+    // whole drawing gives there.
+    void Draw(const Run& run, int step, const ChamberFrame& frame, const ChamberDrawOptions& options,
+              const Rows* only = nullptr);
+    // The rows where pixel mode's newest cells of `step` lie (what pulses), with a pixel
+    // to spare; false when the step added none.
+    bool PulseRows(int step, const ChamberFrame& frame, Rows& rows) const;
 
     unsigned int LoadShaders(const char* vertex_source, const char* fragment_source);
 
@@ -130,6 +140,9 @@ private:
     // Whether the shapes now drawn go under a copied pile.
     void UnderPile(bool on);
     void DrawPileSteps(bool block, int after, int upto);  // steps after+1 .. upto
+    // Limits drawing to the band Draw was asked for (the chamber's area when none).
+    void ApplyBand() const;
+    int band_scissor[4] = {0, 0, 0, 0};
     void ReleasePile();
     void DrawFluid(const BlockStep& step, const ChamberFrame& frame);
     void DrawWallrockOutline(const Run& run, bool enabled, int step);

@@ -75,6 +75,32 @@ void FrameTarget::Resolve() {
     Compose(width, height, background, sampled_width);
 }
 
+bool FrameTarget::BeginRows(int w, int h, int sw, int row0, int row1) {
+    sw = sw > 0 ? std::min(sw, w) : w;
+    if (!ok || !chamber_kept || w != width || h != height || sw != sampled_width) return false;
+    row0 = std::clamp(row0, 0, height);
+    row1 = std::clamp(row1, row0, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, multisample_fbo);
+    glViewport(0, 0, sampled_width, height);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, row0, sampled_width, row1 - row0);
+    glClearColor(background[0], background[1], background[2], 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    return true;
+}
+
+void FrameTarget::ResolveRows(int row0, int row1) {
+    if (!ok) return;
+    row0 = std::clamp(row0, 0, height);
+    row1 = std::clamp(row1, row0, height);
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, multisample_fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, chamber_fbo);
+    glBlitFramebuffer(0, row0, sampled_width, row1, 0, row0, sampled_width, row1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    Compose(width, height, background, sampled_width);
+}
+
 bool FrameTarget::Compose(int w, int h, const float colour[3], int sw, bool with_chamber) {
     if (w <= 0 || h <= 0) return false;
     sw = sw > 0 ? std::min(sw, w) : w;
@@ -87,13 +113,16 @@ bool FrameTarget::Compose(int w, int h, const float colour[3], int sw, bool with
         return false;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, frame_fbo);
-    BeginFrame(width, height, background);
     const bool fits = chamber_kept && sw == sampled_width;
-    if (with_chamber && fits) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, chamber_fbo);
-        glBlitFramebuffer(0, 0, sampled_width, height, 0, 0, sampled_width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, frame_fbo);
+    if (!(with_chamber && fits)) {
+        BeginFrame(width, height, background);
+        return fits;
     }
+    // The chamber's copy covers its part: only the rest is cleared.
+    BeginFrame(width, height, background, sampled_width);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, chamber_fbo);
+    glBlitFramebuffer(0, 0, sampled_width, height, 0, 0, sampled_width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, frame_fbo);
     return fits;
 }
 

@@ -25,6 +25,12 @@ public:
     bool Begin(int width, int height, const float background[3], int sampled_width = 0);
     // Resolves the samples into the kept chamber, then composes the frame (Compose).
     void Resolve();
+    // For drawing the kept chamber anew in rows [row0, row1) only (from the bottom, in
+    // pixels): binds the multisampled buffer as Begin does and clears those rows. False
+    // when no chamber of these sizes is kept (then Begin must draw it whole).
+    bool BeginRows(int width, int height, int sampled_width, int row0, int row1);
+    // Resolves those rows into the kept chamber, then composes the frame.
+    void ResolveRows(int row0, int row1);
     // Binds the frame, cleared to the background, with the kept chamber copied into its
     // left part (unless `with_chamber` is false); drawing goes on over it at one sample.
     // False when no chamber of these sizes is kept (then none is copied).

@@ -46,12 +46,19 @@ void SetViewerDrawState(int width, int height) {
     glDisable(GL_DEPTH_TEST);
 }
 
-void BeginFrame(int width, int height, const float background[3]) {
+void BeginFrame(int width, int height, const float background[3], int from) {
     glViewport(0, 0, width, height);
-    // The GUI leaves its last clip rectangle set; the whole frame is cleared.
-    glDisable(GL_SCISSOR_TEST);
+    // The GUI leaves its last clip rectangle set.
     glClearColor(background[0], background[1], background[2], 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (from > 0) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(from, 0, width - from, height);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);
 }
 
 void FinishDrawing() { glFinish(); }

@@ -27,7 +27,8 @@ int FramebufferSamples();
 void SetViewerDrawState(int width, int height);
 
 // Starts a frame: the viewport of the whole framebuffer, cleared to the background.
-void BeginFrame(int width, int height, const float background[3]);
+// From column `from` on (0: all of it): what lies left of it is drawn over in full.
+void BeginFrame(int width, int height, const float background[3], int from = 0);
 
 // Waits until everything asked of the GL so far is drawn (for timing).
 void FinishDrawing();

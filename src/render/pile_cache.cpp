@@ -133,7 +133,9 @@ bool ChamberRenderer::BlitPile(bool block, int s, const ChamberFrame& frame) {
     if (depth_bits != 24) return false;
     const unsigned int frame_target = static_cast<unsigned int>(target);
     if (!MakePileBuffer(viewport[2], viewport[3], samples, frame_target)) return false;
+    // The cache is extended over the whole area; only the band is copied into the frame.
     ExtendPile(block, s, frame_target);
+    ApplyBand();
     CopyPile(block, s, frame, frame_target);
     return true;
 }

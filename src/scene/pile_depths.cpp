@@ -46,12 +46,15 @@ PileDepths FindPileDepths(const BlockGeometry& blocks, const PixelGeometry& pixe
     for (const PixelBuffer& p : pixels.cumulate) YExtent(p.mesh, 0, p.mesh.vertices.size() / kFloats, d.y_min[1], d.y_max[1]);
     const std::size_t pixel_steps = pixels.StepCount();
     d.top[1].assign(pixel_steps, 0.0f);
+    d.added_top.assign(pixel_steps, std::numeric_limits<float>::infinity());
+    d.added_bottom.assign(pixel_steps, -std::numeric_limits<float>::infinity());
     top = 0;
     for (std::size_t s = 0; s < pixel_steps; ++s) {
         for (const PixelBuffer& p : pixels.cumulate) {
             if (s >= p.index_count_by_step.size()) continue;
             const std::size_t first = s > 0 ? p.index_count_by_step[s - 1] / 6 : 0;
             YExtent(p.mesh, first * 4, p.index_count_by_step[s] / 6 * 4, top, unused);
+            YExtent(p.mesh, first * 4, p.index_count_by_step[s] / 6 * 4, d.added_top[s], d.added_bottom[s]);
         }
         d.top[1][s] = top;
     }

@@ -106,3 +106,22 @@ TEST_F(KeptChamberTest, EachChangeThatShowsInTheChamberDrawsItAnew) {
         Frames();  // settled again
     }
 }
+
+// Pixel mode's pulse draws only the rows of the newest cells over the kept chamber: the
+// frame equals a whole drawing at the same pulse, byte for byte.
+TEST_F(KeptChamberTest, APulseFrameEqualsAWholeDrawing) {
+    app->Settings().block_mode = false;
+    Frames();
+    const std::vector<unsigned char> before = Shot();
+    app->FreezePulse(10.4);
+    EXPECT_GT(ChamberCalls(), 0u);
+    Frames();
+    const std::vector<unsigned char> pulsed = Shot();
+    EXPECT_FALSE(pulsed == before) << "the pulse did not show";
+    // The same pulse, the whole chamber drawn anew (away to another step and back).
+    app->ShownCursor().step += 1;
+    Frames();
+    app->ShownCursor().step -= 1;
+    Frames();
+    EXPECT_TRUE(Shot() == pulsed);
+}
