@@ -4,7 +4,11 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <vector>
 #include <pugixml.hpp>
 
@@ -225,6 +229,95 @@ std::unique_ptr<char[]> Document::ReadPartBytes(const std::string& name, std::si
     return out;
 }
 
+namespace {
+
+// A part larger than its zip header says (a damaged or hostile file).
+struct PartOverflow : std::exception {};
+
+// A part inflated by a thread of its own into a buffer sized from the zip header, while
+// the caller scans what is there. A part that outgrows the buffer stops it with
+// PartOverflow: the caller then reads it the plain way.
+class InflatingPart : public Sheet::GrowingText {
+public:
+    InflatingPart(zip_file_t* f, std::size_t size, std::uint64_t most, std::string part)
+        : file(f), capacity(size), limit(most), name(std::move(part)), buffer(new char[size]) {
+        worker = std::thread([this] { Work(); });
+    }
+    ~InflatingPart() override {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stop = true;
+        }
+        worker.join();
+        zip_fclose(file);
+    }
+    InflatingPart(const InflatingPart&) = delete;
+    InflatingPart& operator=(const InflatingPart&) = delete;
+
+    std::string_view Wait(std::size_t seen, bool& whole) override {
+        std::unique_lock<std::mutex> lock(mutex);
+        more.wait(lock, [&] { return total > seen || done || failed || overflow; });
+        if (failed) throw SheetError(error);
+        if (overflow) throw PartOverflow();
+        whole = done;
+        return std::string_view(buffer.get(), total);
+    }
+
+private:
+    void Work() {
+        // Chunks small enough that the scan follows closely.
+        constexpr std::size_t kChunk = 1 << 18;
+        std::size_t filled = 0;
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                if (stop) return;
+            }
+            zip_int64_t n = 0;
+            bool beyond = false;
+            if (filled < capacity) {
+                n = zip_fread(file, buffer.get() + filled, std::min(kChunk, capacity - filled));
+            } else {
+                char probe = 0;
+                n = zip_fread(file, &probe, 1);
+                beyond = n > 0;
+            }
+            std::lock_guard<std::mutex> lock(mutex);
+            if (n < 0) {
+                failed = true;
+                error = "cannot inflate workbook part " + name + ": " + zip_file_strerror(file);
+            } else if (beyond) {
+                overflow = true;
+            } else if (n == 0) {
+                done = true;
+            } else {
+                filled += static_cast<std::size_t>(n);
+                total = filled;
+                if (total > limit) {
+                    failed = true;
+                    error = "workbook part " + name + " is larger than " + MiB(limit);
+                }
+            }
+            more.notify_all();
+            if (failed || overflow || done) return;
+        }
+    }
+
+    zip_file_t* file;
+    std::size_t capacity;
+    std::uint64_t limit;
+    std::string name;
+    std::unique_ptr<char[]> buffer;
+    std::mutex mutex;
+    std::condition_variable more;
+    std::size_t total = 0;
+    bool done = false, failed = false, overflow = false, stop = false;
+    std::string error;
+    std::thread worker;
+};
+
+}  // namespace
+
 std::string Document::WorkbookPart() {
     for (const auto& rel : impl->ReadRelationships("_rels/.rels", *this))
         if (EndsWith(rel.type, "/officeDocument")) return ResolveTarget("", rel.target);
@@ -270,18 +363,38 @@ std::shared_ptr<Sheet> Document::Worksheet(const std::string& name) {
     }
     if (sheet_part.empty()) throw SheetError("relationship " + rel_id + " of worksheet " + name + " is missing");
 
-    std::vector<std::string> shared;
-    if (!strings_part.empty() && HasPart(strings_part)) {
-        std::unique_ptr<char[]> sst_bytes = ReadPartBytes(strings_part, size);
+    auto shared_strings = [&] {
+        std::vector<std::string> shared;
+        if (strings_part.empty() || !HasPart(strings_part)) return shared;
+        std::size_t sst_size = 0;
+        std::unique_ptr<char[]> sst_bytes = ReadPartBytes(strings_part, sst_size);
         pugi::xml_document sst;
-        ParseXml(sst, sst_bytes.get(), size, strings_part, impl->limits.tree_bytes);
+        ParseXml(sst, sst_bytes.get(), sst_size, strings_part, impl->limits.tree_bytes);
         for (pugi::xml_node si = sst.document_element().first_child(); si; si = si.next_sibling()) {
             if (si.type() != pugi::node_element || LocalName(si.name()) != "si") continue;
             std::string text;
             CollectText(si, text);
             shared.push_back(std::move(text));
         }
+        return shared;
+    };
+    // The sheet is scanned while a thread of its own inflates it, when its header gives
+    // its size within the limit.
+    const zip_int64_t index = Locate(impl->archive, sheet_part);
+    zip_stat_t st;
+    if (index >= 0 && zip_stat_index(impl->archive, static_cast<zip_uint64_t>(index), 0, &st) == 0 &&
+        (st.valid & ZIP_STAT_SIZE) && st.size > 0 && st.size <= impl->limits.part_bytes) {
+        if (zip_file_t* file = zip_fopen_index(impl->archive, static_cast<zip_uint64_t>(index), 0)) {
+            std::vector<std::string> shared = shared_strings();
+            try {
+                InflatingPart part(file, static_cast<std::size_t>(st.size), impl->limits.part_bytes, sheet_part);
+                return Sheet::Parse(part, static_cast<std::size_t>(st.size), std::move(shared), impl->limits.sheet_bytes);
+            } catch (const PartOverflow&) {
+                // Larger than its header says: read the plain way below.
+            }
+        }
     }
+    std::vector<std::string> shared = shared_strings();
     std::unique_ptr<char[]> sheet_bytes = ReadPartBytes(sheet_part, size);
     return Sheet::Parse(std::string_view(sheet_bytes.get(), size), std::move(shared), impl->limits.sheet_bytes);
 }

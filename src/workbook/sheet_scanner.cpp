@@ -132,14 +132,25 @@ public:
         : p(xml.data()), end(xml.data() + xml.size()), builder(b), shared_strings(shared_count) {}
 
     void Run() {
-        bool seen_root = false;
+        RunUntil(end);
+        Finish();
+    }
+
+    // Scans up to `stop` (the end of a whole element, or of the part); the scan may go on
+    // from there once more bytes are there.
+    void RunUntil(const char* stop) {
+        end = stop;
         while (p < end) {
             TextUpTo('<');
             if (p == end) break;
             ++p;
             if (p >= end) Fail("unexpected end of part");
             if (*p == '/') {
-                if (EndTag()) break;
+                if (EndTag()) {
+                    // The root closed: what follows may only be space and markup.
+                    closed = true;
+                    break;
+                }
             } else if (*p == '?') {
                 Skip("?>", 2);
             } else if (*p == '!') {
@@ -150,6 +161,9 @@ public:
                 OpenTag();
             }
         }
+    }
+
+    void Finish() {
         if (!stack.empty() || !seen_root) Fail("unexpected end of part");
     }
 
@@ -450,6 +464,7 @@ private:
 
     const char* p;
     const char* end;
+    bool seen_root = false, closed = false;
     SheetBuilder& builder;
     std::uint32_t shared_strings;
     std::vector<Frame> stack;
@@ -461,7 +476,58 @@ private:
     bool have_value = false, have_inline = false;
 };
 
+// The end of the last whole row in [from, to), or null when none ends there.
+const char* LastRowEnd(const char* from, const char* to) {
+    static constexpr std::string_view kRowEnd = "</row>";
+    const std::string_view window(from, static_cast<std::size_t>(to - from));
+    const std::size_t at = window.rfind(kRowEnd);
+    return at == std::string_view::npos ? nullptr : from + at + kRowEnd.size();
+}
+
 }  // namespace
+
+std::shared_ptr<Sheet> Sheet::Parse(GrowingText& xml, std::size_t expected, std::vector<std::string> shared,
+                                    std::uint64_t memory_limit) {
+    auto sheet = std::make_shared<Sheet>();
+    const std::size_t shared_size = shared.size();
+    std::uint32_t shared_count = static_cast<std::uint32_t>(std::min<std::size_t>(shared_size, 0xFFFFFFF0u));
+    sheet->strings = std::move(shared);
+    SheetBuilder builder(*sheet, memory_limit);
+    builder.Reserve(expected / 24);
+    bool whole = false;
+    std::string_view bytes = xml.Wait(0, whole);
+    // The prolog is checked once a row has ended in what is there (or the part is whole),
+    // so that it is all there.
+    while (!whole && !LastRowEnd(bytes.data(), bytes.data() + bytes.size())) bytes = xml.Wait(bytes.size(), whole);
+    try {
+        const std::string_view body = xml::Prepare(bytes);
+        Scanner scanner(body, builder, shared_count);
+        const char* scanned = body.data();
+        for (;;) {
+            const char* available = bytes.data() + bytes.size();
+            if (whole) {
+                scanner.RunUntil(available);
+                break;
+            }
+            // Whole rows only: a row's end leaves no token or text half read.
+            if (const char* stop = LastRowEnd(scanned, available)) {
+                scanner.RunUntil(stop);
+                scanned = stop;
+            }
+            bytes = xml.Wait(bytes.size(), whole);
+        }
+        scanner.Finish();
+        builder.Finish();
+        return sheet;
+    } catch (const SheetError&) {
+        // A "</row>" inside a comment or CDATA may have cut a token: the whole part is
+        // scanned again in one piece, which fails only where the XML is at fault.
+        while (!whole) bytes = xml.Wait(bytes.size(), whole);
+        std::vector<std::string> strings = std::move(sheet->strings);
+        strings.resize(shared_size);
+        return Parse(bytes, std::move(strings), memory_limit);
+    }
+}
 
 std::shared_ptr<Sheet> Sheet::Parse(std::string_view xml, std::vector<std::string> shared, std::uint64_t memory_limit) {
     auto sheet = std::make_shared<Sheet>();

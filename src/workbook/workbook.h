@@ -76,6 +76,20 @@ public:
     static std::shared_ptr<Sheet> Parse(std::string_view xml, std::vector<std::string> shared,
                                         std::uint64_t memory_limit = Limits().sheet_bytes);
 
+    // The XML of a part while another thread inflates it: its bytes stay where they are.
+    class GrowingText {
+    public:
+        virtual ~GrowingText() = default;
+        // Waits until more than `seen` bytes are there or the part is whole; returns all
+        // the bytes so far, and sets `whole` when they are the whole part. Throws
+        // SheetError when inflating failed.
+        virtual std::string_view Wait(std::size_t seen, bool& whole) = 0;
+    };
+    // As Parse, scanning the XML while it is inflated, whole rows at a time; `expected`
+    // is the part's size as its header gives it (for reserving).
+    static std::shared_ptr<Sheet> Parse(GrowingText& xml, std::size_t expected, std::vector<std::string> shared,
+                                        std::uint64_t memory_limit = Limits().sheet_bytes);
+
 private:
     std::vector<std::uint32_t> row_numbers;  // ascending
     std::vector<std::uint32_t> row_begin;    // index of a row's first cell; one extra end entry

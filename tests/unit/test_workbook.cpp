@@ -14,6 +14,7 @@
 #include "workbook.h"
 #include "phase_colors.h"
 #include "run_loader.h"
+#include "run_generator.h"
 
 using workbook::CellKind;
 
@@ -382,4 +383,56 @@ TEST(WorkbookXml, BrokenFilesFailTheLoad) {
         ASSERT_EQ(log.size(), 1u);
         EXPECT_EQ(log[0], "\nFile not opened: " + dir.File(name) + "\n" + cause);
     }
+}
+
+namespace {
+// A part that arrives `step` bytes at a time, as a thread inflating it hands it over.
+class Trickle : public workbook::Sheet::GrowingText {
+public:
+    Trickle(std::string text, std::size_t bytes_per_wait) : data(std::move(text)), step(bytes_per_wait) {}
+    std::string_view Wait(std::size_t seen, bool& whole) override {
+        given = std::min(data.size(), std::max(given, seen) + step);
+        whole = given == data.size();
+        return std::string_view(data.data(), given);
+    }
+
+private:
+    std::string data;
+    std::size_t step, given = 0;
+};
+
+// Every stored cell of a sheet, as text, row by row.
+std::string Cells(const workbook::Sheet& sheet) {
+    std::string out;
+    for (std::uint32_t r = 1; r <= sheet.RowCount(); ++r)
+        for (std::uint32_t c = 1; c <= 120; ++c)
+            if (const workbook::Cell* cell = sheet.Find(r, c))
+                out += std::to_string(r) + "," + std::to_string(c) + ":" + std::to_string(static_cast<int>(cell->kind)) +
+                       ":" + std::to_string(cell->number) + ":" + std::string(sheet.Text(*cell)) + "\n";
+    return out;
+}
+}  // namespace
+
+// Scanned while it is inflated, a sheet reads to the same cells as scanned whole, however
+// its bytes arrive; a "</row>" inside a comment or CDATA does not cut a token.
+TEST(WorkbookXml, ScanningWhileInflatingReadsTheSameCells) {
+    xlsxw::BookOptions inline_strings;
+    inline_strings.shared_strings = false;
+    std::vector<xlsxw::Part> parts = xlsxw::BuildParts(gen::GenerateRun(30), inline_strings);
+    const std::string generated = xlsxw::FindPart(parts, SheetPart())->data;
+    const std::string ns = std::string("xmlns=\"") + kMain + "\"";
+    const std::string odd = "<worksheet " + ns + "><sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c><!-- </row> -->"
+                            "<c r=\"B1\" t=\"inlineStr\"><is><t><![CDATA[a</row>b]]></t></is></c></row>"
+                            "<row r=\"2\"><c r=\"A2\"><v>2</v></c></row></sheetData></worksheet>";
+    for (const std::string& sheet : {generated, odd}) {
+        const std::string whole = Cells(*workbook::Sheet::Parse(sheet, {}));
+        ASSERT_FALSE(whole.empty());
+        for (std::size_t step : {1u, 7u, 4096u, 1u << 20}) {
+            Trickle source(sheet, step);
+            EXPECT_EQ(Cells(*workbook::Sheet::Parse(source, sheet.size(), {})), whole) << "step " << step;
+        }
+    }
+    // Broken XML fails as it does scanned whole.
+    Trickle broken("<worksheet " + ns + "><sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></row></sheetData></worksheet>", 5);
+    EXPECT_THROW(workbook::Sheet::Parse(broken, 0, {}), workbook::SheetError);
 }
