@@ -117,8 +117,8 @@ private:
     double pulse_time = -1;  // the pixel-mode pulse's time when not negative
     ChamberRenderer renderer;
     GuiBackend gui;
-    // Every frame is drawn here, then shown in the window.
-    FrameTarget target;
+    // Every frame: the chamber kept in its buffers, the GUI drawn over it in the window.
+    FrameTarget target{kViewerSamples, true};
 
     OpenRun& Shown() { return runs.empty() ? none : *runs[shown_index]; }
     const OpenRun& Shown() const { return runs.empty() ? none : *runs[shown_index]; }

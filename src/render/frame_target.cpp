@@ -42,7 +42,7 @@ bool FrameTarget::Make(int w, int h, int sw) {
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, multisample_depth);
         ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     }
-    ok = ok && colour(chamber_fbo, chamber_color, 0, sw) && colour(frame_fbo, frame_color, 0, w);
+    ok = ok && colour(chamber_fbo, chamber_color, 0, sw) && (window_frame || colour(frame_fbo, frame_color, 0, w));
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     // Out of memory or no such buffers: the window's framebuffer serves.
@@ -112,7 +112,8 @@ bool FrameTarget::Compose(int w, int h, const float colour[3], int sw, bool with
         BeginFrame(w, h, background);
         return false;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, frame_fbo);
+    const unsigned int frame = window_frame ? 0 : frame_fbo;
+    glBindFramebuffer(GL_FRAMEBUFFER, frame);
     const bool fits = chamber_kept && sw == sampled_width;
     if (!(with_chamber && fits)) {
         BeginFrame(width, height, background);
@@ -122,13 +123,14 @@ bool FrameTarget::Compose(int w, int h, const float colour[3], int sw, bool with
     BeginFrame(width, height, background, sampled_width);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, chamber_fbo);
     glBlitFramebuffer(0, 0, sampled_width, height, 0, 0, sampled_width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, frame_fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, frame);
     return fits;
 }
 
 void FrameTarget::Present() {
-    if (!ok) {
+    if (!ok || window_frame) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (ok) glViewport(0, 0, width, height);
         return;
     }
     glDisable(GL_SCISSOR_TEST);

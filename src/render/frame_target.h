@@ -12,7 +12,10 @@
 
 class FrameTarget {
 public:
-    explicit FrameTarget(int samples = kViewerSamples) : wanted_samples(samples) {}
+    // `in_window`: the frame is the window's own back buffer (the viewer's window: no copy
+    // to show it); else a buffer of its own (pictures, figures, varnok-render).
+    explicit FrameTarget(int samples = kViewerSamples, bool in_window = false)
+        : wanted_samples(samples), window_frame(in_window) {}
     ~FrameTarget();
     FrameTarget(const FrameTarget&) = delete;
     FrameTarget& operator=(const FrameTarget&) = delete;
@@ -40,7 +43,7 @@ public:
     void Present();
 
     // The frame, for reading it back (0: the window's own).
-    unsigned int ResolvedFramebuffer() const { return ok ? frame_fbo : 0; }
+    unsigned int ResolvedFramebuffer() const { return ok && !window_frame ? frame_fbo : 0; }
     int Width() const { return width; }
     int Height() const { return height; }
     int SampledWidth() const { return sampled_width; }
@@ -51,6 +54,7 @@ private:
     void Release();
 
     int wanted_samples;
+    bool window_frame;
     int width = 0, height = 0, sampled_width = 0, samples = 0;
     float background[3] = {0, 0, 0};
     bool ok = false;

@@ -75,6 +75,7 @@ TEST_F(ExportTest, WritesOnePngPerStep) {
 
     // Each image is the frame of its step as the window draws it with no export running.
     app->DismissExportNote();
+    app->Frame();  // the note's window closes (it is drawn over the window, never into the images)
     int fb_width = 0, fb_height = 0;
     glfwGetFramebufferSize(window, &fb_width, &fb_height);
     for (int step : {1, 2, 7, 12}) {
