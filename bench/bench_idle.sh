@@ -33,8 +33,10 @@ measure() {
   echo "bench-idle mode=$1 seconds=10 cpu_percent=$(echo "($t1 - $t0) * 100 / $hz / ($s1 - $s0)" | bc -l | xargs printf '%.2f')"
 }
 measure block
-xdotool key End                    # the last step
-xdotool mousemove 148 91 click 1   # Pixel
+# Held a moment, as a hand would: input is sampled once per frame.
+xdotool keydown End; sleep 0.1; xdotool keyup End        # the last step
+xdotool mousemove 148 91; sleep 0.2; xdotool click 1     # Pixel
+sleep 0.2
 xdotool mousemove 1300 740
 sleep 2
 measure pixel_pulse

@@ -501,7 +501,7 @@ double Application::IdleTimeout() const {
     double timeout = ImGui::GetIO().WantTextInput ? 0.5 : -1.0;
     const double note_left = export_status.saved.until - glfwGetTime();
     if (note_left > 0 && (timeout < 0 || note_left < timeout)) timeout = note_left + 0.01;
-    // The pulse of pixel mode moves on some 20 times a second.
+    // The pulse of pixel mode moves on some 15 times a second.
     if (Pulsing()) {
         const double now = pulse_time >= 0 ? pulse_time : glfwGetTime();
         const double next = (PulseClock(now) + 1.0 / kPulseRate) - now + 0.001;

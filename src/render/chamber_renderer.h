@@ -68,7 +68,7 @@ struct ChamberDrawOptions {
 
 // The pulse's clock at time `seconds`: it moves on kPulseRate times a second, so that a
 // pulsing chamber is drawn anew at most that often.
-inline constexpr double kPulseRate = 20;
+inline constexpr double kPulseRate = 15;
 double PulseClock(double seconds);
 
 class ChamberRenderer {

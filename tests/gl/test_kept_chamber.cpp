@@ -86,8 +86,8 @@ TEST_F(KeptChamberTest, EachChangeThatShowsInTheChamberDrawsItAnew) {
         {"background", [](Application& a) { a.Settings().background[0] = 0.5f; }, true},
         {"labels only", [](Application& a) { a.Settings().show_labels_and_axes = !a.Settings().show_labels_and_axes; }, false},
         {"pixel mode", [](Application& a) { a.Settings().block_mode = false; }, true},
-        {"pulse, same twentieth of a second", [](Application& a) { a.FreezePulse(10.01); }, false},
-        {"pulse, next twentieth", [](Application& a) { a.FreezePulse(10.06); }, true},
+        {"pulse, the same tick", [](Application& a) { a.FreezePulse(10.01); }, false},
+        {"pulse, the next tick", [](Application& a) { a.FreezePulse(10.07); }, true},
         {"window size", [](Application&) {}, true},  // resized below
     };
     for (const auto& c : cases) {
