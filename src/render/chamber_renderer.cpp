@@ -165,10 +165,6 @@ void ChamberRenderer::Draw(const Run& run, int step, const ChamberFrame& frame, 
     glDisable(GL_SCISSOR_TEST);
 }
 
-void ChamberRenderer::ApplyBand() const {
-    glScissor(band_scissor[0], band_scissor[1], band_scissor[2], band_scissor[3]);
-}
-
 bool ChamberRenderer::PulseRows(int step, const ChamberFrame& frame, Rows& rows) const {
     if (!shown || step < 2) return false;
     const std::size_t at = static_cast<std::size_t>(step - 1);

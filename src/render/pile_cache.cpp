@@ -30,6 +30,11 @@ void ChamberRenderer::DrawPileSteps(bool block, int after, int upto) {
     }
 }
 
+// The band's scissor: the pile is copied, and the rest drawn, only there.
+void ChamberRenderer::ApplyBand() const {
+    glScissor(band_scissor[0], band_scissor[1], band_scissor[2], band_scissor[3]);
+}
+
 void ChamberRenderer::ReleasePile() {
     if (pile.framebuffer) glDeleteFramebuffers(1, &pile.framebuffer);
     if (pile.color) glDeleteRenderbuffers(1, &pile.color);

@@ -1,5 +1,7 @@
 #include "gl_context.h"
 
+#include "input.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -74,6 +76,14 @@ void ViewerTest::SetUp() {
 void ViewerTest::OpenApp(const char* workbook) {
     app = std::make_unique<Application>(window, workbook ? std::vector<std::string>{workbook} : std::vector<std::string>{});
     ASSERT_TRUE(app->ShownRun().Loaded());
+}
+
+void ViewerTest::Frames(int n) {
+    for (int i = 0; i < n; ++i) {
+        Input::UpdateMouse(window);
+        ImGui::GetIO().MousePos = mouse;
+        app->Frame();
+    }
 }
 
 void ViewerTest::TearDown() {

@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <string>
 
+#include <imgui.h>
+
 #include "application.h"
 #include "fixture.h"
 #include "frame_target.h"
@@ -60,6 +62,10 @@ protected:
     void TearDown() override;
     // The application with `workbook` (in the working directory) loaded.
     void OpenApp(const char* workbook = "run.xlsx");
+    // Frames as the main loop draws them, the mouse at `mouse` (a hidden window has no
+    // pointer of its own).
+    void Frames(int n = 3);
+    ImVec2 mouse{-1, -1};
 
     int window_width, window_height;
     fixture::TempDir dir;

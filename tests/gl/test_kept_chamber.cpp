@@ -32,13 +32,6 @@ protected:
         app->ShownCursor().step = 40;
         Frames();
     }
-    void Frames(int n = 3) {
-        for (int i = 0; i < n; ++i) {
-            Input::UpdateMouse(window);
-            ImGui::GetIO().MousePos = mouse;
-            app->Frame();
-        }
-    }
     // Chamber draw calls made by one frame.
     std::uint64_t ChamberCalls() {
         const std::uint64_t before = VertexArrayObject::draw_calls;
@@ -50,7 +43,6 @@ protected:
         glfwGetFramebufferSize(window, &w, &h);
         return ReadBackFramebuffer(app->Target().ResolvedFramebuffer(), w, h).rgb;
     }
-    ImVec2 mouse{-1, -1};
 };
 
 }  // namespace

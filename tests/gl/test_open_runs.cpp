@@ -32,22 +32,12 @@ protected:
         ASSERT_EQ(app->RunCount(), 3u);
         Frames();
     }
-    // Frames as the main loop draws them, the mouse at `mouse` (a hidden window has no
-    // pointer of its own).
-    void Frames(int n = 3) {
-        for (int i = 0; i < n; ++i) {
-            Input::UpdateMouse(window);
-            ImGui::GetIO().MousePos = mouse;
-            app->Frame();
-        }
-    }
     void Click(float x, float y) {
         mouse = ImVec2(x, y);
         Input::MouseButtonCallback(window, GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0);
         Input::MouseButtonCallback(window, GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, 0);
         Frames();
     }
-    ImVec2 mouse{-1, -1};
     Screenshot Shot() { return ReadBackFramebuffer(app->Target().ResolvedFramebuffer(), 1366, 768); }
 };
 
