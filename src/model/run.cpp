@@ -1,6 +1,7 @@
 #include "run.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 namespace {
@@ -39,3 +40,25 @@ std::string RunTitle(const Run& run, int step) {
 
 const char* const kOxideNames[16] = {"SiO2", "TiO2", "Al2O3", "Fe2O3", "Cr2O3", "FeO", "MnO", "MgO",
                                      "NiO",  "CoO",  "CaO",   "Na2O",  "K2O",   "P2O5", "H2O", "CO2"};
+
+TemperatureMatch StepAtTemperature(const Run& run, double celsius) {
+    TemperatureMatch match;
+    int last_at_or_above = 0, nearest = 0;
+    double nearest_gap = 0;
+    bool reaches_below = false;
+    for (const auto& [number, state] : run.steps) {
+        const double t = state.t_magma;
+        if (!std::isfinite(t)) continue;
+        if (t >= celsius) last_at_or_above = number;
+        if (t <= celsius) reaches_below = true;
+        const double gap = std::fabs(t - celsius);
+        if (nearest == 0 || gap < nearest_gap) {
+            nearest = number;
+            nearest_gap = gap;
+        }
+    }
+    match.reached = last_at_or_above > 0 && reaches_below && std::isfinite(celsius);
+    match.step = match.reached ? last_at_or_above : nearest;
+    if (match.step == 0 && run.Loaded()) match.step = 1;
+    return match;
+}

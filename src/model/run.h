@@ -105,3 +105,13 @@ bool AdvanceAnimation(Cursor& cursor, const Run& run, double now, double timeste
 
 // The shown run as a window names it: "<file name>, step k/N" ("" without a run).
 std::string RunTitle(const Run& run, int step);
+
+// A run's step at a magma temperature, for setting runs that cool along different paths
+// side by side: the last step whose magma is at or above `celsius` (a run reheated by a
+// recharge may pass it more than once). `reached` is false when the run never passes that
+// temperature (it starts below it, or never cools to it); `step` is then its nearest step.
+struct TemperatureMatch {
+    int step = 0;  // 0 for a run without steps
+    bool reached = false;
+};
+TemperatureMatch StepAtTemperature(const Run& run, double celsius);

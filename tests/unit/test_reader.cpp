@@ -531,3 +531,36 @@ TEST(Cursor, RunTitleNamesFileAndStep) {
     EXPECT_EQ(RunTitle(run, 12), "afc_granite.xlsx, step 12/150");
     EXPECT_EQ(RunTitle(run, 999), "afc_granite.xlsx, step 150/150");
 }
+
+// The step of each run at a magma temperature, for runs set side by side.
+TEST(RunSteps, StepAtTemperature) {
+    auto run_of = [](std::vector<double> temperatures) {
+        ::Run run;
+        for (std::size_t i = 0; i < temperatures.size(); ++i) run.steps[static_cast<int>(i) + 1].t_magma = temperatures[i];
+        return run;
+    };
+    const double nan = kVarnokNaN;
+    const struct {
+        const char* what;
+        std::vector<double> temperatures;
+        double celsius;
+        int step;
+        bool reached;
+    } cases[] = {
+        {"cooling fast", {1250, 1200, 1100, 1000, 900}, 1050, 3, true},
+        {"cooling slowly", {1250, 1240, 1230, 1220, 1210, 1100, 1000}, 1050, 6, true},
+        {"an equal temperature is at or above", {1250, 1200, 1100, 1000}, 1100, 3, true},
+        {"reheated by a recharge: the last step at or above", {1250, 1100, 1000, 1150, 1050, 950}, 1120, 4, true},
+        {"never cools to it: its nearest step", {1250, 1200, 1150}, 1000, 3, false},
+        {"starts below it: its nearest step", {1000, 950, 900}, 1100, 1, false},
+        {"the first step only", {1250, 1000}, 1250, 1, true},
+        {"absent temperatures are passed over", {1250, nan, 1100, nan, 1000}, 1050, 3, true},
+        {"no temperature at all", {nan, nan}, 1000, 1, false},
+        {"no steps", {}, 1000, 0, false},
+    };
+    for (const auto& c : cases) {
+        const TemperatureMatch m = StepAtTemperature(run_of(c.temperatures), c.celsius);
+        EXPECT_EQ(m.step, c.step) << c.what;
+        EXPECT_EQ(m.reached, c.reached) << c.what;
+    }
+}
