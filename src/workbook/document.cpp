@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -239,8 +240,10 @@ struct PartOverflow : std::exception {};
 // PartOverflow: the caller then reads it the plain way.
 class InflatingPart : public Sheet::GrowingText {
 public:
-    InflatingPart(zip_file_t* f, std::size_t size, std::uint64_t most, std::string part)
-        : file(f), capacity(size), limit(most), name(std::move(part)), buffer(new char[size]) {
+    // Takes the open part over: it is closed however this ends.
+    InflatingPart(std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> f, std::size_t size, std::uint64_t most,
+                  std::string part)
+        : file(std::move(f)), capacity(size), limit(most), name(std::move(part)), buffer(new char[size]) {
         worker = std::thread([this] { Work(); });
     }
     ~InflatingPart() override {
@@ -249,7 +252,6 @@ public:
             stop = true;
         }
         worker.join();
-        zip_fclose(file);
     }
     InflatingPart(const InflatingPart&) = delete;
     InflatingPart& operator=(const InflatingPart&) = delete;
@@ -276,16 +278,16 @@ private:
             zip_int64_t n = 0;
             bool beyond = false;
             if (filled < capacity) {
-                n = zip_fread(file, buffer.get() + filled, std::min(kChunk, capacity - filled));
+                n = zip_fread(file.get(), buffer.get() + filled, std::min(kChunk, capacity - filled));
             } else {
                 char probe = 0;
-                n = zip_fread(file, &probe, 1);
+                n = zip_fread(file.get(), &probe, 1);
                 beyond = n > 0;
             }
             std::lock_guard<std::mutex> lock(mutex);
             if (n < 0) {
                 failed = true;
-                error = "cannot inflate workbook part " + name + ": " + zip_file_strerror(file);
+                error = "cannot inflate workbook part " + name + ": " + zip_file_strerror(file.get());
             } else if (beyond) {
                 overflow = true;
             } else if (n == 0) {
@@ -303,7 +305,7 @@ private:
         }
     }
 
-    zip_file_t* file;
+    std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file;
     std::size_t capacity;
     std::uint64_t limit;
     std::string name;
@@ -384,10 +386,13 @@ std::shared_ptr<Sheet> Document::Worksheet(const std::string& name) {
     zip_stat_t st;
     if (index >= 0 && zip_stat_index(impl->archive, static_cast<zip_uint64_t>(index), 0, &st) == 0 &&
         (st.valid & ZIP_STAT_SIZE) && st.size > 0 && st.size <= impl->limits.part_bytes) {
-        if (zip_file_t* file = zip_fopen_index(impl->archive, static_cast<zip_uint64_t>(index), 0)) {
-            std::vector<std::string> shared = shared_strings();
+        std::vector<std::string> shared = shared_strings();
+        std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(
+            zip_fopen_index(impl->archive, static_cast<zip_uint64_t>(index), 0), zip_fclose);
+        if (file) {
             try {
-                InflatingPart part(file, static_cast<std::size_t>(st.size), impl->limits.part_bytes, sheet_part);
+                InflatingPart part(std::move(file), static_cast<std::size_t>(st.size), impl->limits.part_bytes,
+                                   sheet_part);
                 return Sheet::Parse(part, static_cast<std::size_t>(st.size), std::move(shared), impl->limits.sheet_bytes);
             } catch (const PartOverflow&) {
                 // Larger than its header says: read the plain way below.
