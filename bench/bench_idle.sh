@@ -35,8 +35,8 @@ measure() {
 measure block
 # Held a moment, as a hand would: input is sampled once per frame.
 xdotool keydown End; sleep 0.1; xdotool keyup End        # the last step
+for _ in $(seq 1 100); do xdotool getwindowname "$WINDOW" | grep -q "step 2000/2000$" && break; sleep 0.05; done
 xdotool mousemove 148 91; sleep 0.2; xdotool click 1     # Pixel
-sleep 0.2
 xdotool mousemove 1300 740
 sleep 2
 measure pixel_pulse

@@ -467,9 +467,10 @@ void Application::DrawChamber(int width, int height, int fb_width, int fb_height
     const int sampled = std::min(fb_width, static_cast<int>(std::ceil(window_frame.Area().right * scale)) + 2);
     if (key == kept_chamber && target.Compose(fb_width, fb_height, settings.background, sampled)) return;
     const ChamberFrame frame(static_cast<float>(width), static_cast<float>(height), static_cast<float>(sampled) / scale);
-    kept_chamber.options.pulse_time = key.options.pulse_time;
+    ChamberKey kept_but_pulse = kept_chamber;
+    kept_but_pulse.options.pulse_time = key.options.pulse_time;
     ChamberRenderer::Rows band;
-    if (key == kept_chamber && renderer.PulseRows(shown.cursor.step, frame, band)) {
+    if (key == kept_but_pulse && renderer.PulseRows(shown.cursor.step, frame, band)) {
         // Only the pulse moved on: only the rows of the newest cells are drawn anew.
         const float sy = height > 0 ? static_cast<float>(fb_height) / static_cast<float>(height) : 1.0f;
         const int row0 = static_cast<int>(std::floor((static_cast<float>(height) - band.bottom) * sy));
@@ -477,6 +478,7 @@ void Application::DrawChamber(int width, int height, int fb_width, int fb_height
         if (target.BeginRows(fb_width, fb_height, sampled, row0, row1)) {
             renderer.Draw(shown.run, shown.cursor.step, frame, key.options, &band);
             target.ResolveRows(row0, row1);
+            kept_chamber = key;
             return;
         }
     }

@@ -75,8 +75,8 @@ void LoadTab(ViewContext& view) {
     ImGui::BeginChild("Right", ImVec2(0, 0), false);
     ImGui::Text("Log");
     ImGui::Separator();
-    static const std::vector<Elog::Entry> kNone;
-    const std::vector<Elog::Entry>& log = view.log ? view.log->GetLog() : kNone;
+    const std::vector<Elog::Entry> none;
+    const std::vector<Elog::Entry>& log = view.log ? view.log->GetLog() : none;
     const std::size_t shown = log.size() > 49 ? 50 : log.size();
     for (std::size_t k = 0; k < shown; ++k) {
         const auto& entry = log[log.size() - 1 - k];

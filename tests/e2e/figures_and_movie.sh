@@ -43,7 +43,7 @@ away
 wait_region $plot "$WORK/plot.png" differs "$WORK/model.png" || fail "the plot tab did not open"
 menu=300x260+400+390
 region $menu "$WORK/no_menu.png"
-xdotool mousemove 400 400; sleep 0.15; xdotool click 3
+click 400 400 3
 wait_region $menu "$WORK/menu.png" differs "$WORK/no_menu.png" || fail "no menu on a right click"
 [ -n "${SHOTS:-}" ] && screenshot "$SHOTS/menu.png"
 click 480 600                      # "Save plot as PNG (2x)"

@@ -74,6 +74,7 @@ wait_region() {
 # hand would.
 click() { xdotool windowfocus "$WINDOW" 2>/dev/null; xdotool mousemove "$1" "$2"; sleep 0.15; xdotool click "${3:-1}"; sleep 0.15; }
 press() { xdotool keydown "$@"; sleep 0.1; xdotool keyup "$@"; sleep 0.1; }
+double_click() { xdotool mousemove "$1" "$2"; sleep 0.15; xdotool click --repeat 2 --delay 80 1; sleep 0.15; }
 
 # wait_exit SECONDS: waits for the viewer to end; sets EXIT_STATUS.
 wait_exit() {

@@ -5,9 +5,8 @@ source "$(dirname "$0")/lib.sh"
 mkdir -p "$WORK/runs/deep"
 "$BUILD/varnok-generate" "$WORK/runs/a.xlsx" 12 || fail "generator failed"
 "$BUILD/varnok-generate" "$WORK/runs/deep/b.xlsx" 8 || fail "generator failed"
-# Double-clicks, held a moment as a hand would; each waits for the browser to list the
-# folder it entered (its path, shown at its top).
-double() { xdotool mousemove "$1" "$2"; sleep 0.15; xdotool click --repeat 2 --delay 80 1; sleep 0.15; }
+# Each double-click waits for the browser to list the folder it entered (its path, shown
+# at its top).
 listing=640x24+363+124
 browser_changed() { away; wait_region $listing "$WORK/listing.png" differs "$WORK/listed.png" || fail "$1"; cp "$WORK/listing.png" "$WORK/listed.png"; }
 
@@ -15,11 +14,11 @@ start_viewer
 region $listing "$WORK/listed.png"
 click 298 135   # Open...
 browser_changed "the browser did not open"
-double 355 235  # "runs/" (after "home/", the test's home)
+double_click 355 235  # "runs/" (after "home/", the test's home)
 browser_changed "runs/ not entered"
-double 355 211  # "deep/" (folders first)
+double_click 355 211  # "deep/" (folders first)
 browser_changed "deep/ not entered"
-double 355 211  # "b.xlsx"
+double_click 355 211  # "b.xlsx"
 wait_title "b.xlsx, step 1/8$"
 grep -q "File: $WORK/runs/deep/b.xlsx" "$WORK/stdout.txt" || fail "b.xlsx not opened: $(cat "$WORK/stdout.txt")"
 

@@ -23,7 +23,6 @@ click 1230 146                    # first legend entry of the right plot
 wait_plot hidden differs initial "legend click changed nothing"
 click 1230 146                    # and back
 wait_plot shown equals initial "second legend click did not bring the series back"
-double_click() { xdotool mousemove "$1" "$2"; sleep 0.15; xdotool click --repeat 2 --delay 80 1; sleep 0.15; }
 double_click 900 400              # the fitted view, from the initial one
 wait_plot fitted differs initial "double-click did not fit the data"
 click 900 400 4                   # wheel up: zoom in
@@ -35,7 +34,7 @@ wait_plot refitted equals fitted "double-click after zooming did not give the fi
 # The plot's menu on a right click: its series saved as CSV.
 menu=300x260+880+390
 region $menu "$WORK/no_menu.png"
-xdotool mousemove 900 400; sleep 0.15; xdotool click 3
+click 900 400 3
 wait_region $menu "$WORK/menu.png" differs "$WORK/no_menu.png" || fail "no menu on a right click"
 click 980 546                     # "Save series as CSV"
 wait_file "$WORK/run_cumulate_masses.csv"
