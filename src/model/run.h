@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "phase_list.h"
+#include "run_columns.h"
 
 // The model's mark for an absent value.
 inline constexpr double kVarnokNaN = __builtin_nan("");
@@ -75,6 +76,7 @@ struct Run {
     double negative_phase_total = 0;
     std::uint32_t phase_column_count = 0;
     std::uint32_t composition_column = 0;
+    RunColumns columns;  // every column of the sheet, per step
 
     bool Loaded() const { return !steps.empty(); }
     int StepCount() const { return static_cast<int>(steps.size()); }

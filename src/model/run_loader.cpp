@@ -14,6 +14,7 @@
 
 #include "event_log.h"
 #include "phase_colors.h"
+#include "run_columns.h"
 #include "workbook.h"
 
 using workbook::Cell;
@@ -102,6 +103,7 @@ void CarryWallrock(VarnokState& to, const VarnokState& from) {
 // the text that is logged.
 class RunLoader {
 public:
+    explicit RunLoader(LoadOptions o) : options(o) {}
     bool Load(const std::string& path);
     Run run;
     std::vector<LogMessage> messages;  // what the load has to say, in order
@@ -112,6 +114,7 @@ private:
         return row_index;
     }
     void ReadRows(const Sheet& sheet);
+    void KeepColumns(const Sheet& sheet);
     void InputMagmaState(const Sheet& sheet, VarnokState& state, unsigned row);
     void ReadRecharge(const Sheet& sheet, VarnokState& state, unsigned row);
     void ReadWallrock(const Sheet& sheet, VarnokState& state, unsigned row);
@@ -133,6 +136,9 @@ private:
     std::vector<bool> repeated_phase;                 // by column: the name came earlier in its group
     RowIndex row_index;
     std::shared_ptr<VarnokState> initial_wallrock;
+    LoadOptions options;
+    std::vector<unsigned> step_rows;  // the sheet row of each step, in step order
+    std::uint64_t run_bytes = 0;      // what the steps take, against kRunMemoryLimit
 };
 
 // What a run may take in memory once loaded. Every step holds every phase column, so
@@ -297,6 +303,7 @@ bool RunLoader::Load(const std::string& path) {
 
     try {
         ReadRows(*sheet);
+        if (options.keep_columns) KeepColumns(*sheet);
     } catch (const LoadFailure& failure) {
         Report("File: " + path + "\nfailed to load: " + failure.what(), CriticalError);
         return false;
@@ -312,7 +319,6 @@ bool RunLoader::Load(const std::string& path) {
 
 void RunLoader::ReadRows(const Sheet& sheet) {
     std::int32_t next_step = 1;
-    std::uint64_t run_bytes = 0;
     unsigned r = 4;
     while (r <= row_count) {
         const RowCells& cells = Cells(sheet, r);
@@ -384,12 +390,86 @@ void RunLoader::ReadRows(const Sheet& sheet) {
                                   " MiB of memory (" + std::to_string(next_step) + " steps of " +
                                   std::to_string(run.phase_column_count) + " phase columns so far).");
             run.steps.emplace(next_step, std::move(state));
+            step_rows.push_back(r);
             if (event == EventAFC || (event == EventLiquidus && run.has_wallrock)) run.wallrock_steps.push_back(next_step);
             if (event == EventRFC) run.recharge_steps.push_back(next_step);
             ++next_step;
         }
         r += (event == EventAFC || event == EventRFC) ? 2 : 1;
     }
+}
+
+void RunLoader::KeepColumns(const Sheet& sheet) {
+    // Which columns are there (a header or a step's cell) and what their step cells hold.
+    struct Seen {
+        bool present = false;
+        std::uint32_t numbers = 0, texts = 0;
+    };
+    std::vector<Seen> seen;
+    auto see = [&](std::uint32_t column) -> Seen& {
+        if (column >= seen.size()) seen.resize(column + 1);
+        seen[column].present = true;
+        return seen[column];
+    };
+    std::vector<std::string> headers;
+    for (auto [c, end] = sheet.RowCells(1); c != end; ++c) {
+        if (c->kind == CellKind::Empty) continue;
+        see(c->column);
+        if (c->column >= headers.size()) headers.resize(c->column + 1);
+        headers[c->column] = sheet.AsString(*c);
+    }
+    for (unsigned row : step_rows)
+        for (auto [c, end] = sheet.RowCells(row); c != end; ++c) {
+            if (c->kind == CellKind::Empty) continue;
+            Seen& s = see(c->column);
+            if (c->kind == CellKind::Text || c->kind == CellKind::Error) ++s.texts;
+            else ++s.numbers;
+        }
+    headers.resize(seen.size());
+
+    // A header text that several columns carry names each by its column as well.
+    std::map<std::string_view, int> uses;
+    for (std::uint32_t column = 1; column < seen.size(); ++column)
+        if (seen[column].present && !headers[column].empty()) ++uses[headers[column]];
+
+    const std::size_t steps = step_rows.size();
+    std::vector<int> slot(seen.size(), -1);
+    std::uint32_t dropped = 0;
+    for (std::uint32_t column = 1; column < seen.size(); ++column) {
+        if (!seen[column].present) continue;
+        RunColumn kept;
+        kept.header = headers[column];
+        kept.name = ColumnDisplayName(kept.header, column, !kept.header.empty() && uses[kept.header] > 1);
+        kept.sheet_column = column;
+        kept.text = seen[column].texts > 0 && seen[column].numbers == 0;
+        const std::uint64_t bytes = steps * (kept.text ? sizeof(std::string) : sizeof(double)) + sizeof(RunColumn);
+        // A sheet of scattered cells could name thousands of columns: beyond what a run
+        // may take, the rest are left out (and the log says so), the chamber unharmed.
+        if (run_bytes + bytes > kRunMemoryLimit) {
+            ++dropped;
+            continue;
+        }
+        run_bytes += bytes;
+        if (kept.text) kept.texts.resize(steps);
+        else {
+            kept.numbers.assign(steps, kNaN);
+            kept.text_cells = seen[column].texts;
+        }
+        slot[column] = static_cast<int>(run.columns.columns.size());
+        run.columns.columns.push_back(std::move(kept));
+    }
+    for (std::size_t i = 0; i < steps; ++i)
+        for (auto [c, end] = sheet.RowCells(step_rows[i]); c != end; ++c) {
+            if (c->column >= slot.size() || slot[c->column] < 0) continue;
+            RunColumn& kept = run.columns.columns[static_cast<std::size_t>(slot[c->column])];
+            if (kept.text) kept.texts[i] = sheet.Text(*c);
+            else if (c->kind != CellKind::Text && c->kind != CellKind::Error && c->kind != CellKind::Empty)
+                kept.numbers[i] = c->number;
+        }
+    if (dropped > 0)
+        Report("File: " + run.path + "\n" + std::to_string(dropped) +
+                   " columns were not kept for exploring: they would take more memory than a run may.",
+               Caution);
 }
 
 void RunLoader::InputMagmaState(const Sheet& whole, VarnokState& state, unsigned row) {
@@ -536,8 +616,9 @@ bool RunLoader::Finish(const std::string& path) {
     return true;
 }
 
-bool LoadRun(const std::string& path, Run& out, PhaseColors& colors, std::vector<LogMessage>& messages) {
-    RunLoader loader;
+bool LoadRun(const std::string& path, Run& out, PhaseColors& colors, std::vector<LogMessage>& messages,
+             LoadOptions options) {
+    RunLoader loader(options);
     const bool loaded = loader.Load(path);
     messages = std::move(loader.messages);
     if (!loaded) return false;
