@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "csv_text.h"
+
 namespace {
 
 class Table {
@@ -28,10 +30,7 @@ private:
                 if (c == '\t' || c == '\n' || c == '\r') c = ' ';
             return t;
         }
-        if (s.find_first_of(",\"\n\r") == std::string::npos) return s;
-        std::string q = "\"";
-        for (char c : s) q += c == '"' ? std::string("\"\"") : std::string(1, c);
-        return q + "\"";
+        return CsvField(s);
     }
     char sep;
 };

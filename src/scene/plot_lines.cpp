@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "csv_text.h"
 #include "phase_colors.h"
 #include "run.h"
 
@@ -61,7 +62,7 @@ PlotDefinition DefinePlot(PlotKind kind, const Run& run, const PlotSeries& plots
 
 std::string PlotCsv(const PlotSeries& plots, const std::vector<PlotLineData>& lines) {
     std::string csv = "step,T magma (C)";
-    for (const PlotLineData& line : lines) csv += "," + line.name;
+    for (const PlotLineData& line : lines) csv += "," + CsvField(line.name);
     csv += '\n';
     char number[32];
     auto add = [&](float v) {

@@ -19,6 +19,33 @@ keys = list(d["steps"][0].keys())
 assert keys[:6] == ["step", "row", "id", "run_mode", "event_type", "event_name"], keys
 assert keys[6] == "t_magma" and keys[27] == "f_h2o_wallrock", keys
 PY
+# The whole run as CSV, read back as Python reads CSV, agrees with the JSON model.
+"$BUILD/varnok-dump" --csv "$WORK/run.xlsx" > "$WORK/run.csv"; status=$?
+[ "$status" -eq 0 ] || fail "dump --csv exit status $status"
+python3 - "$WORK/run.csv" "$WORK/run.json" <<'PY' || fail "CSV disagrees with the JSON"
+import csv, json, sys
+rows = list(csv.reader(open(sys.argv[1], newline="")))
+d = json.load(open(sys.argv[2]))
+header, body = rows[0], rows[1:]
+assert header[:5] == ["step", "event", "ID", "Melts Run Mode", "Event"], header[:5]
+assert "Comment" in header and "WR Melt K2O" in header and "Temperature Step Total olivine {1}" in header
+assert len(set(header)) == len(header), "names repeat"
+assert len(body) == len(d["steps"]) == 60
+col = {name: i for i, name in enumerate(header)}
+silica = d["steps"][0]["melt_composition"] and header.index("Melt SiO2")
+for row, s in zip(body, d["steps"]):
+    assert len(row) == len(header)
+    assert int(row[0]) == s["step"] and row[1] == s["event_name"]
+    assert int(row[col["ID"]]) == s["id"] and row[col["Melts Run Mode"]] == s["run_mode"]
+    for name, key in (("Magma T (C)", "t_magma"), ("Melt Mass (g)", "m_melt"), ("Magma Mass (g)", "m_magma")):
+        if s[key] is not None:
+            assert float(row[col[name]]) == s[key], (name, row[col[name]], s[key])
+    if s["melt_composition"][0] is not None:
+        assert float(row[silica]) == s["melt_composition"][0]
+PY
+"$BUILD/varnok-dump" --csv "$WORK/missing.xlsx" > "$WORK/missing.csv" 2> "$WORK/missing.err"; status=$?
+[ "$status" -eq 1 ] && [ ! -s "$WORK/missing.csv" ] && grep -q "File not found" "$WORK/missing.err" || fail "--csv of a missing file: $status"
+"$BUILD/varnok-dump" --csv --json "$WORK/run.xlsx" > /dev/null 2>&1; [ $? -eq 2 ] || fail "--csv with --json"
 "$BUILD/varnok-dump" "$WORK/missing.xlsx" > "$WORK/missing.json"; status=$?
 [ "$status" -eq 1 ] || fail "missing file: exit status $status"
 python3 -c "import json,sys; d=json.load(open(sys.argv[1])); assert d['initialized'] is False and d['steps'] == [] and d['log'][0]['severity'] == 'CriticalError'" "$WORK/missing.json" || fail "bad failure JSON"

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "fixture.h"
+#include "run_csv.h"
 
 using fixture::Data;
 using fixture::kF;
@@ -23,7 +24,7 @@ struct ColumnRun : ::testing::Test {
         // kF + 52: no header; kF + 53: a header over no cells.
         header.cells.push_back(xlsxw::Str(kF + 53, "Unused"));
         Data a = Plain(4, "FC"), b = Plain(5, "AFC"), companion = Plain(6, "FC", 999), c = Plain(7, "FC");
-        a.cells.insert(a.cells.end(), {{kF + 50, "'first"}, {kF + 51, "1.5"}, {kF + 52, "7"}, {kF + 49, "2"}});
+        a.cells.insert(a.cells.end(), {{kF + 50, "'first, \"quoted\""}, {kF + 51, "1.5"}, {kF + 52, "7"}, {kF + 49, "2"}});
         b.cells.insert(b.cells.end(), {{kF + 50, "'second"}, {kF + 51, "'n/a"}, {kF + 49, "1E-3"}});
         companion.cells.push_back({kF + 51, "99"});
         c.cells.insert(c.cells.end(), {{kF + 51, "-4"}, {kF + 52, ""}, {kF + 49, "5"}});
@@ -71,7 +72,7 @@ TEST_F(ColumnRun, EveryColumnPerStepInWorkbookOrder) {
         // The chamber reads 0 as absent here; the column keeps what is stored.
         {"Cum step", false, {nan, nan, nan}, {"", "", ""}, 0},
         {"End", false, {2, 0.001, nan}, {"2", "0.001", ""}, 1},                // an error cell
-        {"Comment", true, {}, {"first", "second", ""}, 0},
+        {"Comment", true, {}, {"first, \"quoted\"", "second", ""}, 0},
         {"T (column D)", false, {1100.5, 1100.5, 1100.5}, {"1100.5", "1100.5", "1100.5"}, 0},
         {"T (column " + ColumnLetters(kF + 51) + ")", false, {1.5, nan, -4}, {"1.5", "", "-4"}, 1},  // text in numbers
         {"column " + ColumnLetters(kF + 52), false, {7, nan, nan}, {"7", "", ""}, 0},  // no header, a blank cell
@@ -94,6 +95,23 @@ TEST_F(ColumnRun, EveryColumnPerStepInWorkbookOrder) {
     // The chamber's own fields are read as before beside them.
     EXPECT_EQ(model.run.steps.at(2).event_name, "AFC");
     EXPECT_TRUE(std::isnan(model.run.steps.at(1).m_cumulate_step));
+}
+
+// The CSV of the whole run: a line per step, the step and event first, every column,
+// quoted where a spreadsheet needs it.
+TEST_F(ColumnRun, WholeRunAsCsv) {
+    const std::string csv = RunCsv(model.run);
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; (end = csv.find('\n', at)) != std::string::npos; at = end + 1)
+        lines.push_back(csv.substr(at, end - at));
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].rfind("step,event,ID,Melts Run Mode,Event,T (column D),WR T,", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find(",T (column " + ColumnLetters(kF + 51) + "),column " + ColumnLetters(kF + 52) + ",Unused"),
+              std::string::npos);
+    EXPECT_EQ(lines[1].rfind("1,FC,1,isobaric,FC,1100.5,", 0), 0u) << lines[1];
+    EXPECT_NE(lines[1].find(",\"first, \"\"quoted\"\"\",1.5,7,"), std::string::npos) << lines[1];
+    EXPECT_EQ(lines[2].rfind("2,AFC,", 0), 0u);
+    EXPECT_NE(lines[3].find(",,-4,,"), std::string::npos) << lines[3];  // empty comment, -4, blank cell, unused
 }
 
 TEST_F(ColumnRun, FindByNameOrUniquePart) {
