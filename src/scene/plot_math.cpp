@@ -63,3 +63,29 @@ std::string PlotTickLabel(double v, double step) {
     if (text.find_first_not_of("-0.") == std::string::npos && text[0] == '-') text.erase(0, 1);  // no "-0"
     return text;
 }
+
+std::vector<double> PlotLogTicks(const PlotRange& r, double pixels, double label_pixels) {
+    std::vector<double> ticks;
+    if (!std::isfinite(r.min) || !std::isfinite(r.max) || !(r.max > r.min) || !(pixels > 0)) return ticks;
+    // Beyond what a double holds as a value, no tick can be labelled.
+    if (r.min < -300 || r.max > 300) return ticks;
+    if (r.max - r.min >= 1) {
+        const double most = std::max(1.0, std::floor(pixels / (std::max(label_pixels, 1.0) + 12.0)));
+        const double first = std::ceil(r.min), last = std::floor(r.max);
+        const double every = std::max(1.0, std::ceil((last - first + 1) / most));
+        for (double d = std::ceil(first / every) * every; d <= last; d += every) ticks.push_back(d);
+        return ticks;
+    }
+    const PlotRange values{std::pow(10.0, r.min), std::pow(10.0, r.max)};
+    for (double v : PlotTicks(values, pixels, label_pixels))
+        if (v > 0) ticks.push_back(std::log10(v));
+    return ticks;
+}
+
+std::string PlotLogTickLabel(double v) {
+    char buffer[64];
+    const double value = std::pow(10.0, v);
+    // Whole powers print exactly (0.001, not 0.00100000000000000002).
+    std::snprintf(buffer, sizeof buffer, "%.4g", value);
+    return buffer;
+}

@@ -26,3 +26,10 @@ std::vector<double> PlotTicks(const PlotRange& r, double pixels, double label_pi
 std::string PlotTickLabel(double v, double step);
 // Spacing of a tick list (0 for fewer than two ticks).
 double PlotTickStep(const std::vector<double>& ticks);
+
+// Ticks of a log axis, whose range is in powers of ten: at whole powers when the range
+// spans a decade or more (every k-th when they would not fit), else at the 1, 2, 5 ticks
+// of the values themselves. Positions are powers, as the range is.
+std::vector<double> PlotLogTicks(const PlotRange& r, double pixels, double label_pixels);
+// Text of a log axis tick: the value 10^v, in %g form.
+std::string PlotLogTickLabel(double v);

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -20,6 +21,7 @@ namespace {
 struct Series {
     std::string name;
     ImU32 colour;
+    int style;
     const float* xs;
     const float* ys;
     int count;
@@ -35,6 +37,7 @@ struct PlotState : View {
     bool csv_requested = false;
     int image_scale = 0;  // "Save plot as PNG" at this scale, chosen in this frame
     int clicked = -1;  // index of the point clicked in this frame, or -1
+    int clicked_series = -1;
     ImVec2 size;  // the plot's size as last drawn
 };
 
@@ -118,6 +121,20 @@ void VerticalText(ImDrawList* draw, ImVec2 layout, ImVec2 centre, ImU32 colour, 
 }
 
 bool Finite(float v) { return std::isfinite(v); }
+
+std::vector<double> Ticks(const PlotRange& r, int flags, double pixels, double label_pixels) {
+    return flags & AxisLog ? PlotLogTicks(r, pixels, label_pixels) : PlotTicks(r, pixels, label_pixels);
+}
+std::string TickLabel(double v, int flags, const std::vector<double>& ticks) {
+    return flags & AxisLog ? PlotLogTickLabel(v) : PlotTickLabel(v, PlotTickStep(ticks));
+}
+// A position on an axis as the data has it, to the precision `span` calls for.
+std::string ValueText(double v, int flags, double span) {
+    if (!(flags & AxisLog)) return PlotTickLabel(v, span);
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, "%.4g", std::pow(10.0, v));
+    return buffer;
+}
 
 }  // namespace
 
@@ -203,9 +220,9 @@ bool BeginPlot(const char* title, const char* x_label, const char* y_label, cons
     const float line = ImGui::GetTextLineHeight();
     const float pad = 6;
     // The y tick labels' width, measured on the labels of the current range.
-    const std::vector<double> probe = PlotTicks(state.y, size.y, line);
+    const std::vector<double> probe = Ticks(state.y, c.y_flags, size.y, line);
     float label_w = ImGui::CalcTextSize("0").x;
-    for (double v : probe) label_w = std::max(label_w, ImGui::CalcTextSize(PlotTickLabel(v, PlotTickStep(probe)).c_str()).x);
+    for (double v : probe) label_w = std::max(label_w, ImGui::CalcTextSize(TickLabel(v, c.y_flags, probe).c_str()).x);
     c.area = ImRect(ImVec2(c.frame.Min.x + line + pad + label_w + pad, c.frame.Min.y + line + pad),
                     ImVec2(c.frame.Max.x - pad, c.frame.Max.y - 2 * line - 2 * pad));
     if (c.area.GetWidth() < 10 || c.area.GetHeight() < 10) return false;
@@ -224,21 +241,22 @@ bool BeginPlot(const char* title, const char* x_label, const char* y_label, cons
     VerticalText(draw, c.area.Min, ImVec2(c.frame.Min.x + line / 2 + 1, c.area.GetCenter().y), text, y_label);
 
     // Ticks and grid. X labels need their own width; y labels only their height.
-    const std::string wide = PlotTickLabel(-std::max(std::fabs(state.x.min), std::fabs(state.x.max)),
-                                           (state.x.max - state.x.min) / 10);
-    const std::vector<double> x_ticks = PlotTicks(state.x, c.area.GetWidth(), ImGui::CalcTextSize(wide.c_str()).x);
+    const std::string wide = c.x_flags & AxisLog ? "0.0001e-100"
+                                                 : PlotTickLabel(-std::max(std::fabs(state.x.min), std::fabs(state.x.max)),
+                                                                 (state.x.max - state.x.min) / 10);
+    const std::vector<double> x_ticks = Ticks(state.x, c.x_flags, c.area.GetWidth(), ImGui::CalcTextSize(wide.c_str()).x);
     for (double v : x_ticks) {
         const float px = ToX(v);
         draw->AddLine(ImVec2(px, c.area.Min.y), ImVec2(px, c.area.Max.y), grid);
-        const std::string label = PlotTickLabel(v, PlotTickStep(x_ticks));
+        const std::string label = TickLabel(v, c.x_flags, x_ticks);
         const ImVec2 ls = ImGui::CalcTextSize(label.c_str());
         draw->AddText(ImVec2(px - ls.x / 2, c.area.Max.y + pad / 2), text, label.c_str());
     }
-    const std::vector<double> y_ticks = PlotTicks(state.y, c.area.GetHeight(), line);
+    const std::vector<double> y_ticks = Ticks(state.y, c.y_flags, c.area.GetHeight(), line);
     for (double v : y_ticks) {
         const float py = ToY(v);
         draw->AddLine(ImVec2(c.area.Min.x, py), ImVec2(c.area.Max.x, py), grid);
-        const std::string label = PlotTickLabel(v, PlotTickStep(y_ticks));
+        const std::string label = TickLabel(v, c.y_flags, y_ticks);
         const ImVec2 ls = ImGui::CalcTextSize(label.c_str());
         draw->AddText(ImVec2(c.area.Min.x - pad - ls.x, py - ls.y / 2), text, label.c_str());
     }
@@ -247,12 +265,13 @@ bool BeginPlot(const char* title, const char* x_label, const char* y_label, cons
     return true;
 }
 
-void PlotLine(const char* name, const float* xs, const float* ys, int count, const ImVec4* colour) {
+void PlotLine(const char* name, const float* xs, const float* ys, int count, const ImVec4* colour, int style) {
     Current& c = Ctx().current;
     if (!c.state) return;
     const ImU32 col = colour ? ImGui::ColorConvertFloat4ToU32(*colour) : kPalette[c.palette_index % 10];
     if (!colour) ++c.palette_index;
-    c.series.push_back({name, col, xs, ys, count});
+    c.series.push_back({name, col, style, xs, ys, count});
+    const bool lines = style != MarkersOnly, markers = style != LinesOnly;
     if (c.state->hidden[name]) return;
 
     const float thickness = (c.state->hovered_legend == name ? 2.5f : 1.0f) * Px();
@@ -268,7 +287,7 @@ void PlotLine(const char* name, const float* xs, const float* ys, int count, con
     ImVec2 last_marker(-FLT_MAX, -FLT_MAX);
     int marker_column = INT_MIN;
     auto flush_column = [&]() {
-        if (column != INT_MIN && col_max > col_min && col_x >= a.Min.x && col_x <= a.Max.x)
+        if (lines && column != INT_MIN && col_max > col_min && col_x >= a.Min.x && col_x <= a.Max.x)
             draw->AddLine(ImVec2(col_x, col_min), ImVec2(col_x, col_max), col, thickness);
     };
     for (int i = 0; i < count; ++i) {
@@ -288,7 +307,7 @@ void PlotLine(const char* name, const float* xs, const float* ys, int count, con
         } else {
             flush_column();
             // Cull segments wholly outside the area.
-            if (have_prev && !((prev.x < a.Min.x && p.x < a.Min.x) || (prev.x > a.Max.x && p.x > a.Max.x) ||
+            if (lines && have_prev && !((prev.x < a.Min.x && p.x < a.Min.x) || (prev.x > a.Max.x && p.x > a.Max.x) ||
                                (prev.y < a.Min.y && p.y < a.Min.y) || (prev.y > a.Max.y && p.y > a.Max.y)))
                 draw->AddLine(prev, p, col, thickness);
             column = this_column;
@@ -298,7 +317,7 @@ void PlotLine(const char* name, const float* xs, const float* ys, int count, con
         // Markers: hollow circles of 3 px, at most one per pixel column and never two
         // on the same spot.
         const bool new_column = this_column != marker_column;
-        if (inside && new_column && (std::fabs(p.x - last_marker.x) >= 2 || std::fabs(p.y - last_marker.y) >= 2)) {
+        if (markers && inside && new_column && (std::fabs(p.x - last_marker.x) >= 2 || std::fabs(p.y - last_marker.y) >= 2)) {
             draw->AddCircle(p, 3.0f * Px(), col, 8, Px());
             last_marker = p;
         }
@@ -309,12 +328,12 @@ void PlotLine(const char* name, const float* xs, const float* ys, int count, con
     flush_column();
 }
 
-void Marker(double x, const ImVec4& colour) {
+void Marker(double x, const ImVec4& colour, float width) {
     const Current& c = Ctx().current;
     if (!c.state || !c.draw) return;
     const float px = ToX(x);
     if (!std::isfinite(px) || px < c.area.Min.x || px > c.area.Max.x) return;
-    c.draw->AddLine(ImVec2(px, c.area.Min.y), ImVec2(px, c.area.Max.y), ImGui::GetColorU32(colour), 1.5f * Px());
+    c.draw->AddLine(ImVec2(px, c.area.Min.y), ImVec2(px, c.area.Max.y), ImGui::GetColorU32(colour), width * Px());
 }
 
 namespace {
@@ -457,8 +476,8 @@ void Hover(const Current& c, PlotState& s, bool released_click) {
     const ImGuiIO& io = ImGui::GetIO();
     const ImRect& a = c.area;
     const double mx = FromX(io.MousePos.x), my = FromY(io.MousePos.y);
-    const std::string here =
-        PlotTickLabel(mx, (s.x.max - s.x.min) / 100) + ", " + PlotTickLabel(my, (s.y.max - s.y.min) / 100);
+    const std::string here = ValueText(mx, c.x_flags, (s.x.max - s.x.min) / 100) + ", " +
+                             ValueText(my, c.y_flags, (s.y.max - s.y.min) / 100);
     const ImVec2 hs = ImGui::CalcTextSize(here.c_str());
     c.draw->AddText(ImVec2(a.Max.x - hs.x - 4, a.Max.y - hs.y - 2), ImGui::GetColorU32(ImGuiCol_Text), here.c_str());
     float best = 15.0f * 15.0f;
@@ -478,11 +497,20 @@ void Hover(const Current& c, PlotState& s, bool released_click) {
         }
     }
     if (!best_series) return;
-    if (released_click) s.clicked = best_index;
+    if (released_click) {
+        s.clicked = best_index;
+        s.clicked_series = static_cast<int>(best_series - c.series.data());
+    }
+    auto value = [](float v, int flags) {
+        char buffer[48];
+        if (flags & AxisLog) std::snprintf(buffer, sizeof buffer, "%.6g", std::pow(10.0, static_cast<double>(v)));
+        else std::snprintf(buffer, sizeof buffer, "%.3f", static_cast<double>(v));
+        return std::string(buffer);
+    };
     ImGui::BeginTooltip();
     ImGui::Text("%s", best_series->name.c_str());
-    ImGui::Text("x: %.3f  y: %.3f", static_cast<double>(best_series->xs[best_index]),
-                static_cast<double>(best_series->ys[best_index]));
+    ImGui::Text("x: %s  y: %s", value(best_series->xs[best_index], c.x_flags).c_str(),
+                value(best_series->ys[best_index], c.y_flags).c_str());
     ImGui::EndTooltip();
 }
 
@@ -507,10 +535,11 @@ void EndPlot() {
     c.state = nullptr;
 }
 
-bool TakeClickedPoint(int& index) {
+bool TakeClickedPoint(int& index, int* series) {
     PlotState* last = Ctx().last;
     if (!last || last->clicked < 0) return false;
     index = last->clicked;
+    if (series) *series = last->clicked_series;
     last->clicked = -1;
     return true;
 }

@@ -17,7 +17,11 @@
 
 namespace Plot {
 
-enum AxisFlags { AxisNone = 0, AxisInvert = 1 };
+// AxisLog: the values given for that axis are log10 of the data; ticks, the mouse position
+// and the tooltip read as the data.
+enum AxisFlags { AxisNone = 0, AxisInvert = 1, AxisLog = 2 };
+
+enum LineStyle { LinesAndMarkers = 0, LinesOnly = 1, MarkersOnly = 2 };
 
 // Ranges for the next BeginPlot; with ImGuiCond_Once only the first time that plot is
 // shown with data of this `generation` (a new run refits).
@@ -30,13 +34,14 @@ bool BeginPlot(const char* title, const char* x_label, const char* y_label, cons
                int y_flags = 0);
 // A line series with markers; `colour` null takes the next palette colour. NaN values
 // leave a gap.
-void PlotLine(const char* name, const float* xs, const float* ys, int count, const ImVec4* colour = nullptr);
-// A vertical line at x across the plot area: where the shown step lies.
-void Marker(double x, const ImVec4& colour);
+void PlotLine(const char* name, const float* xs, const float* ys, int count, const ImVec4* colour = nullptr,
+              int style = LinesAndMarkers);
+// A vertical line at x across the plot area: where the shown step lies, or an event.
+void Marker(double x, const ImVec4& colour, float width = 1.5f);
 void EndPlot();
 // After EndPlot: the index of the point clicked (a left click without a drag, near a
-// point), once.
-bool TakeClickedPoint(int& index);
+// point), once; `series` (when given) is the index of its series in drawing order.
+bool TakeClickedPoint(int& index, int* series = nullptr);
 // After EndPlot: whether "Save series as CSV" was chosen in the plot's menu (right click).
 bool TakeCsvRequest();
 // After EndPlot: whether "Save plot as PNG" (scale 1) or "(2x)" (scale 2) was chosen; the

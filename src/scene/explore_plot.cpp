@@ -1,0 +1,192 @@
+#include "explore_plot.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+
+#include "csv_text.h"
+#include "run.h"
+
+const char* const kExploreStep = "step";
+const char* const kExploreTemperature = "magma temperature";
+
+namespace {
+
+constexpr float kNaNf = std::numeric_limits<float>::quiet_NaN();
+
+// Okabe and Ito's colour-blind-safe colours (their black as a light grey, for dark
+// backgrounds).
+const unsigned kColours[8] = {0xE69F00, 0x56B4E9, 0x009E73, 0xF0E442, 0x0072B2, 0xD55E00, 0xCC79A7, 0xBBBBBB};
+
+glm::vec4 Colour(std::size_t i) {
+    const unsigned v = kColours[i % 8];
+    return glm::vec4(static_cast<float>((v >> 16) & 0xFF) / 255.0f, static_cast<float>((v >> 8) & 0xFF) / 255.0f,
+                     static_cast<float>(v & 0xFF) / 255.0f, 1.0f);
+}
+
+bool SameIgnoringCase(const std::string& a, const char* b) {
+    std::size_t i = 0;
+    for (; i < a.size() && b[i]; ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    return i == a.size() && !b[i];
+}
+
+// A choice's values for every step of a run; false when the run has no such column (or
+// it holds text).
+bool Values(const Run& run, const std::string& name, std::vector<double>& out) {
+    out.clear();
+    const int steps = run.StepCount();
+    if (SameIgnoringCase(name, kExploreStep)) {
+        for (int s = 1; s <= steps; ++s) out.push_back(s);
+        return true;
+    }
+    if (SameIgnoringCase(name, kExploreTemperature)) {
+        for (const auto& [step, state] : run.steps) out.push_back(state.t_magma);
+        return true;
+    }
+    const RunColumns& columns = run.columns;
+    int index = -1;
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (columns.columns[i].name == name) index = static_cast<int>(i);
+    if (index < 0 || columns.columns[static_cast<std::size_t>(index)].text) return false;
+    for (int s = 1; s <= steps; ++s) out.push_back(columns.Number(index, s));
+    return true;
+}
+
+// Values as the plot draws them: floats, log10 on a log axis (zero and negative values
+// left out and counted).
+std::vector<float> Plotted(const std::vector<double>& values, bool log, int& left_out) {
+    std::vector<float> out;
+    out.reserve(values.size());
+    for (double v : values) {
+        if (log && v <= 0) {
+            ++left_out;
+            out.push_back(kNaNf);
+        } else {
+            out.push_back(static_cast<float>(log ? std::log10(v) : v));
+        }
+    }
+    return out;
+}
+
+std::string Number(double v) {
+    if (!std::isfinite(v)) return "";
+    char buffer[32];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
+    return std::string(buffer, r.ptr);
+}
+
+}  // namespace
+
+std::string RunShortName(const Run& run) { return std::filesystem::path(run.path).stem().string(); }
+
+ExplorePlot DefineExplore(const std::vector<const Run*>& runs, const std::vector<int>& shown_steps,
+                          const ExploreChoice& choice) {
+    ExplorePlot plot;
+    plot.x_label = SameIgnoringCase(choice.x, kExploreTemperature) ? "T \xC2\xB0" "C (magma)"
+                   : SameIgnoringCase(choice.x, kExploreStep)      ? "Step"
+                                                                   : choice.x;
+    if (choice.log_x) plot.x_label += " (log)";
+    plot.y_label = choice.y.size() == 1 ? choice.y[0] : "value";
+    if (choice.log_y) plot.y_label += " (log)";
+    const bool several = runs.size() > 1;
+    std::vector<double> xs, ys;
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        const Run& run = *runs[r];
+        const std::string run_name = RunShortName(run);
+        if (!Values(run, choice.x, xs)) {
+            plot.missing.push_back(run_name + ": " + choice.x);
+            continue;
+        }
+        int x_left_out = 0;
+        const std::vector<float> x_plotted = Plotted(xs, choice.log_x, x_left_out);
+        ExploreMarks marks;
+        marks.run = static_cast<int>(r);
+        auto x_of = [&](int step) {
+            return step >= 1 && static_cast<std::size_t>(step) <= x_plotted.size() ? x_plotted[static_cast<std::size_t>(step - 1)]
+                                                                                   : kNaNf;
+        };
+        for (int step : run.recharge_steps) marks.recharge.push_back(x_of(step));
+        for (int step : run.wallrock_steps)
+            if (run.State(step) && run.State(step)->event_type == EventAFC) marks.wallrock.push_back(x_of(step));
+        marks.shown = x_of(r < shown_steps.size() ? shown_steps[r] : 0);
+        plot.marks.push_back(std::move(marks));
+        for (const std::string& name : choice.y) {
+            if (!Values(run, name, ys)) {
+                plot.missing.push_back(run_name + ": " + name);
+                continue;
+            }
+            ExploreLine line;
+            line.run = static_cast<int>(r);
+            line.xs = x_plotted;
+            line.ys = Plotted(ys, choice.log_y, line.left_out);
+            // A point left out on either axis counts once.
+            for (std::size_t i = 0; i < line.xs.size(); ++i)
+                if (std::isnan(line.xs[i]) && !std::isnan(line.ys[i]) && choice.log_x && xs[i] <= 0) {
+                    line.ys[i] = kNaNf;
+                    ++line.left_out;
+                }
+            line.name = several ? run_name + ": " + name : name;
+            if (line.left_out > 0) line.name += " (" + std::to_string(line.left_out) + " at or below 0 left out)";
+            line.colour = Colour(plot.lines.size());
+            plot.lines.push_back(std::move(line));
+        }
+    }
+    return plot;
+}
+
+std::string ExploreCsv(const std::vector<const Run*>& runs, const ExploreChoice& choice) {
+    std::string out = "run,step," + CsvField(choice.x);
+    for (const std::string& name : choice.y) out += "," + CsvField(name);
+    out += '\n';
+    std::vector<double> xs;
+    std::vector<std::vector<double>> ys(choice.y.size());
+    for (const Run* run : runs) {
+        if (!Values(*run, choice.x, xs)) continue;
+        std::vector<bool> has(choice.y.size());
+        for (std::size_t k = 0; k < choice.y.size(); ++k) has[k] = Values(*run, choice.y[k], ys[k]);
+        const std::string name = CsvField(RunShortName(*run));
+        for (std::size_t i = 0; i < xs.size(); ++i) {
+            out += name + "," + std::to_string(i + 1) + "," + Number(xs[i]);
+            for (std::size_t k = 0; k < choice.y.size(); ++k) out += "," + (has[k] ? Number(ys[k][i]) : std::string());
+            out += '\n';
+        }
+    }
+    return out;
+}
+
+std::string ResolveExploreName(const std::vector<const Run*>& runs, const std::string& typed, bool as_x,
+                               std::string& why) {
+    why.clear();
+    if (as_x && (SameIgnoringCase(typed, kExploreStep) || SameIgnoringCase(typed, kExploreTemperature))) {
+        std::string name = typed;
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return name;
+    }
+    std::string found;
+    for (const Run* run : runs) {
+        std::vector<std::string> candidates;
+        const int i = run->columns.Find(typed, &candidates);
+        if (i >= 0) {
+            const RunColumn& column = run->columns.columns[static_cast<std::size_t>(i)];
+            if (column.text) {
+                why = "the column \"" + column.name + "\" holds text, not numbers";
+                return "";
+            }
+            if (found.empty()) found = column.name;
+            continue;
+        }
+        if (i == -2) {
+            why = "\"" + typed + "\" names several columns:";
+            for (const std::string& c : candidates) why += "\n  " + c;
+            return "";
+        }
+    }
+    if (found.empty()) {
+        why = "no column is named \"" + typed + "\"";
+        if (as_x) why += " (X may also be \"step\" or \"magma temperature\")";
+    }
+    return found;
+}

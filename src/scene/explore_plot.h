@@ -1,0 +1,63 @@
+#pragma once
+// The Explore plot: any column of a run against any other (or against the step or the
+// magma temperature), several runs overlaid, log axes. What it shows is defined here once
+// and used by the viewer, by varnok-plot and for the plot's CSV.
+
+#include <string>
+#include <vector>
+
+#include <glm/vec4.hpp>
+
+struct Run;
+
+// What the user chose: kept in the settings and given to varnok-plot on its command line.
+struct ExploreChoice {
+    std::string x = "step";      // "step", "magma temperature" or a column's name
+    std::vector<std::string> y;  // columns' names
+    bool log_x = false, log_y = false;
+    int style = 0;               // 0: lines and points, 1: lines, 2: points
+    bool events = true;          // recharge and AFC steps marked
+};
+
+// The two choices of X that are no column (matched ignoring case).
+extern const char* const kExploreStep;         // "step"
+extern const char* const kExploreTemperature;  // "magma temperature"
+
+struct ExploreLine {
+    std::string name;          // the column's name, "<run>: <column>" with several runs
+    int run = 0;               // index into the runs given
+    std::vector<float> xs, ys; // one point per step (index step - 1), NaN where absent; log10 on log axes
+    glm::vec4 colour{1, 1, 1, 1};
+    int left_out = 0;          // points at or below zero on a log axis
+};
+
+struct ExploreMarks {
+    int run = 0;
+    std::vector<float> recharge, wallrock;  // the x of each recharge and AFC step
+    float shown = 0;                        // the x of the shown step (NaN when it has none)
+};
+
+struct ExplorePlot {
+    std::string x_label, y_label;
+    std::vector<ExploreLine> lines;
+    std::vector<ExploreMarks> marks;  // per run
+    std::vector<std::string> missing; // "<run>: <name>" for each choice a run lacks
+    bool Empty() const { return lines.empty(); }
+};
+
+// A run's short name for legends: its file name without folder and extension.
+std::string RunShortName(const Run& run);
+
+// The plot of `choice` for these runs at these shown steps (one per run).
+ExplorePlot DefineExplore(const std::vector<const Run*>& runs, const std::vector<int>& shown_steps,
+                          const ExploreChoice& choice);
+
+// The plotted values as CSV, one line per run and step: "run,step,<x>,<y...>", the values
+// as stored (not as logarithms), absent ones empty.
+std::string ExploreCsv(const std::vector<const Run*>& runs, const ExploreChoice& choice);
+
+// Resolves a name the user typed (a column's name or a unique part of it, or one of the
+// two X choices) against the runs' columns. Returns the name as the columns carry it, or
+// "" with `why` saying what is wrong (none matches, or several: they are listed).
+std::string ResolveExploreName(const std::vector<const Run*>& runs, const std::string& typed, bool as_x,
+                               std::string& why);
