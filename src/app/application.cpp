@@ -20,6 +20,7 @@
 #include "pending_file.h"
 #include "png_writer.h"
 #include "read_back.h"
+#include "run_csv.h"
 #include "run_loader.h"
 #include "settings_store.h"
 #include "state_table.h"
@@ -259,7 +260,7 @@ void Application::ListRuns() {
 
 ViewContext Application::MakeView(ViewRequests& requests, ImFont* large_font, double now, bool select_tab) {
     OpenRun& shown = Shown();
-    return ViewContext{shown.run,
+    ViewContext view{shown.run,
                        shown.cursor,
                        settings,
                        colors,
@@ -276,7 +277,14 @@ ViewContext Application::MakeView(ViewRequests& requests, ImFont* large_font, do
                        browser,
                        requests,
                        gl_renderer.c_str(),
-                       &log};
+                       &log,
+                       {},
+                       {}};
+    for (const std::unique_ptr<OpenRun>& open : runs) {
+        view.runs.push_back(&open->run);
+        view.run_steps.push_back(open->cursor.step);
+    }
+    return view;
 }
 
 void Application::ShowTitle() {
@@ -439,6 +447,7 @@ void Application::Act(const ViewRequests& requests) {
     if (requests.quit) glfwSetWindowShouldClose(window, GLFW_TRUE);
     if (requests.cancel_export) CancelExport();
     if (requests.save_state_csv) SaveStateCsv();
+    if (requests.save_run_csv && ShownRun().Loaded()) SaveText("run", RunCsv(ShownRun()), "Run table", SavedFrom::Plot);
     if (!requests.browse_to.empty()) {
         std::error_code ec;
         const std::filesystem::path target = std::filesystem::absolute(requests.browse_to, ec);

@@ -46,6 +46,11 @@ void Fields(ViewSettings& s, Visit&& visit) {
     visit("wallrock_as_mass", s.wallrock_as_mass);
     visit("simple_solids_as_wt", s.simple_solids_as_wt);
     visit("right_plot", s.right_plot);
+    visit("plot_page", s.plot_page);
+    visit("explore_log_x", s.explore.log_x);
+    visit("explore_log_y", s.explore.log_y);
+    visit("explore_style", s.explore.style);
+    visit("explore_events", s.explore.events);
     visit("export_kind", s.export_kind);
     visit("figure_width", s.figure_width);
     visit("figure_height", s.figure_height);
@@ -89,7 +94,8 @@ bool InRange(const char* name, double v) {
     if (n == "timestep") return v >= 0.05 && v <= 1.0;
     if (n == "y_axis_tick_choice") return v >= 0 && v <= 2;
     if (n == "melt_oxide_index") return v >= 0 && v <= 16;
-    if (n == "right_plot") return v == 0 || v == 1;
+    if (n == "right_plot" || n == "plot_page") return v == 0 || v == 1;
+    if (n == "explore_style") return v >= 0 && v <= 2;
     if (n == "export_kind") return v >= 0 && v <= 2;
     if (n == "figure_width") return v == 0 || (v >= kFigureMin && v <= kFigureMax);
     if (n == "figure_height") return v == 0 || (v >= kFigureMin && v <= kFigureMax);
@@ -191,6 +197,14 @@ bool LoadSettings(const std::string& path, ViewSettings& settings, std::vector<L
     }
     if (auto it = doc.find("browse_folder"); it != doc.end()) PathFrom(*it, loaded.browse_folder);
     if (auto it = doc.find("output_folder"); it != doc.end()) PathFrom(*it, loaded.output_folder);
+    // The Explore plot's columns, by name: a run without them shows what it has.
+    if (auto it = doc.find("explore_x"); it != doc.end() && it->is_string() && !it->get<std::string>().empty())
+        loaded.explore.x = it->get<std::string>();
+    if (auto it = doc.find("explore_y"); it != doc.end() && it->is_array()) {
+        loaded.explore.y.clear();
+        for (const auto& v : *it)
+            if (v.is_string() && loaded.explore.y.size() < 64) loaded.explore.y.push_back(v.get<std::string>());
+    }
     if (auto it = doc.find("browse_by_date"); it != doc.end() && it->is_boolean()) loaded.browse_by_date = it->get<bool>();
     if (auto it = doc.find("recent"); it != doc.end() && it->is_array()) {
         loaded.recent.clear();
@@ -216,6 +230,8 @@ std::string SettingsText(const ViewSettings& settings) {
     doc["browse_folder"] = PathValue(settings.browse_folder);
     doc["browse_by_date"] = settings.browse_by_date;
     doc["output_folder"] = PathValue(settings.output_folder);
+    doc["explore_x"] = settings.explore.x;
+    doc["explore_y"] = settings.explore.y;
     doc["recent"] = json::array();
     for (const std::string& path : settings.recent) doc["recent"].push_back(PathValue(path));
     // Paths are kept as bytes above; anything else that is not UTF-8 is replaced, not thrown over.

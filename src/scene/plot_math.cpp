@@ -74,7 +74,15 @@ std::vector<double> PlotLogTicks(const PlotRange& r, double pixels, double label
         const double first = std::ceil(r.min), last = std::floor(r.max);
         const double every = std::max(1.0, std::ceil((last - first + 1) / most));
         for (double d = std::ceil(first / every) * every; d <= last; d += every) ticks.push_back(d);
-        return ticks;
+        if (ticks.size() >= 3) return ticks;
+        // A decade or two: 1, 2 and 5 of each, where they fit.
+        std::vector<double> finer;
+        for (double d = std::floor(r.min); d <= r.max; ++d)
+            for (double m : {1.0, 2.0, 5.0}) {
+                const double v = d + std::log10(m);
+                if (v >= r.min && v <= r.max) finer.push_back(v);
+            }
+        return static_cast<double>(finer.size()) <= most ? finer : ticks;
     }
     const PlotRange values{std::pow(10.0, r.min), std::pow(10.0, r.max)};
     for (double v : PlotTicks(values, pixels, label_pixels))

@@ -28,8 +28,8 @@ std::string PlotTickLabel(double v, double step);
 double PlotTickStep(const std::vector<double>& ticks);
 
 // Ticks of a log axis, whose range is in powers of ten: at whole powers when the range
-// spans a decade or more (every k-th when they would not fit), else at the 1, 2, 5 ticks
-// of the values themselves. Positions are powers, as the range is.
+// spans a decade or more (every k-th when they would not fit; 1, 2 and 5 of each decade
+// when there are fewer than three), else at the 1, 2, 5 ticks of the values themselves. Positions are powers, as the range is.
 std::vector<double> PlotLogTicks(const PlotRange& r, double pixels, double label_pixels);
 // Text of a log axis tick: the value 10^v, in %g form.
 std::string PlotLogTickLabel(double v);

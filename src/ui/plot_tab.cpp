@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "explore_view.h"
 #include "plot_lines.h"
 #include "plot_widget.h"
 #include "view_parts.h"
@@ -62,7 +63,8 @@ void ForgetViewState() { Plot::DestroyContext(); }
 
 void PlotPicture(ViewContext& view, int which, const ImVec2& size, const Plot::View& plot_view) {
     Plot::SetNextView(plot_view);
-    DrawPlot(view, which, size);
+    if (which == 2) ExplorePicture(view, size);
+    else DrawPlot(view, which, size);
 }
 
 void PlotTab(ViewContext& view) {
@@ -74,6 +76,17 @@ void PlotTab(ViewContext& view) {
 
     if (!ImGui::BeginTabItem("Plot data")) return;
     if (!run.Loaded()) {
+        ImGui::EndTabItem();
+        return;
+    }
+    ImGui::RadioButton("Against the magma temperature", &settings.plot_page, 0);
+    ImGui::SameLine();
+    ImGui::RadioButton("Explore", &settings.plot_page, 1);
+    if (ImGui::IsItemHovered())
+        ImGui::SetTooltip("Any column of the run against any other (or the step, or the magma temperature), every "
+                          "open run overlaid, with log axes.");
+    if (settings.plot_page == 1) {
+        ExplorePage(view);
         ImGui::EndTabItem();
         return;
     }

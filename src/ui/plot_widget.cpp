@@ -336,6 +336,16 @@ void Marker(double x, const ImVec4& colour, float width) {
     c.draw->AddLine(ImVec2(px, c.area.Min.y), ImVec2(px, c.area.Max.y), ImGui::GetColorU32(colour), width * Px());
 }
 
+void EdgeTick(double x, const ImVec4& colour, bool top) {
+    const Current& c = Ctx().current;
+    if (!c.state || !c.draw) return;
+    const float px = ToX(x);
+    if (!std::isfinite(px) || px < c.area.Min.x || px > c.area.Max.x) return;
+    const float length = 10.0f * Px();
+    const float y0 = top ? c.area.Min.y : c.area.Max.y - length;
+    c.draw->AddLine(ImVec2(px, y0), ImVec2(px, y0 + length), ImGui::GetColorU32(colour), 1.5f * Px());
+}
+
 namespace {
 
 // The legend, top right inside the area: entries hide or show their series. Returns the

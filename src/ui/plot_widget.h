@@ -38,6 +38,9 @@ void PlotLine(const char* name, const float* xs, const float* ys, int count, con
               int style = LinesAndMarkers);
 // A vertical line at x across the plot area: where the shown step lies, or an event.
 void Marker(double x, const ImVec4& colour, float width = 1.5f);
+// A short vertical tick at x on the area's bottom (or top) edge: events too many for
+// whole lines.
+void EdgeTick(double x, const ImVec4& colour, bool top);
 void EndPlot();
 // After EndPlot: the index of the point clicked (a left click without a drag, near a
 // point), once; `series` (when given) is the index of its series in drawing order.

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "explore_plot.h"
+
 struct ViewSettings {
     // The chamber drawing.
     bool block_mode = true;
@@ -39,6 +41,10 @@ struct ViewSettings {
     std::array<bool, 16> plot_oxide_shown = {true, true, true, true, true, true, true, true,
                                              true, true, true, true, true, true, true, true};
     int right_plot = 0;  // 0: cumulates, 1: subsystem masses
+    int plot_page = 0;   // 0: the plots against the magma temperature, 1: Explore
+    ExploreChoice explore;
+    char explore_x_filter[64] = "";  // the search fields of the Explore page's column lists
+    char explore_y_filter[64] = "";
 
     // The Load tab's choice of workbook; the export's base name and what it writes
     // (0: PNG images, 1: MP4 movie, 2: GIF movie).

@@ -69,6 +69,7 @@ struct ViewRequests {
     bool chamber_visible = false;  // the model or the simple tab is open: draw the chamber
     bool cancel_export = false;
     bool save_state_csv = false;  // the shown step's numbers as a CSV file
+    bool save_run_csv = false;    // the shown run, every step and column, as a CSV file
     std::string browse_to;        // list this folder in the "Open" browser
     // A plot's series as a CSV file: "<workbook name>_<save_plot_name>.csv" in the folder.
     std::string save_plot_name, save_plot_csv;
@@ -78,7 +79,7 @@ struct ViewRequests {
     // A plot alone as a PNG file, at 1 or 2 times its size on screen (0: none).
     struct PlotPicture {
         int scale = 0;
-        int which = 0;           // 0: the melt composition plot, 1: the right plot
+        int which = 0;           // 0: the melt composition plot, 1: the right plot, 2: Explore
         float width = 0, height = 0;  // its size on screen
         Plot::View view;              // its ranges, hidden series and choices
         std::string name;             // file name suffix
@@ -110,14 +111,16 @@ struct ViewContext {
     ViewRequests& requests;
     const char* gl_renderer = "";  // what draws: OpenGL's version and renderer
     const Elog* log = nullptr;     // the event log the Load tab shows
+    std::vector<const Run*> runs;  // every open run, as open_runs lists them
+    std::vector<int> run_steps;    // the step each of them shows
 };
 
 // The whole window: the main window with its tabs and, over the chamber, its labels.
 void DrawMainWindow(ViewContext& view);
 
 // A plot alone, for a picture of it: plot `which` (0: melt composition, 1: the right
-// plot) at this size in the current GUI window, with the ranges and choices of the plot
-// on screen, `plot_view`.
+// plot, 2: Explore) at this size in the current GUI window, with the ranges and choices of
+// the plot on screen, `plot_view`. A picture leaves out the shown step's mark.
 void PlotPicture(ViewContext& view, int which, const ImVec2& size, const Plot::View& plot_view);
 
 // Frees what the views keep in the current GUI context: called before it is destroyed.

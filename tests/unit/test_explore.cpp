@@ -144,6 +144,8 @@ TEST(LogTicks, DecadesOrValues) {
         {{-1.2, 3.5}, 600, {"0.1", "1", "10", "100", "1000"}},
         {{-1.2, 3.5}, 100, {"1", "1000"}},                // every third decade fits
         {{0.0, 0.5}, 400, {"1", "1.5", "2", "2.5", "3"}},  // under a decade: the values' own ticks
+        {{-0.4, 0.96}, 400, {"0.5", "1", "2", "5"}},       // one decade: 1, 2, 5 of each
+        {{-0.4, 0.96}, 60, {"1"}},                         // ... unless they do not fit
         {{2, 2}, 400, {}},
         {{-400, 5}, 400, {}},                              // beyond a double
     };

@@ -59,6 +59,12 @@ TEST(Settings, RoundTrip) {
     chosen.right_plot = 1;
     chosen.phase_names_colored = true;
     chosen.plot_oxide_shown[3] = false;
+    chosen.plot_page = 1;
+    chosen.explore.x = "Melt SiO2";
+    chosen.explore.y = {"Melt MgO", "Melt FeO"};
+    chosen.explore.log_y = true;
+    chosen.explore.style = 2;
+    chosen.explore.events = false;
     chosen.browse_folder = "/data/runs";
     chosen.output_folder = "/data/fig\xe9ures";  // Latin-1: not UTF-8
     chosen.recent = {"/data/runs/b.xlsx", "/data/runs/a.xlsx", "/data/\xff.xlsx"};  // not UTF-8: no throw
@@ -75,6 +81,13 @@ TEST(Settings, RoundTrip) {
     EXPECT_TRUE(read.phase_names_colored);
     EXPECT_FALSE(read.plot_oxide_shown[3]);
     EXPECT_TRUE(read.plot_oxide_shown[4]);
+    EXPECT_EQ(read.plot_page, 1);
+    EXPECT_EQ(read.explore.x, "Melt SiO2");
+    EXPECT_EQ(read.explore.y, (std::vector<std::string>{"Melt MgO", "Melt FeO"}));
+    EXPECT_TRUE(read.explore.log_y);
+    EXPECT_FALSE(read.explore.log_x);
+    EXPECT_EQ(read.explore.style, 2);
+    EXPECT_FALSE(read.explore.events);
     EXPECT_EQ(read.browse_folder, "/data/runs");
     EXPECT_EQ(read.output_folder, "/data/fig\xe9ures");
     ASSERT_EQ(read.recent.size(), 3u);
@@ -109,7 +122,8 @@ TEST(Settings, DamagedAndOddFiles) {
         EXPECT_EQ(s.timestep, defaults.timestep);
     }
     std::ofstream(path, std::ios::trunc) << R"({"grid": 1, "timestep": 99, "right_plot": 7, "y_axis_tick_choice": -1,
-        "background": [2, 0, 0], "plot_oxide_shown": [true], "block_mode": false, "unknown": {"x": 1}})";
+        "background": [2, 0, 0], "plot_oxide_shown": [true], "block_mode": false, "unknown": {"x": 1},
+        "explore_x": 5, "explore_y": ["SiO2", 3], "explore_style": 9})";
     ViewSettings s;
     std::vector<LogMessage> ignored;
     EXPECT_TRUE(LoadSettings(path, s, ignored));
@@ -119,6 +133,9 @@ TEST(Settings, DamagedAndOddFiles) {
     EXPECT_EQ(s.y_axis_tick_choice, defaults.y_axis_tick_choice);
     EXPECT_EQ(s.background[0], defaults.background[0]);
     EXPECT_FALSE(s.block_mode);
+    EXPECT_EQ(s.explore.x, defaults.explore.x);
+    EXPECT_EQ(s.explore.y, (std::vector<std::string>{"SiO2"}));
+    EXPECT_EQ(s.explore.style, defaults.explore.style);
     // No file at all: nothing to say, defaults kept.
     ViewSettings fresh;
     std::vector<LogMessage> messages;

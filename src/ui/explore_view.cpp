@@ -1,0 +1,202 @@
+#include "explore_view.h"
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+#include "plot_math.h"
+#include "plot_widget.h"
+#include "run_csv.h"
+#include "view_parts.h"
+#include "views.h"
+
+namespace {
+
+constexpr const char* kTitle = "Explore";
+const char* const kStyles[3] = {"Lines and points", "Lines", "Points"};
+
+ImVec4 Vec(const glm::vec4& c) { return ImVec4(c.r, c.g, c.b, c.a); }
+
+// The runs the plot overlays: every open one, the shown run first when it is alone.
+std::vector<const Run*> PlottedRuns(const ViewContext& view) {
+    if (!view.runs.empty()) return view.runs;
+    return {&view.run};
+}
+
+int ShownIndex(const ViewContext& view) { return view.runs.empty() ? 0 : std::max(0, view.shown_run); }
+
+bool Contains(const std::string& text, const char* filter) {
+    if (!filter[0]) return true;
+    std::string a = text, b = filter;
+    for (char& c : a) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : b) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return a.find(b) != std::string::npos;
+}
+
+// A clicked point shows its step (and its run, when another run's line was clicked);
+// the menu's CSV and PNG choices ask for the plot as files.
+void AfterPlot(ViewContext& view, const ExplorePlot& plot, const std::vector<const Run*>& runs) {
+    int scale = 0;
+    Plot::View plot_view;
+    ImVec2 size;
+    if (Plot::TakeImageRequest(scale, plot_view, size))
+        view.requests.save_plot_png = {scale, 2, size.x, size.y, plot_view, "explore"};
+    int index = -1, series = -1;
+    if (Plot::TakeClickedPoint(index, &series) && series >= 0 && static_cast<std::size_t>(series) < plot.lines.size()) {
+        const int run = plot.lines[static_cast<std::size_t>(series)].run;
+        if (run == ShownIndex(view)) {
+            view.cursor.step = ClampStep(view.run, index + 1);
+            view.cursor.playing = false;
+        } else {
+            view.requests.show_run = run;
+        }
+    }
+    if (!Plot::TakeCsvRequest()) return;
+    view.requests.save_plot_name = "explore";
+    view.requests.save_plot_csv = ExploreCsv(runs, view.settings.explore);
+}
+
+// The X choice: a combo holding the step, the magma temperature and every numeric
+// column, with a search field.
+void XChoice(ViewContext& view) {
+    ExploreChoice& choice = view.settings.explore;
+    ImGui::TextUnformatted("X axis");
+    ImGui::SetNextItemWidth(-1);
+    if (!ImGui::BeginCombo("##explore_x", choice.x.c_str(), ImGuiComboFlags_HeightLarge)) return;
+    ImGui::SetNextItemWidth(-1);
+    if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
+    ImGui::InputTextWithHint("##x_filter", "search columns", view.settings.explore_x_filter,
+                             sizeof view.settings.explore_x_filter);
+    for (const char* special : {kExploreStep, kExploreTemperature})
+        if (Contains(special, view.settings.explore_x_filter) && ImGui::Selectable(special, choice.x == special))
+            choice.x = special;
+    for (const RunColumn& column : view.run.columns.columns) {
+        if (column.text || !Contains(column.name, view.settings.explore_x_filter)) continue;
+        if (ImGui::Selectable(column.name.c_str(), choice.x == column.name)) choice.x = column.name;
+    }
+    ImGui::EndCombo();
+}
+
+// The Y choice: every numeric column with a check box, narrowed by a search field.
+void YChoice(ViewContext& view, float list_height) {
+    ExploreChoice& choice = view.settings.explore;
+    ImGui::TextUnformatted("Y columns");
+    ImGui::SameLine();
+    if (ImGui::SmallButton("Clear")) choice.y.clear();
+    ImGui::SetNextItemWidth(-1);
+    ImGui::InputTextWithHint("##y_filter", "search columns", view.settings.explore_y_filter,
+                             sizeof view.settings.explore_y_filter);
+    ImGui::BeginChild("##y_list", ImVec2(0, list_height), true);
+    for (const RunColumn& column : view.run.columns.columns) {
+        if (column.text || !Contains(column.name, view.settings.explore_y_filter)) continue;
+        const auto at = std::find(choice.y.begin(), choice.y.end(), column.name);
+        bool on = at != choice.y.end();
+        if (ImGui::Checkbox(column.name.c_str(), &on)) {
+            if (on) choice.y.push_back(column.name);
+            else choice.y.erase(at);
+        }
+    }
+    ImGui::EndChild();
+}
+
+void Controls(ViewContext& view) {
+    ExploreChoice& choice = view.settings.explore;
+    XChoice(view);
+    ImGui::Spacing();
+    const float below = ImGui::GetFrameHeightWithSpacing() * 6 + ImGui::GetTextLineHeightWithSpacing() * 2;
+    YChoice(view, std::max(120.0f, ImGui::GetContentRegionAvail().y - below));
+    ImGui::Checkbox("Log X", &choice.log_x);
+    ImGui::SameLine();
+    ImGui::Checkbox("Log Y", &choice.log_y);
+    ImGui::SetNextItemWidth(-1);
+    ImGui::Combo("##style", &choice.style, kStyles, 3);
+    ImGui::Checkbox("Mark recharge and AFC steps", &choice.events);
+    if (ImGui::IsItemHovered())
+        ImGui::SetTooltip("Ticks at the shown run's recharge steps (blue, along the bottom) and AFC steps (brown, "
+                          "along the top).");
+    if (ImGui::Button("Export run as CSV", ImVec2(-1, 0))) view.requests.save_run_csv = true;
+    if (ImGui::IsItemHovered())
+        ImGui::SetTooltip("The shown run as a table: a row per step, every column of its sheet, into the output folder.");
+    SavedNote(view, SavedFrom::Plot);
+}
+
+ExplorePlot Define(const ViewContext& view) {
+    std::vector<int> steps = view.run_steps;
+    if (steps.empty()) steps.push_back(view.cursor.step);
+    return DefineExplore(PlottedRuns(view), steps, view.settings.explore);
+}
+
+void Draw(ViewContext& view, const ExplorePlot& plot, const ImVec2& size, bool picture) {
+    const std::vector<const Run*> runs = PlottedRuns(view);
+    const unsigned long long generation = ExploreGeneration(view.settings.explore, runs, view.plots.generation);
+    if (!DrawExplorePlot(plot, view.settings.explore, size, generation, ShownIndex(view), !picture)) return;
+    if (!picture) AfterPlot(view, plot, runs);
+}
+
+}  // namespace
+
+unsigned long long ExploreGeneration(const ExploreChoice& choice, const std::vector<const Run*>& runs,
+                                     unsigned long long data_generation) {
+    std::string key = choice.x + '\n' + (choice.log_x ? "lx" : "") + (choice.log_y ? "ly" : "");
+    for (const std::string& y : choice.y) key += '\n' + y;
+    for (const Run* run : runs) key += '\n' + run->path + ':' + std::to_string(run->StepCount());
+    return std::hash<std::string>()(key) ^ data_generation;
+}
+
+bool DrawExplorePlot(const ExplorePlot& plot, const ExploreChoice& choice, const ImVec2& size,
+                     unsigned long long generation, int shown_run, bool mark_shown) {
+    std::vector<const std::vector<float>*> xs, ys;
+    for (const ExploreLine& line : plot.lines) {
+        xs.push_back(&line.xs);
+        ys.push_back(&line.ys);
+    }
+    PlotRange x, y;
+    if (!FitRange(xs, x) || !FitRange(ys, y)) x = y = PlotRange();
+    Plot::SetNextAxesLimits(x.min, x.max, y.min, y.max, ImGuiCond_Once, generation);
+    Plot::SetNextPlotBackground(ImVec4(0.1f, 0.1f, 0.1f, 0.0f));
+    const int x_flags = choice.log_x ? Plot::AxisLog : Plot::AxisNone;
+    const int y_flags = choice.log_y ? Plot::AxisLog : Plot::AxisNone;
+    if (!Plot::BeginPlot(kTitle, plot.x_label.c_str(), plot.y_label.c_str(), size, x_flags, y_flags)) return false;
+    for (const ExploreMarks& marks : plot.marks) {
+        if (marks.run != shown_run) continue;
+        if (choice.events) {
+            for (float v : marks.recharge) Plot::EdgeTick(v, ImVec4(0.34f, 0.71f, 0.91f, 1.0f), false);
+            for (float v : marks.wallrock) Plot::EdgeTick(v, ImVec4(0.85f, 0.60f, 0.35f, 1.0f), true);
+        }
+    }
+    for (const ExploreLine& line : plot.lines) {
+        const ImVec4 colour = Vec(line.colour);
+        Plot::PlotLine(line.name.c_str(), line.xs.data(), line.ys.data(), static_cast<int>(line.xs.size()), &colour,
+                       choice.style);
+    }
+    if (mark_shown)
+        for (const ExploreMarks& marks : plot.marks)
+            if (marks.run == shown_run) Plot::Marker(marks.shown, ImVec4(1, 1, 1, 0.8f));
+    Plot::EndPlot();
+    return true;
+}
+
+void ExplorePage(ViewContext& view) {
+    const float controls = std::min(320.0f, ImGui::GetContentRegionAvail().x * 0.3f);
+    ImGui::BeginChild("ExploreControls", ImVec2(controls, 0), false);
+    Controls(view);
+    ImGui::EndChild();
+    ImGui::SameLine();
+    ImGui::BeginChild("ExplorePlot", ImVec2(0, 0), false);
+    const ExploreChoice& choice = view.settings.explore;
+    if (choice.y.empty()) {
+        ImGui::TextWrapped("Choose one or more Y columns on the left: each is drawn against the X axis's choice, for "
+                           "every open run.");
+    } else {
+        const ExplorePlot plot = Define(view);
+        if (!plot.missing.empty()) {
+            std::string missing = "Not in every run: ";
+            for (std::size_t i = 0; i < plot.missing.size(); ++i) missing += (i ? ", " : "") + plot.missing[i];
+            ImGui::TextDisabled("%s", missing.c_str());
+        }
+        Draw(view, plot, ImGui::GetContentRegionAvail(), false);
+    }
+    ImGui::EndChild();
+}
+
+void ExplorePicture(ViewContext& view, const ImVec2& size) { Draw(view, Define(view), size, true); }
