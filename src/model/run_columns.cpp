@@ -27,13 +27,16 @@ int RunColumns::Find(const std::string& what, std::vector<std::string>* candidat
     for (std::size_t i = 0; i < columns.size(); ++i)
         if (columns[i].name == what) return static_cast<int>(i);
     const std::string wanted = Lower(what);
-    std::vector<int> same, holding;
+    std::vector<int> same, starting, holding;
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const std::string name = Lower(columns[i].name);
+        const std::size_t at = wanted.empty() ? std::string::npos : name.find(wanted);
         if (name == wanted) same.push_back(static_cast<int>(i));
-        else if (!wanted.empty() && name.find(wanted) != std::string::npos) holding.push_back(static_cast<int>(i));
+        else if (at == 0) starting.push_back(static_cast<int>(i));
+        if (at != std::string::npos && name != wanted) holding.push_back(static_cast<int>(i));
     }
-    const std::vector<int>& found = same.empty() ? holding : same;
+    // "Fluid Mass" is "Fluid Mass (g)" though "WR Fluid Mass (g)" holds it too.
+    const std::vector<int>& found = !same.empty() ? same : starting.size() == 1 ? starting : holding;
     if (found.size() == 1) return found[0];
     if (candidates) {
         candidates->clear();

@@ -22,8 +22,8 @@ struct RunColumns {
 
     bool empty() const { return columns.empty(); }
     std::size_t size() const { return columns.size(); }
-    // The column of this name: exact, then ignoring case, then the one name holding it
-    // as a part (ignoring case). Returns -1 when none does, -2 when several do;
+    // The column of this name: exact, then ignoring case, then the one name starting
+    // with it, then the one name holding it as a part (both ignoring case). Returns -1 when none does, -2 when several do;
     // `candidates` then lists them (or, for none, every name).
     int Find(const std::string& what, std::vector<std::string>* candidates = nullptr) const;
     // A numeric value of a step, NaN when absent (or the column is text).

@@ -35,9 +35,11 @@ void OffscreenGui::Begin(float width, float height) {
     ImGui::NewFrame();
     ImGui::SetNextWindowPos(ImVec2(0, 0), ImGuiCond_Always);
     ImGui::SetNextWindowSize(io.DisplaySize, ImGuiCond_Always);
+    // What a picture holds fills it to its edges: a scroll bar (from the content of the
+    // picture before) would be drawn into the next one.
     ImGui::Begin("Picture", nullptr,
                  ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoBackground |
-                     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoInputs);
+                     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoScrollbar);
 }
 
 void OffscreenGui::End() {

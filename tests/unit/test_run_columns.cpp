@@ -129,6 +129,8 @@ TEST_F(ColumnRun, FindByNameOrUniquePart) {
         {"olivine", "", -2, {"Temperature Step olivine {1}", "Temperature Step Total olivine {1}"}},
         {"Total olivine", "Temperature Step Total olivine {1}", 0, {}},
         {"comm", "Comment", 0, {}},
+        {"h2o", "H2O fl", 0, {}},               // the one starting so, though "WR H2O" holds it too
+        {"cum", "", -2, {"Cum step", "Cum total"}},
         {"no such column", "", -1, {}},
     };
     for (const Case& c : cases) {

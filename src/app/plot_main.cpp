@@ -1,0 +1,179 @@
+// varnok-plot: draws the Explore plot of workbooks (any column against any other, all
+// workbooks overlaid) to a picture or writes its values as CSV, without a display.
+// Exit status 0 when written, 1 when a workbook could not be loaded or the file not
+// written, 2 on bad usage (an unknown or ambiguous column among them).
+
+#include <CLI/CLI.hpp>
+#include <imgui.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "explore_plot.h"
+#include "explore_view.h"
+#include "export_names.h"
+#include "frame_target.h"
+#include "headless_context.h"
+#include "library_versions.h"
+#include "offscreen_gui.h"
+#include "pending_file.h"
+#include "phase_colors.h"
+#include "plot_widget.h"
+#include "png_writer.h"
+#include "read_back.h"
+#include "run_loader.h"
+#include "view_settings.h"
+
+namespace {
+
+// The picture of the plot as the viewer saves it from the plot tab: the same GUI, plot
+// widget, size and background.
+bool WritePicture(const std::vector<const Run*>& runs, const ExploreChoice& choice, int width, int height,
+                  const std::string& path, std::string& why) {
+    HeadlessContext context;
+    if (!context.Create(why)) return false;
+    const ViewSettings defaults;
+    FrameTarget target;
+    target.Compose(width, height, defaults.background, width, false);
+    if (target.ResolvedFramebuffer() == 0) {
+        why = "a picture of " + std::to_string(width) + " x " + std::to_string(height) + " pixels cannot be drawn here";
+        return false;
+    }
+    {
+        OffscreenGui gui(1.0f);
+        gui.Begin(static_cast<float>(width), static_cast<float>(height));
+        ImGui::SetCursorScreenPos(ImVec2(0, 0));
+        Plot::SetNextView(Plot::View());
+        std::vector<int> first_steps(runs.size(), 1);
+        DrawExplorePlot(DefineExplore(runs, first_steps, choice), choice,
+                        ImVec2(static_cast<float>(width), static_cast<float>(height)),
+                        ExploreGeneration(choice, runs, 0), 0, false);
+        gui.End();
+    }
+    return WritePng(path, ReadBackFramebuffer(target.ResolvedFramebuffer(), width, height), &why);
+}
+
+std::string Extension(const std::string& path) {
+    std::string e = std::filesystem::path(path).extension().string();
+    for (char& c : e) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return e.empty() ? e : e.substr(1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App cli{"varnok-plot: draws the Explore plot of Varnok simulator runs (any column against any other, the "
+                 "workbooks overlaid) to a PNG picture, or writes its values as CSV, without a display.",
+                 "varnok-plot"};
+    std::vector<std::string> workbooks, y_names;
+    std::string x_name = kExploreStep, size = "1000x700", format, out, list_columns, style = "both";
+    ExploreChoice choice;
+    bool no_events = false;
+    cli.add_option("workbooks", workbooks, "Workbooks (.xlsx), overlaid and named in the legend");
+    cli.add_option("--x", x_name,
+                   "The X axis: \"step\" (default), \"magma temperature\", or a column named by its header text or "
+                   "a unique part of it");
+    // One value each time (a list comma-separated, or the option repeated), so that
+    // workbooks may follow it.
+    cli.add_option("--y", y_names, "Columns for the Y axis, comma-separated or the option repeated")
+        ->delimiter(',')
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    cli.add_flag("--log-x", choice.log_x, "Logarithmic X axis (values at or below zero are left out, and counted)");
+    cli.add_flag("--log-y", choice.log_y, "Logarithmic Y axis (values at or below zero are left out, and counted)");
+    cli.add_option("--style", style, "both, lines or points (default both)")
+        ->check(CLI::IsMember({"both", "lines", "points"}));
+    cli.add_flag("--no-events", no_events, "Leave out the ticks at the first workbook's recharge and AFC steps");
+    cli.add_option("--size", size, "Picture size WxH in pixels (default 1000x700)");
+    cli.add_option("--format", format, "png, svg, pdf or csv (default: from --out's extension, else png)")
+        ->check(CLI::IsMember({"png", "svg", "pdf", "csv"}));
+    cli.add_option("--out", out, "The file to write (default: <first workbook name>_explore.<format> here)");
+    cli.add_option("--list-columns", list_columns, "Print the column names of this workbook, one a line, and exit");
+    cli.set_version_flag("--version", [] {
+        return std::string("varnok-plot (Varnok Visualizer) " VARNOK_VERSION "\nLibraries: Dear ImGui " IMGUI_VERSION ", ") +
+               LibraryVersions();
+    });
+    cli.footer("Exit status: 0 when the file was written, 1 when a workbook could not be loaded or the file not "
+               "written, 2 on bad usage (an unknown or ambiguous column among them).");
+
+    auto usage_error = [&](const std::string& what) {
+        std::fprintf(stderr, "varnok-plot: %s\n\n%s", what.c_str(), cli.help().c_str());
+        return 2;
+    };
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        if (e.get_exit_code() == 0) return cli.exit(e);
+        return usage_error(e.what());
+    }
+
+    auto load = [](const std::string& path, Run& run) {
+        PhaseColors colors;
+        std::vector<LogMessage> messages;
+        if (LoadRun(path, run, colors, messages)) return true;
+        std::string why;
+        for (const LogMessage& m : messages) why += m.text;
+        std::fprintf(stderr, "varnok-plot: %s not loaded:%s\n", path.c_str(), why.c_str());
+        return false;
+    };
+    if (!list_columns.empty()) {
+        Run run;
+        if (!load(list_columns, run)) return 1;
+        for (const RunColumn& column : run.columns.columns)
+            std::printf("%s%s\n", column.name.c_str(), column.text ? "\t(text)" : "");
+        return 0;
+    }
+    if (workbooks.empty()) return usage_error("no workbook given");
+    if (y_names.empty()) return usage_error("--y names no column (varnok-plot --list-columns WORKBOOK lists them)");
+    if (format.empty()) {
+        const std::string e = Extension(out);
+        format = e == "svg" || e == "pdf" || e == "csv" ? e : "png";
+    }
+    if (format == "svg" || format == "pdf")
+        return usage_error("--format " + format + ": vector figures are not written yet; use png or csv");
+    std::vector<int> numbers;
+    if (!ParseNumbers(size, 'x', 2, 120, kFigureMax, numbers) || numbers[1] < 100)
+        return usage_error("--size " + size + ": expected WxH, from 120x100 to " + std::to_string(kFigureMax) + "x" +
+                           std::to_string(kFigureMax) + " pixels");
+
+    std::vector<Run> loaded(workbooks.size());
+    std::vector<const Run*> runs;
+    for (std::size_t i = 0; i < workbooks.size(); ++i) {
+        if (!load(workbooks[i], loaded[i])) return 1;
+        runs.push_back(&loaded[i]);
+    }
+    // A name that is no column, or several: the candidates, not the whole help.
+    std::string why;
+    auto column_error = [&](const char* option) {
+        std::fprintf(stderr, "varnok-plot: %s %s\n(varnok-plot --list-columns WORKBOOK lists the columns)\n", option,
+                     why.c_str());
+        return 2;
+    };
+    choice.x = ResolveExploreName(runs, x_name, true, why);
+    if (choice.x.empty()) return column_error("--x:");
+    for (const std::string& typed : y_names) {
+        const std::string name = ResolveExploreName(runs, typed, false, why);
+        if (name.empty()) return column_error("--y:");
+        choice.y.push_back(name);
+    }
+    choice.style = style == "lines" ? 1 : style == "points" ? 2 : 0;
+    choice.events = !no_events;
+    if (out.empty()) out = std::filesystem::path(workbooks[0]).stem().string() + "_explore." + format;
+
+    bool written = false;
+    if (format == "csv") {
+        const std::string csv = ExploreCsv(runs, choice);
+        std::string placed;
+        written = WriteWhole(out, csv.data(), csv.size(), true, placed, why);
+    } else {
+        written = WritePicture(runs, choice, numbers[0], numbers[1], out, why);
+    }
+    if (!written) {
+        std::fprintf(stderr, "varnok-plot: %s not written: %s\n", out.c_str(), why.c_str());
+        return 1;
+    }
+    std::fprintf(stderr, "varnok-plot: wrote %s\n", out.c_str());
+    return 0;
+}
