@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# varnok-plot's command line without a display: usage, columns by name, the candidates of
+# an unknown or ambiguous one, a broken workbook, an unwritable file, and the CSV read
+# back with Python's csv module against the whole run's CSV.
+source "$(dirname "$0")/lib.sh"
+cd "$WORK"
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+unset DISPLAY WAYLAND_DISPLAY
+P="$BUILD/varnok-plot"
+"$BUILD/varnok-generate" a.xlsx 30 > /dev/null && "$BUILD/varnok-generate" b.xlsx 20 > /dev/null || fail "generator"
+
+"$P" --help > help.txt 2>&1 || fail "--help ended with $?"
+for word in --x --y --log-x --log-y --size --format --out --list-columns; do
+  grep -q -- "$word" help.txt || fail "--help does not mention $word"
+done
+
+# Bad usage: status 2, a line saying what is wrong, nothing written.
+bad_usage() {  # EXPECTED_TEXT ARGS...
+  local expected=$1; shift
+  "$P" "$@" > out.txt 2> err.txt
+  local status=$?
+  [ "$status" -eq 2 ] || fail "'$*' ended with $status, not 2"
+  grep -qF -- "$expected" err.txt || fail "'$*' said: $(head -3 err.txt)"
+}
+bad_usage "no workbook given" --y "Melt MgO"
+bad_usage "--y names no column" a.xlsx
+bad_usage "names several columns:" --y mgo a.xlsx
+grep -qx "  Recharge Melt MgO" err.txt && grep -qx "  WR Melt MgO" err.txt || fail "the candidates are not listed: $(cat err.txt)"
+bad_usage 'no column is named "Olivine mass"' --y "Olivine mass" a.xlsx
+bad_usage 'X may also be "step" or "magma temperature"' --x nothing --y "Melt MgO" a.xlsx
+bad_usage 'holds text' --y "Melts Run Mode" a.xlsx
+bad_usage "--size 50x50" --size 50x50 --y "Melt MgO" a.xlsx
+bad_usage "jpg" --format jpg --y "Melt MgO" a.xlsx
+bad_usage "vector figures are not written yet" --format svg --y "Melt MgO" a.xlsx
+ls ./*_explore.* > /dev/null 2>&1 && fail "bad usage wrote something"
+
+# The columns of a workbook, one a line, text columns marked.
+"$P" --list-columns a.xlsx > columns.txt || fail "--list-columns ended with $?"
+head -3 columns.txt | tr '\t' '|' | tr '\n' ';' | grep -qx "ID;Melts Run Mode|(text);Event|(text);" ||
+  fail "--list-columns printed: $(head -3 columns.txt)"
+grep -qx "WR Melt K2O" columns.txt || fail "--list-columns lacks a column"
+
+# A broken workbook: status 1 with the viewer's reason; an unwritable file: status 1.
+echo "not a zip" > broken.xlsx
+"$P" --y "Melt MgO" a.xlsx broken.xlsx > out.txt 2> err.txt; status=$?
+[ "$status" -eq 1 ] && grep -q "broken.xlsx not loaded" err.txt || fail "broken workbook: $status $(cat err.txt)"
+"$P" --y "Melt MgO" --out /proc/no/such.png a.xlsx > out.txt 2> err.txt; status=$?
+[ "$status" -eq 1 ] && grep -q "not written" err.txt || fail "unwritable file: $status $(cat err.txt)"
+
+# Workbooks may follow any option; the default name comes from the first workbook.
+"$P" --y "Melt MgO" --log-y a.xlsx --y "fluid mass" b.xlsx 2> err.txt || fail "picture: $(cat err.txt)"
+[ "$(identify -format '%w x %h' a_explore.png)" = "1000 x 700" ] || fail "a_explore.png is not 1000 x 700"
+"$P" --size 640x400 --x "melt sio2" --y "Melt MgO,Melt FeO" --out fig.png a.xlsx b.xlsx 2> err.txt || fail "$(cat err.txt)"
+[ "$(identify -format '%w x %h' fig.png)" = "640 x 400" ] || fail "fig.png is not 640 x 400"
+
+# The plot's CSV holds the stored values of both runs, as the whole run's CSV has them.
+"$P" --x "magma temperature" --y "Melt MgO,Fluid Mass" --log-y --out plot.csv a.xlsx b.xlsx 2> err.txt || fail "$(cat err.txt)"
+"$BUILD/varnok-dump" --csv a.xlsx > a.csv && "$BUILD/varnok-dump" --csv b.xlsx > b.csv || fail "dump --csv"
+python3 - <<'PY' || fail "the plot's CSV disagrees with the runs' CSV"
+import csv
+plot = list(csv.DictReader(open("plot.csv", newline="")))
+assert list(plot[0].keys()) == ["run", "step", "magma temperature", "Melt MgO", "Fluid Mass (g)"], list(plot[0].keys())
+for name, steps in (("a", 30), ("b", 20)):
+    rows = [r for r in plot if r["run"] == name]
+    whole = list(csv.DictReader(open(name + ".csv", newline="")))
+    assert len(rows) == len(whole) == steps, (name, len(rows), len(whole))
+    for r, w in zip(rows, whole):
+        assert r["step"] == w["step"]
+        assert r["Melt MgO"] == w["Melt MgO"] and r["Fluid Mass (g)"] == w["Fluid Mass (g)"], (r, w)
+        assert float(r["magma temperature"]) == float(w["Magma T (C)"])
+# Zeros are kept in the CSV though the log axis leaves them out.
+assert any(r["Fluid Mass (g)"] == "0" for r in plot)
+PY
+echo "ok"
