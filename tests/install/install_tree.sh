@@ -6,7 +6,7 @@ source "$(dirname "$0")/../e2e/lib.sh"
 PREFIX="$WORK/prefix"
 cmake --install "$BUILD" --prefix "$PREFIX" > "$WORK/install.txt" 2>&1 || fail "install: $(tail -n 5 "$WORK/install.txt")"
 SHARE="$PREFIX/share"
-for f in bin/varnok-visualizer bin/varnok-render bin/varnok-dump share/applications/varnok-visualizer.desktop \
+for f in bin/varnok-visualizer bin/varnok-render bin/varnok-plot bin/varnok-dump share/applications/varnok-visualizer.desktop \
          share/metainfo/org.varnok.visualizer.metainfo.xml share/icons/hicolor/scalable/apps/varnok-visualizer.svg \
          share/varnok-visualizer/examples/example_run.xlsx; do
   [ -f "$PREFIX/$f" ] || fail "$f not installed"
@@ -22,7 +22,7 @@ for size in 16 24 32 48 64 128 256; do
   [ "$(identify -format %wx%h "$icon" 2>/dev/null)" = "${size}x${size}" ] || fail "icon $icon is not ${size}x${size}"
 done
 
-for program in varnok-visualizer varnok-render varnok-dump; do
+for program in varnok-visualizer varnok-render varnok-plot varnok-dump; do
   page="$SHARE/man/man1/$program.1"
   MANWIDTH=80 man -l "$page" > "$WORK/$program.man" 2>"$WORK/man.err" || fail "man -l $page: $(cat "$WORK/man.err")"
   grep -q "^NAME" "$WORK/$program.man" && grep -q -- "--version" "$WORK/$program.man" ||
@@ -34,7 +34,7 @@ done
 cd "$WORK"
 installed() { env -u DISPLAY -u WAYLAND_DISPLAY PATH="$PREFIX/bin:/usr/bin:/bin" \
   ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$@"; }
-for program in varnok-visualizer varnok-render varnok-dump; do
+for program in varnok-visualizer varnok-render varnok-plot varnok-dump; do
   installed "$program" --version > version.txt || fail "$program --version failed"
   grep -q "[0-9]\+\.[0-9]\+\.[0-9]\+" version.txt || fail "$program --version: $(cat version.txt)"
 done
@@ -42,6 +42,9 @@ installed varnok-render --quiet --labels --steps 1:2 --size 320x240 --out pictur
   "$SHARE/varnok-visualizer/examples/example_run.xlsx" || fail "the installed varnok-render failed"
 [ "$(identify -format %wx%h pictures/example_run_001.png 2>/dev/null)" = "320x240" ] ||
   fail "no picture of step 1: $(ls pictures)"
+installed varnok-plot --x "magma temperature" --y "Melt MgO" --size 320x240 --out plot.png \
+  "$SHARE/varnok-visualizer/examples/example_run.xlsx" 2> plot.err || fail "the installed varnok-plot failed: $(cat plot.err)"
+[ "$(identify -format %wx%h plot.png 2>/dev/null)" = "320x240" ] || fail "no plot picture"
 installed varnok-dump "$SHARE/varnok-visualizer/examples/example_run.xlsx" > run.json || fail "installed varnok-dump failed"
 python3 -c "import json,sys; assert len(json.load(open(sys.argv[1]))['steps']) == 150" run.json || fail "dump of the example"
 
@@ -64,5 +67,7 @@ check_completion "--mode " varnok-render varnok-render --mo
 check_completion "a.xlsx b.XLSX runs " varnok-render varnok-render --labels ""
 check_completion "runs " varnok-render varnok-render --out ""
 check_completion "a.xlsx b.XLSX runs " varnok-dump varnok-dump ""
+check_completion "both lines points " varnok-plot varnok-plot --style ""
+check_completion "a.xlsx b.XLSX runs " varnok-plot varnok-plot --y "Melt MgO" ""
 check_completion "--help --version " varnok-visualizer varnok-visualizer --
 echo "ok"
