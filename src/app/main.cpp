@@ -90,7 +90,8 @@ int main(int argc, char** argv) {
         "$XDG_CONFIG_HOME/varnok-visualizer/ (else ~/.config/varnok-visualizer/): settings.json and imgui.ini. "
         "Pictures, movies, figures and CSV files go to the output folder chosen in Setup/Save (the working "
         "directory unless chosen).\n\n"
-        "Without a display: varnok-render draws pictures and movies of runs, varnok-dump prints a run as JSON.");
+        "Without a display: varnok-render draws pictures and movies of runs, varnok-plot plots any column of runs "
+        "against any other, varnok-dump prints a run as JSON or CSV.");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
