@@ -15,6 +15,7 @@
 #include "explore_view.h"
 #include "export_names.h"
 #include "frame_target.h"
+#include "command_line.h"
 #include "headless_context.h"
 #include "library_versions.h"
 #include "offscreen_gui.h"
@@ -98,16 +99,8 @@ int main(int argc, char** argv) {
     cli.footer("Exit status: 0 when the file was written, 1 when a workbook could not be loaded or the file not "
                "written, 2 on bad usage (an unknown or ambiguous column among them).");
 
-    auto usage_error = [&](const std::string& what) {
-        std::fprintf(stderr, "varnok-plot: %s\n\n%s", what.c_str(), cli.help().c_str());
-        return 2;
-    };
-    try {
-        cli.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
-        if (e.get_exit_code() == 0) return cli.exit(e);
-        return usage_error(e.what());
-    }
+    auto usage_error = [&](const std::string& what) { return UsageError(cli, what); };
+    if (const int status = ParseCommandLine(cli, argc, argv); status >= 0) return status;
 
     auto load = [](const std::string& path, Run& run) {
         PhaseColors colors;

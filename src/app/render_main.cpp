@@ -14,6 +14,7 @@
 
 #include "batch_render.h"
 #include "duration_text.h"
+#include "command_line.h"
 #include "headless_context.h"
 #include "library_versions.h"
 
@@ -83,16 +84,8 @@ int main(int argc, char** argv) {
                "<run>.gif.");
     options.settings.show_labels_and_axes = false;
 
-    auto usage_error = [&](const std::string& what) {
-        std::fprintf(stderr, "varnok-render: %s\n\n%s", what.c_str(), cli.help().c_str());
-        return 2;
-    };
-    try {
-        cli.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
-        if (e.get_exit_code() == 0) return cli.exit(e);
-        return usage_error(e.what());
-    }
+    auto usage_error = [&](const std::string& what) { return UsageError(cli, what); };
+    if (const int status = ParseCommandLine(cli, argc, argv); status >= 0) return status;
     if (!steps.empty() && !ParseStepRange(steps, options.steps))
         return usage_error("--steps " + steps + ": expected A:B or A:B:K with 1 <= A <= B and K >= 1");
     std::vector<int> numbers;

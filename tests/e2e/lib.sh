@@ -55,6 +55,15 @@ still_running() {
 }
 
 # Regions of the screen, as WxH+X+Y.
+# A command that must end with status 2 (bad usage) and say EXPECTED (a fixed text) on
+# standard error; its output goes to out.txt and err.txt in the working directory.
+bad_usage_of() {  # PROGRAM EXPECTED ARGS...
+  local program=$1 expected=$2; shift 2
+  "$program" "$@" > out.txt 2> err.txt
+  local status=$?
+  [ "$status" -eq 2 ] || fail "'$*' ended with $status, not 2"
+  grep -qF -- "$expected" err.txt || fail "'$*' said: $(head -3 err.txt)"
+}
 same() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = "0" ]; }
 region() { import -window root -crop "$1" +repage "$2"; }
 # wait_region CROP FILE differs|equals REFERENCE [SECONDS]: polls the region into FILE

@@ -15,13 +15,7 @@ for word in --x --y --log-x --log-y --size --format --out --list-columns; do
 done
 
 # Bad usage: status 2, a line saying what is wrong, nothing written.
-bad_usage() {  # EXPECTED_TEXT ARGS...
-  local expected=$1; shift
-  "$P" "$@" > out.txt 2> err.txt
-  local status=$?
-  [ "$status" -eq 2 ] || fail "'$*' ended with $status, not 2"
-  grep -qF -- "$expected" err.txt || fail "'$*' said: $(head -3 err.txt)"
-}
+bad_usage() { bad_usage_of "$P" "$@"; }
 bad_usage "no workbook given" --y "Melt MgO"
 bad_usage "--y names no column" a.xlsx
 bad_usage "names several columns:" --y mgo a.xlsx

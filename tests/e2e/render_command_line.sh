@@ -14,13 +14,7 @@ done
 
 # Bad usage: status 2, a line saying what is wrong, nothing rendered.
 "$BUILD/varnok-generate" run.xlsx 12 > /dev/null || fail "generator"
-bad_usage() {  # EXPECTED_TEXT ARGS...
-  local expected=$1; shift
-  "$R" "$@" > out.txt 2> err.txt
-  local status=$?
-  [ "$status" -eq 2 ] || fail "'$*' ended with $status, not 2"
-  grep -q -- "$expected" err.txt || fail "'$*' said: $(head -3 err.txt)"
-}
+bad_usage() { bad_usage_of "$R" "$@"; }
 bad_usage "workbooks is required"
 bad_usage "--bogus" --bogus run.xlsx
 bad_usage "--size 10: expected WxH" --size 10 run.xlsx
