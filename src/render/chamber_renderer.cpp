@@ -42,7 +42,6 @@ double PulseClock(double seconds) { return std::floor(seconds * kPulseRate) / kP
 ChamberRenderer::~ChamberRenderer() {
     if (shader_program) glDeleteProgram(shader_program);
     if (dummy_texture) glDeleteTextures(1, &dummy_texture);
-    ReleasePile();
 }
 
 
@@ -124,10 +123,7 @@ std::shared_ptr<RunDrawing> ChamberRenderer::Build(const Run& run, const PhaseCo
     return d;
 }
 
-void ChamberRenderer::Show(std::shared_ptr<RunDrawing> drawing) {
-    if (drawing != shown) pile.step = 0;
-    shown = std::move(drawing);
-}
+void ChamberRenderer::Show(std::shared_ptr<RunDrawing> drawing) { shown = std::move(drawing); }
 
 void ChamberRenderer::Upload(const Run& run, const PhaseColors& colors) { Show(Build(run, colors)); }
 
@@ -203,7 +199,7 @@ void ChamberRenderer::DrawBlocks(const Run& run, int s, const ChamberFrame& fram
     // shapes drawn before them in this order are drawn under them.
     const bool cached = BlitPile(true, s, frame);
     ApplyBand();
-    UnderPile(pile.copied);
+    UnderPile(shown->pile.copied);
     shown->rest_vao.Render(6, 6 * v.magma_quad);
     DrawFluid(v, frame);
     if (v.wallrock_quads) shown->rest_vao.Render(6 * v.wallrock_quads, 6 * v.wallrock_first);
@@ -218,7 +214,7 @@ void ChamberRenderer::DrawPixels(const Run& run, int s, const ChamberFrame& fram
     VerticalBuffers& b = shown->vertical_buffers;
     const bool cached = BlitPile(false, s, frame);
     ApplyBand();
-    UnderPile(pile.copied);
+    UnderPile(shown->pile.copied);
     if (b.melt_step != s) {
         // The quads of the step drawn only: every step's would take some 5 KB a step.
         UploadMesh(b.melt_vao, MeltColumns(b.melt, s));

@@ -36,6 +36,24 @@ struct VerticalBuffers {
     int melt_step = 0;  // whose quads melt_vao holds; 0: none
 };
 
+// The cumulate pile of steps 1..step of a run, kept drawn in a buffer like the frame's
+// own (see ChamberRenderer::use_pile_cache). Each run's drawing keeps its own, so that runs
+// drawn in turn (side by side) each extend theirs instead of drawing it anew.
+struct PileCache {
+    unsigned int framebuffer = 0, color = 0, depth = 0;
+    int width = 0, height = 0, samples = 0;
+    int step = 0;  // steps 1..step are drawn in it; 0: empty
+    bool block = true;
+    float background[4] = {0, 0, 0, 0};  // the frame's, which it was cleared to
+    bool copied = false;                 // this frame holds its depth: shapes under it need the depth test
+
+    PileCache() = default;
+    ~PileCache() { Release(); }
+    PileCache(const PileCache&) = delete;
+    PileCache& operator=(const PileCache&) = delete;
+    void Release();  // the context it was made in must be current
+};
+
 // One run's geometry of every step in both modes, uploaded: what the renderer draws a
 // run from. Built once per run; several runs may each keep theirs and be shown in turn.
 struct RunDrawing {
@@ -50,8 +68,9 @@ struct RunDrawing {
     VertexArrayObject fluid_vao;
     VertexArrayObject grid_vao;
     VerticalBuffers vertical_buffers;
-    // The pile's heights per step and mode.
+    // The pile's heights per step and mode, and the pile drawn so far.
     PileDepths depths;
+    PileCache pile;
     // Bytes of vertex and index data held in GL buffers.
     std::size_t bytes = 0;
 };
@@ -113,15 +132,6 @@ public:
     bool use_pile_cache = true;
 
 private:
-    struct PileCache {
-        unsigned int framebuffer = 0, color = 0, depth = 0;
-        int width = 0, height = 0, samples = 0;
-        int step = 0;  // steps 1..step are drawn in it; 0: empty
-        bool block = true;
-        float background[4] = {0, 0, 0, 0};  // the frame's, which it was cleared to
-        bool copied = false;        // this frame holds its depth: shapes under it need the depth test
-    };
-
     void LoadDummyTexture();
     void SetMatrices(const ChamberFrame& frame);
     void DrawBlocks(const Run& run, int step, const ChamberFrame& frame, const ChamberDrawOptions& options);
@@ -143,7 +153,6 @@ private:
     // Limits drawing to the band Draw was asked for (the chamber's area when none).
     void ApplyBand() const;
     int band_scissor[4] = {0, 0, 0, 0};
-    void ReleasePile();
     void DrawFluid(const BlockStep& step, const ChamberFrame& frame);
     void DrawWallrockOutline(const Run& run, bool enabled, int step);
     void DrawGrid(bool enabled);
@@ -154,5 +163,4 @@ private:
     int proj_matrix_location = -1;
     int model_matrix_location = -1;
     std::shared_ptr<RunDrawing> shown;
-    PileCache pile;
 };

@@ -35,17 +35,18 @@ void ChamberRenderer::ApplyBand() const {
     glScissor(band_scissor[0], band_scissor[1], band_scissor[2], band_scissor[3]);
 }
 
-void ChamberRenderer::ReleasePile() {
-    if (pile.framebuffer) glDeleteFramebuffers(1, &pile.framebuffer);
-    if (pile.color) glDeleteRenderbuffers(1, &pile.color);
-    if (pile.depth) glDeleteRenderbuffers(1, &pile.depth);
-    pile.framebuffer = pile.color = pile.depth = 0;
-    pile.width = pile.height = pile.step = pile.samples = 0;
+void PileCache::Release() {
+    if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
+    if (color) glDeleteRenderbuffers(1, &color);
+    if (depth) glDeleteRenderbuffers(1, &depth);
+    framebuffer = color = depth = 0;
+    width = height = step = samples = 0;
 }
 
 bool ChamberRenderer::MakePileBuffer(int width, int height, int samples, unsigned int target) {
+    PileCache& pile = shown->pile;
     if (pile.framebuffer && pile.width == width && pile.height == height && pile.samples == samples) return true;
-    ReleasePile();
+    pile.Release();
     pile.width = width;
     pile.height = height;
     pile.samples = samples;
@@ -64,11 +65,12 @@ bool ChamberRenderer::MakePileBuffer(int width, int height, int samples, unsigne
     glGetIntegerv(GL_SAMPLES, &pile_samples);
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE && pile_samples == samples;
     glBindFramebuffer(GL_FRAMEBUFFER, target);
-    if (!complete) ReleasePile();
+    if (!complete) pile.Release();
     return complete;
 }
 
 void ChamberRenderer::ExtendPile(bool block, int s, unsigned int target) {
+    PileCache& pile = shown->pile;
     // The pile is kept over the frame's background: copied first, it is then exactly
     // what the frame holds there before anything else is drawn.
     GLfloat background[4];
@@ -97,6 +99,7 @@ void ChamberRenderer::ExtendPile(bool block, int s, unsigned int target) {
 }
 
 void ChamberRenderer::CopyPile(bool block, int s, const ChamberFrame& frame, unsigned int target) {
+    PileCache& pile = shown->pile;
     const int mode = block ? 0 : 1;
     const PileDepths& depths = shown->depths;
     // The pile of this step, in the framebuffer's pixels, with a pixel to spare: the rest
@@ -126,6 +129,7 @@ bool ChamberRenderer::BlitPile(bool block, int s, const ChamberFrame& frame) {
     glGetIntegerv(GL_VIEWPORT, viewport);
     const int mode = block ? 0 : 1;
     const PileDepths& depths = shown->depths;
+    PileCache& pile = shown->pile;
     pile.copied = false;
     // Only into a frame target of ours: a window's buffer may differ in format and
     // sample layout, and a copy must give exactly what drawing gives.

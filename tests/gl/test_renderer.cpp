@@ -282,3 +282,44 @@ TEST_F(RendererTest, CachedPileDrawsTheSameFrame) {
     renderer->Upload(reader.run, reader.colors);
     compare({1, 300, 301, 600, 150, 600, 2, 599});
 }
+
+// Runs drawn in turn (side by side, or switched) each keep their own pile: drawing one
+// leaves the other's pile as it was, and every frame equals a direct drawing.
+TEST_F(RendererTest, RunsDrawnInTurnKeepTheirPiles) {
+    ASSERT_TRUE(gen::WriteRun(dir.File("a.xlsx"), 80));
+    ASSERT_TRUE(gen::WriteRun(dir.File("b.xlsx"), 50));
+    fixture::Model a, b;
+    ASSERT_TRUE(a.Load(dir.File("a.xlsx")));
+    ASSERT_TRUE(b.Load(dir.File("b.xlsx")));
+    renderer = std::make_unique<ChamberRenderer>();
+    renderer->Initialize();
+    const std::shared_ptr<RunDrawing> drawing_a = ChamberRenderer::Build(a.run, a.colors);
+    const std::shared_ptr<RunDrawing> drawing_b = ChamberRenderer::Build(b.run, b.colors);
+    auto frame = [&](const std::shared_ptr<RunDrawing>& drawing, const ::Run& run, int step, bool cache) {
+        renderer->Show(drawing);
+        renderer->use_pile_cache = cache;
+        gl->Begin();
+        ChamberDrawOptions options;
+        options.block = false;
+        renderer->Draw(run, step, gl->Frame(), options);
+        return gl->ReadAll();
+    };
+    const struct {
+        bool first;
+        int step;
+    } turns[] = {{true, 40}, {false, 30}, {true, 40}, {false, 50}, {true, 80}, {false, 10}};
+    for (const auto& turn : turns) {
+        SCOPED_TRACE(std::string(turn.first ? "a" : "b") + " step " + std::to_string(turn.step));
+        const auto& drawing = turn.first ? drawing_a : drawing_b;
+        const ::Run& run = turn.first ? a.run : b.run;
+        const auto cached = frame(drawing, run, turn.step, true);
+        const auto& other = turn.first ? drawing_b : drawing_a;
+        const int other_step = other->pile.step;
+        EXPECT_EQ(drawing->pile.step, turn.step);
+        EXPECT_EQ(cached, frame(drawing, run, turn.step, false));
+        // Drawing this run left the other's pile where it was.
+        EXPECT_EQ(other->pile.step, other_step);
+    }
+    EXPECT_EQ(drawing_a->pile.step, 80);
+    EXPECT_EQ(drawing_b->pile.step, 10);
+}
