@@ -62,3 +62,32 @@ TemperatureMatch StepAtTemperature(const Run& run, double celsius) {
     if (match.step == 0 && run.Loaded()) match.step = 1;
     return match;
 }
+
+std::vector<TemperatureMatch> LinkedSteps(const std::vector<const Run*>& runs, int step, bool by_step) {
+    std::vector<TemperatureMatch> steps;
+    if (runs.empty()) return steps;
+    const Run& first = *runs[0];
+    const int led = ClampStep(first, step);
+    const VarnokState* state = first.State(led);
+    const double celsius = state ? state->t_magma : kVarnokNaN;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const Run& run = *runs[i];
+        TemperatureMatch match;
+        if (i == 0) {
+            match = {first.Loaded() ? led : 0, first.Loaded()};
+        } else if (by_step || !std::isfinite(celsius)) {
+            match = {run.Loaded() ? ClampStep(run, led) : 0, run.Loaded() && led <= run.StepCount()};
+        } else {
+            match = StepAtTemperature(run, celsius);
+        }
+        steps.push_back(match);
+    }
+    return steps;
+}
+
+float CommonMassScale(const std::vector<const Run*>& runs) {
+    float most = 0;
+    for (const Run* run : runs)
+        if (run->max_mass > most) most = run->max_mass;
+    return most;
+}

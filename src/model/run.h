@@ -117,3 +117,11 @@ struct TemperatureMatch {
     bool reached = false;
 };
 TemperatureMatch StepAtTemperature(const Run& run, double celsius);
+
+// The steps of runs set side by side, led by the first run at `step`: by magma
+// temperature, each other run shows its step at the first's magma temperature there
+// (StepAtTemperature; the first's own step when that temperature is absent); by step
+// number, that step (its last, not reached, when it has fewer).
+std::vector<TemperatureMatch> LinkedSteps(const std::vector<const Run*>& runs, int step, bool by_step);
+// The largest drawing total of these runs: the scale they share.
+float CommonMassScale(const std::vector<const Run*>& runs);

@@ -14,13 +14,17 @@ struct ChamberFrame {
     // How much of the window, from its left edge, is drawn (0: all of it). A picture of
     // the chamber alone is the left part of a wider window.
     float shown_width = 0;
+    // The run's full mass as a share of the frame's full scale: runs set side by side at
+    // one scale stand lower than the largest of them (1: the run fills the height).
+    float mass_scale = 1;
 
     ChamberFrame() = default;
-    ChamberFrame(float w, float h, float shown = 0) : width(w), height(h), shown_width(shown) {}
+    ChamberFrame(float w, float h, float shown = 0, float scale = 1)
+        : width(w), height(h), shown_width(shown), mass_scale(scale > 0 && scale <= 1 ? scale : 1) {}
     float ShownWidth() const { return shown_width > 0 ? shown_width : width; }
 
     float ScaleX() const { return (width / 2 - 10) / 1000; }
-    float ScaleY() const { return (height - 150) / 1000; }
+    float ScaleY() const { return (height - 150) / 1000 * mass_scale; }
     float OriginX() const { return width / 4 + 5; }
     float OriginY() const { return height - 10; }
 
@@ -50,4 +54,6 @@ struct ChamberFrame {
     float MassY(double mass, double full_scale) const {
         return static_cast<float>(height - mass / full_scale * MassSpan());
     }
+    // The mass the whole height stands for, for a run of this full mass.
+    float FullScale(float run_max_mass) const { return run_max_mass / mass_scale; }
 };

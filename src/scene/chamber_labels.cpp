@@ -59,7 +59,7 @@ std::vector<ChamberLabel> LayoutChamberLabels(const Run& run, int step, const Ch
     if (!state) return labels;
     const VarnokState& S = *state;
     const float H = frame.height, cx = frame.AxisX(), Hb = frame.MassSpan();
-    const float M = run.max_mass;
+    const float M = frame.FullScale(run.max_mass);
     const bool wallrock_shown = run.initial_wallrock && !run.wallrock_hidden;
     const int last_wallrock_step = LastWallrockStep(run, step);
     auto y_of = [&](double mass) { return frame.MassY(mass, M); };

@@ -36,7 +36,7 @@ void DrawChamberOverlay(ImDrawList* list, const Run& run, int current_step, cons
     const VarnokState& S = *state;
     const float H = frame.height, W = frame.width;
     const float cx = frame.AxisX();
-    const float M = run.max_mass;
+    const float M = frame.FullScale(run.max_mass);
     ImFont* label_font = large_font ? large_font : ImGui::GetFont();
     auto text = [&](ImFont* font, float x, float y, ImU32 colour, const std::string& t) {
         // A position that is not a number has nowhere to go.

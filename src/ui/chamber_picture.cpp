@@ -30,7 +30,8 @@ bool DrawChamberPicture(ChamberRenderer& renderer, OffscreenGui& gui, FrameTarge
     // A target that cannot be made leaves the window's buffer bound: nothing is drawn there.
     if (!target.Begin(picture.width, picture.height, settings.background)) return false;
     // Only the picture's part of the chamber frame's window is drawn.
-    const ChamberFrame frame(layout.frame_width, layout.frame_height, static_cast<float>(picture.width));
+    const ChamberFrame frame(layout.frame_width, layout.frame_height, static_cast<float>(picture.width),
+                             picture.mass_scale);
     SetViewerDrawState(picture.width, picture.height);
     renderer.Draw(run, step, frame, ChamberOptionsOf(settings, 0.0));
     // The labels and the key over the resolved chamber, at one sample as in the window.

@@ -18,6 +18,7 @@ ChamberDrawOptions ChamberOptionsOf(const ViewSettings& settings, double pulse_t
 struct PictureOptions {
     int width = 1366, height = 768;
     bool key = false;  // a colour key of what is drawn, right of the chamber
+    float mass_scale = 1;  // the run's full mass as a share of the picture's full scale
 };
 
 // Draws step `step` of the run last uploaded to `renderer` into `target` and resolves

@@ -564,3 +564,36 @@ TEST(RunSteps, StepAtTemperature) {
         EXPECT_EQ(m.reached, c.reached) << c.what;
     }
 }
+
+// Runs side by side follow the first: at its magma temperature, or at its step number.
+TEST(RunSteps, LinkedSteps) {
+    auto run_of = [](std::vector<double> temperatures, float max_mass) {
+        ::Run run;
+        for (std::size_t i = 0; i < temperatures.size(); ++i) run.steps[static_cast<int>(i) + 1].t_magma = temperatures[i];
+        run.max_mass = max_mass;
+        return run;
+    };
+    const ::Run first = run_of({1250, 1200, 1150, 1100, kVarnokNaN}, 100);
+    const ::Run slow = run_of({1250, 1240, 1230, 1220, 1210, 1200, 1190}, 140);
+    const ::Run hot = run_of({1300, 1290}, 90);
+    const std::vector<const ::Run*> runs{&first, &slow, &hot};
+    const struct {
+        int step;
+        bool by_step;
+        std::vector<std::pair<int, bool>> expected;  // step and reached, per run
+    } cases[] = {
+        {2, false, {{2, true}, {6, true}, {2, false}}},   // 1200 C: the slow run's step 6; the hot one never cools to it
+        {4, false, {{4, true}, {7, false}, {2, false}}},  // 1100 C: neither other run gets there
+        {5, false, {{5, true}, {5, true}, {2, false}}},   // no temperature at step 5: its step number instead
+        {9, false, {{5, true}, {5, true}, {2, false}}},   // past the end: the first's last step
+        {3, true, {{3, true}, {3, true}, {2, false}}},    // by step: the hot run has two
+        {1, true, {{1, true}, {1, true}, {1, true}}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::pair<int, bool>> got;
+        for (const TemperatureMatch& m : LinkedSteps(runs, c.step, c.by_step)) got.emplace_back(m.step, m.reached);
+        EXPECT_EQ(got, c.expected) << "step " << c.step << (c.by_step ? " by step" : " by temperature");
+    }
+    EXPECT_EQ(CommonMassScale(runs), 140.0f);
+    EXPECT_TRUE(LinkedSteps({}, 1, false).empty());
+}
