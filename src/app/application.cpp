@@ -462,6 +462,54 @@ void Application::Act(const ViewRequests& requests) {
     if (requests.save_plot_png.scale > 0) SavePlotPicture(requests.save_plot_png);
 }
 
+void Application::DrawCompared(const std::vector<ViewRequests::ComparedChamber>& chambers, int width, int fb_width) {
+    if (chambers.empty()) {
+        compared_pictures.clear();  // their buffers are not kept while the tab is not shown
+        return;
+    }
+    const float scale = width > 0 ? static_cast<float>(fb_width) / static_cast<float>(width) : 1.0f;
+    compared_pictures.resize(chambers.size());
+    const std::string drawn_with = SettingsText(settings);
+    for (std::size_t i = 0; i < chambers.size(); ++i) {
+        const ViewRequests::ComparedChamber& chamber = chambers[i];
+        if (chamber.run < 0 || static_cast<std::size_t>(chamber.run) >= runs.size()) continue;
+        OpenRun& open = *runs[static_cast<std::size_t>(chamber.run)];
+        ComparedPicture& picture = compared_pictures[i];
+        PictureOptions options;
+        options.width = static_cast<int>(std::lround(chamber.width * scale));
+        options.height = static_cast<int>(std::lround(chamber.height * scale));
+        options.mass_scale = chamber.mass_scale;
+        if (picture.target && picture.run == open.id && picture.generation == open.plots.generation &&
+            picture.step == chamber.step && picture.width == options.width && picture.height == options.height &&
+            picture.mass_scale == options.mass_scale && picture.settings == drawn_with)
+            continue;
+        if (!MakeDrawing(open)) continue;
+        if (!picture.target) picture.target = std::make_unique<FrameTarget>();
+        renderer.Show(open.drawing);
+        if (DrawChamberPicture(renderer, PictureGui(1), *picture.target, open.run, colors, chamber.step, settings,
+                               options)) {
+            picture.run = open.id;
+            picture.generation = open.plots.generation;
+            picture.step = chamber.step;
+            picture.width = options.width;
+            picture.height = options.height;
+            picture.mass_scale = options.mass_scale;
+            picture.settings = drawn_with;
+        } else {
+            picture.target.reset();
+        }
+    }
+    renderer.Show(runs.empty() ? nullptr : Shown().drawing);
+}
+
+void Application::PlaceCompared(const std::vector<ViewRequests::ComparedChamber>& chambers, int width, int fb_width) {
+    const float scale = width > 0 ? static_cast<float>(fb_width) / static_cast<float>(width) : 1.0f;
+    for (std::size_t i = 0; i < chambers.size() && i < compared_pictures.size(); ++i)
+        if (compared_pictures[i].target)
+            target.Place(*compared_pictures[i].target, static_cast<int>(std::lround(chambers[i].x * scale)),
+                         static_cast<int>(std::lround(chambers[i].y * scale)));
+}
+
 void Application::DrawChamber(int width, int height, int fb_width, int fb_height, double now) {
     const OpenRun& shown = Shown();
     ChamberKey key;
@@ -547,15 +595,21 @@ bool Application::Frame() {
     ImGui::NewFrame();
     ViewRequests requests;
     ViewContext view = MakeView(requests, gui.large_font, now, select_model_tab);
-    select_model_tab = false;
+    view.select_compare_tab = select_compare_tab;
+    select_model_tab = select_compare_tab = false;
     DrawMainWindow(view);
     ImGui::Render();
     chamber_was_visible = requests.chamber_visible;
+    // The compared chambers are drawn into pictures of their own first: the frame is
+    // composed after.
+    DrawCompared(requests.compared, width, fb_width);
+    last_compared = requests.compared;
 
     // The frame as exported: the chamber (kept while only the GUI changes) and, over it at
     // one sample, every window but the export's own.
     if (requests.chamber_visible && ShownRun().Loaded()) DrawChamber(width, height, fb_width, fb_height, now);
     else target.Compose(fb_width, fb_height, settings.background, 0, false);
+    PlaceCompared(requests.compared, width, fb_width);
     gui.RenderDrawData(ImGui::GetDrawData(), requests.export_overlay);
     bool over = false;
     if (export_job && !export_job->Capture(target.ResolvedFramebuffer(), fb_width, fb_height)) over = true;

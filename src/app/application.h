@@ -95,6 +95,10 @@ public:
     void DismissExportNote() { export_status.note.clear(); }
     // Brings the model tab to the front in the next frame (for tools driving the viewer).
     void SelectModelTab() { select_model_tab = true; }
+    // Brings the Compare tab to the front in the next frame.
+    void SelectCompareTab() { select_model_tab = select_compare_tab = true; }
+    // The Compare tab's chambers as the last frame drew them (none when it was not shown).
+    const std::vector<ViewRequests::ComparedChamber>& Compared() const { return last_compared; }
     // The pulse of pixel mode follows `seconds` from now on, not the clock (for comparisons).
     void FreezePulse(double seconds) { pulse_time = seconds; }
     // The last frame, as drawn before it was shown in the window.
@@ -114,6 +118,8 @@ private:
     std::vector<std::string> workbook_files;
     std::string folder;  // the working directory
     bool select_model_tab = false;
+    bool select_compare_tab = false;
+    std::vector<ViewRequests::ComparedChamber> last_compared;
     double pulse_time = -1;  // the pixel-mode pulse's time when not negative
     ChamberRenderer renderer;
     GuiBackend gui;
@@ -146,6 +152,20 @@ private:
         }
     };
     ChamberKey kept_chamber;
+    // The Compare tab's chambers: each a picture of its own, drawn anew only when what
+    // shows in it changes (run, step, settings, size, scale).
+    struct ComparedPicture {
+        std::unique_ptr<FrameTarget> target;
+        std::uint64_t run = 0, generation = 0;
+        int step = 0, width = 0, height = 0;
+        float mass_scale = 1;
+        std::string settings;  // the view settings drawn with, as the settings file has them
+    };
+    std::vector<ComparedPicture> compared_pictures;
+    // Draws the compared chambers that changed into their pictures; PlaceCompared then
+    // copies each into the frame.
+    void DrawCompared(const std::vector<ViewRequests::ComparedChamber>& chambers, int width, int fb_width);
+    void PlaceCompared(const std::vector<ViewRequests::ComparedChamber>& chambers, int width, int fb_width);
     bool Pulsing() const;
     void Act(const ViewRequests& requests);
     void FinishExport();

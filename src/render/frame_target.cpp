@@ -140,3 +140,21 @@ void FrameTarget::Present() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
 }
+
+void FrameTarget::Place(const FrameTarget& picture, int x, int y) {
+    if (!picture.ok || picture.window_frame) return;
+    const GLuint frame = ok && !window_frame ? frame_fbo : 0;
+    const int w = picture.width, h = picture.height;
+    // Rows count from the bottom in GL; the part outside the frame is cut off.
+    const int x0 = std::max(0, x), x1 = std::min(width, x + w);
+    const int top = std::max(0, y), bottom = std::min(height, y + h);
+    if (x1 > x0 && bottom > top) {
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, picture.frame_fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frame);
+        glBlitFramebuffer(x0 - x, y + h - bottom, x1 - x, y + h - top, x0, height - bottom, x1, height - top,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, frame);
+    glViewport(0, 0, width, height);
+}

@@ -41,6 +41,9 @@ public:
     // Copies the frame into the window's framebuffer and binds that; drawing may go on
     // there (over the frame).
     void Present();
+    // Copies another target's frame (a picture) into this frame with its top left corner
+    // at (x, y) (pixels, y down), and binds this frame again.
+    void Place(const FrameTarget& picture, int x, int y);
 
     // The frame, for reading it back (0: the window's own).
     unsigned int ResolvedFramebuffer() const { return ok && !window_frame ? frame_fbo : 0; }

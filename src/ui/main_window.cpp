@@ -82,9 +82,10 @@ bool ViewRequests::Asks() const {
     // here does not compile.
     const auto& [load_path, show_run, close_run, reload_run, rescan_folder, export_name, reset_window_size, quit,
                  chamber_visible, cancel_export, save_state_csv, save_run_csv, browse_to, save_plot_name, save_plot_csv,
-                 dismiss_export_note, save_chamber_figure, save_plot_png, export_overlay] = *this;
+                 dismiss_export_note, save_chamber_figure, save_plot_png, export_overlay, compared] = *this;
     (void)chamber_visible;  // what the views saw, not what they ask
     (void)export_overlay;
+    (void)compared;
     return !load_path.empty() || show_run >= 0 || close_run >= 0 || reload_run >= 0 || rescan_folder ||
            !export_name.empty() || reset_window_size || quit || cancel_export || save_state_csv || save_run_csv || !browse_to.empty() ||
            !save_plot_name.empty() || !save_plot_csv.empty() || dismiss_export_note || save_chamber_figure ||
@@ -106,6 +107,7 @@ void DrawMainWindow(ViewContext& view) {
             ImGui::EndTabItem();
         }
         ModelTab(view);
+        CompareTab(view);
         SimpleTab(view);
         PlotTab(view);
         InformationTab(view.gl_renderer);
@@ -118,7 +120,7 @@ void DrawMainWindow(ViewContext& view) {
 }
 
 void ModelTab(ViewContext& view) {
-    const ImGuiTabItemFlags flags = view.select_model_tab ? ImGuiTabItemFlags_SetSelected : 0;
+    const ImGuiTabItemFlags flags = view.select_model_tab && !view.select_compare_tab ? ImGuiTabItemFlags_SetSelected : 0;
     if (!ImGui::BeginTabItem("Varnok Model", nullptr, flags)) return;
     view.requests.chamber_visible = true;
     if (LeftColumn(view, ImGui::GetContentRegionAvail().x)) {

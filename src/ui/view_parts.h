@@ -14,6 +14,7 @@ extern const char* const kOxideChoices[17];
 void LoadTab(ViewContext& view);
 void ModelTab(ViewContext& view);
 void SimpleTab(ViewContext& view);
+void CompareTab(ViewContext& view);
 void PlotTab(ViewContext& view);
 void InformationTab(const char* gl_renderer);
 void ChamberOverlay(const ViewContext& view);

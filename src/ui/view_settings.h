@@ -46,6 +46,14 @@ struct ViewSettings {
     char explore_x_filter[64] = "";  // the search fields of the Explore page's column lists
     char explore_y_filter[64] = "";
 
+    // The Compare tab: the other open runs set beside the shown one (their absolute paths;
+    // none chosen: the first three others), whether their steps follow the shown one's step
+    // number (else its magma temperature), and whether each is drawn to its own mass scale
+    // (else all to the largest of theirs).
+    std::vector<std::string> compare_with;
+    bool compare_by_step = false;
+    bool compare_own_scale = false;
+
     // The Load tab's choice of workbook; the export's base name and what it writes
     // (0: PNG images, 1: MP4 movie, 2: GIF movie).
     int selected_file = 0;

@@ -86,6 +86,15 @@ struct ViewRequests {
     } save_plot_png;
     // The export's progress window: drawn over the window, never into the exported images.
     const ImDrawList* export_overlay = nullptr;
+    // The Compare tab's chambers, each a picture of an open run's step in a part of the
+    // window (GUI pixels, y down) at a share of the common mass scale; what the views saw.
+    struct ComparedChamber {
+        int run = 0;  // index into open_runs
+        int step = 1;
+        float x = 0, y = 0, width = 0, height = 0;
+        float mass_scale = 1;
+    };
+    std::vector<ComparedChamber> compared;
 
     // Whether the views asked for anything (what they saw aside): the frames after such a
     // pass are drawn without waiting, as its effects show in them.
@@ -105,7 +114,8 @@ struct ViewContext {
     const std::string& folder;  // the working directory: workbooks are listed from it
     ImFont* large_font;
     double now;               // seconds, for the animation
-    bool select_model_tab;    // bring the model tab to the front in this pass
+    bool select_model_tab;    // bring the model tab to the front in this pass (or, with
+                              // select_compare_tab, the Compare tab)
     const ExportStatus& export_status;
     const FolderListing& browser;
     ViewRequests& requests;
@@ -113,6 +123,7 @@ struct ViewContext {
     const Elog* log = nullptr;     // the event log the Load tab shows
     std::vector<const Run*> runs;  // every open run, as open_runs lists them
     std::vector<int> run_steps;    // the step each of them shows
+    bool select_compare_tab = false;
 };
 
 // The whole window: the main window with its tabs and, over the chamber, its labels.

@@ -1,0 +1,150 @@
+// The "Compare" tab: the shown run and up to three other open runs side by side, each
+// chamber drawn as the model tab draws it, their steps led by the shown run's (at its
+// magma temperature or its step number), at one mass scale or each at its own.
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "view_parts.h"
+
+namespace {
+
+constexpr std::size_t kMostBeside = 3;
+
+// The open runs set beside the shown one, by index: those chosen, else the first others.
+std::vector<int> Beside(const ViewContext& view) {
+    std::vector<int> beside;
+    const int count = static_cast<int>(view.open_runs.size());
+    for (int i = 0; i < count && beside.size() < kMostBeside; ++i) {
+        if (i == view.shown_run) continue;
+        const std::vector<std::string>& chosen = view.settings.compare_with;
+        if (chosen.empty() || std::find(chosen.begin(), chosen.end(), view.open_runs[static_cast<std::size_t>(i)].absolute) != chosen.end())
+            beside.push_back(i);
+    }
+    return beside;
+}
+
+std::string FileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+void Controls(ViewContext& view, const std::vector<int>& beside) {
+    ViewSettings& settings = view.settings;
+    Cursor& cursor = view.cursor;
+    if (ImGui::Button("RUN")) {
+        cursor.playing = true;
+        cursor.last_advance = view.now;
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("STOP")) cursor.playing = false;
+    ImGui::SameLine();
+    if (ImGui::Button("RESET")) {
+        cursor.step = 1;
+        cursor.playing = false;
+    }
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(std::min(420.0f, ImGui::GetContentRegionAvail().x * 0.35f));
+    ImGui::SliderInt("Step", &cursor.step, 1, view.run.StepCount(), "%d");
+    cursor.step = ClampStep(view.run, cursor.step);
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("The step of %s; the runs beside it follow.", FileName(view.run.path).c_str());
+    ImGui::SameLine();
+    int by = settings.compare_by_step ? 1 : 0;
+    ImGui::RadioButton("by magma temperature", &by, 0);
+    ImGui::SameLine();
+    ImGui::RadioButton("by step", &by, 1);
+    settings.compare_by_step = by == 1;
+    ImGui::SameLine();
+    ImGui::Checkbox("each to its own scale", &settings.compare_own_scale);
+    if (ImGui::IsItemHovered())
+        ImGui::SetTooltip("Off: every chamber is drawn to the largest mass of the runs compared, so that sizes compare.");
+    AdvanceAnimation(cursor, view.run, view.now, static_cast<double>(settings.timestep));
+
+    // Which runs stand beside the shown one.
+    ImGui::TextUnformatted("Beside it:");
+    for (std::size_t i = 0; i < view.open_runs.size(); ++i) {
+        if (static_cast<int>(i) == view.shown_run) continue;
+        const OpenRunInfo& info = view.open_runs[i];
+        bool on = std::find(beside.begin(), beside.end(), static_cast<int>(i)) != beside.end();
+        ImGui::SameLine();
+        ImGui::PushID(static_cast<int>(i));
+        ImGui::BeginDisabled(!on && beside.size() >= kMostBeside);
+        if (ImGui::Checkbox(FileName(info.path).c_str(), &on)) {
+            // The first choice replaces the default (the first others) with what it shows.
+            std::vector<std::string> chosen;
+            for (int b : beside) chosen.push_back(view.open_runs[static_cast<std::size_t>(b)].absolute);
+            if (on) chosen.push_back(info.absolute);
+            else chosen.erase(std::remove(chosen.begin(), chosen.end(), info.absolute), chosen.end());
+            // None chosen would mean the default again: keep the choice of none apart.
+            settings.compare_with = chosen.empty() ? std::vector<std::string>{""} : chosen;
+        }
+        ImGui::EndDisabled();
+        ImGui::PopID();
+    }
+}
+
+}  // namespace
+
+void CompareTab(ViewContext& view) {
+    const ImGuiTabItemFlags flags = view.select_compare_tab ? ImGuiTabItemFlags_SetSelected : 0;
+    if (!ImGui::BeginTabItem("Compare", nullptr, flags)) return;
+    if (!view.run.Loaded() || view.runs.size() != view.open_runs.size() || view.shown_run < 0) {
+        ImGui::TextWrapped("Open two or more runs (Load tab) to compare them here side by side.");
+        ImGui::EndTabItem();
+        return;
+    }
+    const std::vector<int> beside = Beside(view);
+    Controls(view, beside);
+    if (view.open_runs.size() < 2) {
+        ImGui::TextWrapped("Open another run (Load tab) to set it beside this one.");
+        ImGui::EndTabItem();
+        return;
+    }
+
+    std::vector<int> shown{view.shown_run};
+    shown.insert(shown.end(), beside.begin(), beside.end());
+    std::vector<const Run*> runs;
+    for (int i : shown) runs.push_back(view.runs[static_cast<std::size_t>(i)]);
+    const std::vector<TemperatureMatch> steps = LinkedSteps(runs, view.cursor.step, view.settings.compare_by_step);
+    const float common = CommonMassScale(runs);
+
+    ImGui::Separator();
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float gap = style.ItemSpacing.x;
+    const ImVec2 origin = ImGui::GetCursorScreenPos();
+    const ImVec2 room = ImGui::GetContentRegionAvail();
+    const float column = (room.x - gap * static_cast<float>(runs.size() - 1)) / static_cast<float>(runs.size());
+    const float titles = 2 * ImGui::GetTextLineHeightWithSpacing();
+    const VarnokState* led = view.run.State(view.cursor.step);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const Run& run = *runs[i];
+        const float x = origin.x + static_cast<float>(i) * (column + gap);
+        ImGui::SetCursorScreenPos(ImVec2(x, origin.y));
+        ImGui::PushID(static_cast<int>(i));
+        ImGui::BeginGroup();
+        const VarnokState* state = run.State(steps[i].step);
+        char title[512];
+        std::snprintf(title, sizeof title, "%s, step %d/%d, %.1f \xC2\xB0" "C", FileName(run.path).c_str(), steps[i].step,
+                      run.StepCount(), state ? state->t_magma : 0.0);
+        ImGui::TextUnformatted(title);
+        if (!steps[i].reached && led) {
+            if (view.settings.compare_by_step)
+                ImGui::TextColored(ImVec4(1, 0.8f, 0.4f, 1), "no step %d: its last shown", view.cursor.step);
+            else
+                ImGui::TextColored(ImVec4(1, 0.8f, 0.4f, 1), "never at %.1f \xC2\xB0" "C: its nearest step shown",
+                                   led->t_magma);
+        }
+        ImGui::EndGroup();
+        ImGui::PopID();
+        ViewRequests::ComparedChamber chamber;
+        chamber.run = shown[i];
+        chamber.step = steps[i].step;
+        chamber.x = x;
+        chamber.y = origin.y + titles;
+        chamber.width = column;
+        chamber.height = std::max(0.0f, room.y - titles);
+        chamber.mass_scale = view.settings.compare_own_scale || !(common > 0) ? 1.0f : run.max_mass / common;
+        if (chamber.width >= 16 && chamber.height >= 16) view.requests.compared.push_back(chamber);
+    }
+    ImGui::EndTabItem();
+}
