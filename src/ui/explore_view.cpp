@@ -117,7 +117,6 @@ void Controls(ViewContext& view) {
     if (ImGui::Button("Export run as CSV", ImVec2(-1, 0))) view.requests.save_run_csv = true;
     if (ImGui::IsItemHovered())
         ImGui::SetTooltip("The shown run as a table: a row per step, every column of its sheet, into the output folder.");
-    SavedNote(view, SavedFrom::Plot);
 }
 
 ExplorePlot Define(const ViewContext& view) {

@@ -98,8 +98,10 @@ void DrawMainWindow(ViewContext& view) {
     const ImGuiIO& io = ImGui::GetIO();
     ImGui::SetNextWindowPos(ImVec2(0, 0), ImGuiCond_Always, ImVec2(0, 0));
     ImGui::SetNextWindowSize(io.DisplaySize, ImGuiCond_Always);
+    // The window fills the display: no resize grip over what it shows.
     ImGui::Begin("Varnok Visualizer", nullptr,
-                 ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoBackground);
+                 ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoBackground |
+                     ImGuiWindowFlags_NoResize);
 
     if (ImGui::BeginTabBar("TabBar")) {
         if (ImGui::BeginTabItem("Load")) {

@@ -79,17 +79,6 @@ void PlotTab(ViewContext& view) {
         ImGui::EndTabItem();
         return;
     }
-    ImGui::RadioButton("Against the magma temperature", &settings.plot_page, 0);
-    ImGui::SameLine();
-    ImGui::RadioButton("Explore", &settings.plot_page, 1);
-    if (ImGui::IsItemHovered())
-        ImGui::SetTooltip("Any column of the run against any other (or the step, or the magma temperature), every "
-                          "open run overlaid, with log axes.");
-    if (settings.plot_page == 1) {
-        ExplorePage(view);
-        ImGui::EndTabItem();
-        return;
-    }
     const float width = ImGui::GetContentRegionAvail().x;
     ImGui::BeginChild("Upper", ImVec2(width * 0.5f, 60), false);
     ImGui::Dummy(ImVec2(10, 3));
@@ -98,22 +87,38 @@ void PlotTab(ViewContext& view) {
     if (ImGui::IsItemHovered() || ImGui::IsItemActive())
         ImGui::SetTooltip("Each model is fitted when it is loaded. Double-click on a plot to fit its data again. "
                           "The white line marks the step shown; click a point to show its step. Right-click for "
-                          "the plot's menu: fit, reset, legend, axis inversion, CSV.");
+                          "the plot's menu: fit, reset, legend, axis inversion, CSV, PNG.");
     ImGui::SameLine();
     ImGui::TextWrapped("INSTRUCTIONS: Double-click on plot to fit data. Pan and zoom with mouse. Click legend entries "
                        "to turn series on/off.");
     ImGui::EndChild();
     ImGui::SameLine();
+    // Which plots: the fixed ones against the magma temperature, or Explore.
     ImGui::BeginChild("UpperRight", ImVec2(width * 0.5f, 60), false);
-    ImGui::Dummy(ImVec2(15, 23));
+    ImGui::Dummy(ImVec2(15, 0));
     ImGui::SameLine();
-    ImGui::Text("Right plot:");
+    ImGui::RadioButton("Against the magma temperature", &settings.plot_page, 0);
     ImGui::SameLine();
-    ImGui::RadioButton("Cumulates", &second_plot, 0);
+    ImGui::RadioButton("Explore", &settings.plot_page, 1);
+    if (ImGui::IsItemHovered())
+        ImGui::SetTooltip("Any column of the run against any other (or the step, or the magma temperature), every "
+                          "open run overlaid, with log axes.");
+    ImGui::Dummy(ImVec2(15, 0));
     ImGui::SameLine();
-    ImGui::RadioButton("Subsystem mass", &second_plot, 1);
+    if (settings.plot_page == 0) {
+        ImGui::Text("Right plot:");
+        ImGui::SameLine();
+        ImGui::RadioButton("Cumulates", &second_plot, 0);
+        ImGui::SameLine();
+        ImGui::RadioButton("Subsystem mass", &second_plot, 1);
+    }
     SavedNote(view, SavedFrom::Plot);
     ImGui::EndChild();
+    if (settings.plot_page == 1) {
+        ExplorePage(view);
+        ImGui::EndTabItem();
+        return;
+    }
 
     ImGui::BeginChild("Leftcontrols", ImVec2(75, 0), false);
     if (ImGui::Button("All", ImVec2(60, 0)))

@@ -38,7 +38,7 @@ press Escape                       # the note goes
 plot=500x500+150+150
 away
 region $plot "$WORK/model.png"
-click 291 21                       # Plot data
+click 378 21                       # Plot data
 away
 wait_region $plot "$WORK/plot.png" differs "$WORK/model.png" || fail "the plot tab did not open"
 menu=300x260+400+390

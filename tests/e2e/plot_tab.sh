@@ -17,7 +17,7 @@ wait_plot() {
 
 away
 region $plot "$WORK/model.png"
-click 291 21                      # Plot data
+click 378 21                      # Plot data
 wait_plot initial differs model "the plot tab did not open"
 click 1230 146                    # first legend entry of the right plot
 wait_plot hidden differs initial "legend click changed nothing"
@@ -45,7 +45,7 @@ click 1035 707
 moved_on() { ! title | grep -q "step 1/60$"; }
 wait_until 5 moved_on || fail "a click on a point did not show its step: $(title)"
 
-click 385 21                      # Information
+click 472 21                      # Information
 click 790 60                      # "License information"
 screenshot "$WORK/info.png"
 press Escape

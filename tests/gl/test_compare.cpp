@@ -1,0 +1,138 @@
+// The Compare tab in the real application: each chamber set beside the others is that
+// run's own picture at the same size and scale, the runs follow the shown one, and at one
+// mass scale a lighter run stands lower.
+
+#include <gtest/gtest.h>
+
+#include "gl_context.h"
+
+#include "read_back.h"
+#include "run_generator.h"
+
+using fixture::Plain;
+using fixture::Row;
+
+namespace {
+
+class CompareTest : public ViewerTest {
+protected:
+    CompareTest() : ViewerTest(1366, 768) {}
+    void Open(const std::vector<std::string>& workbooks) {
+        app = std::make_unique<Application>(window, workbooks);
+        ASSERT_EQ(app->RunCount(), workbooks.size());
+        app->Settings().figure_key = false;
+        app->SelectCompareTab();
+        Frames();
+    }
+    Screenshot Shot() { return ReadBackFramebuffer(app->Target().ResolvedFramebuffer(), 1366, 768); }
+    // The part of a screenshot where a compared chamber lies.
+    static Screenshot Part(const Screenshot& shot, const ViewRequests::ComparedChamber& c) {
+        Screenshot part;
+        part.width = static_cast<int>(c.width + 0.5f);
+        part.height = static_cast<int>(c.height + 0.5f);
+        const int x0 = static_cast<int>(c.x + 0.5f), y0 = static_cast<int>(c.y + 0.5f);
+        for (int y = 0; y < part.height; ++y)
+            for (int x = 0; x < part.width; ++x)
+                for (int k = 0; k < 3; ++k)
+                    part.rgb.push_back(shot.rgb[(static_cast<std::size_t>(y0 + y) * static_cast<std::size_t>(shot.width) +
+                                                 static_cast<std::size_t>(x0 + x)) * 3 + static_cast<std::size_t>(k)]);
+        return part;
+    }
+    // The run's own chamber figure at this chamber's size and step, as Setup/Save saves it.
+    Screenshot OwnFigure(const ViewRequests::ComparedChamber& c) {
+        const std::size_t shown = app->ShownIndex();
+        const int shown_step = app->ShownCursor().step;
+        EXPECT_TRUE(app->ShowRun(static_cast<std::size_t>(c.run)));
+        const int kept_step = app->ShownCursor().step;
+        app->ShownCursor().step = c.step;
+        app->Settings().figure_width = static_cast<int>(c.width + 0.5f);
+        app->Settings().figure_height = static_cast<int>(c.height + 0.5f);
+        EXPECT_TRUE(app->SaveChamberFigure());
+        const std::string name = std::filesystem::path(app->ShownRun().path).stem().string();
+        app->ShownCursor().step = kept_step;
+        app->ShowRun(shown);
+        app->ShownCursor().step = shown_step;
+        return Decode(dir.File(name + "_chamber_" + std::to_string(c.step) + ".png"));
+    }
+    // The height of the chamber drawn at column x of a picture: its rows that are not the
+    // background (the picture's corner).
+    static int DrawnHeight(const Screenshot& s, int x) {
+        const unsigned char* corner = &s.rgb[0];
+        int drawn = 0;
+        for (int y = 0; y < s.height; ++y) {
+            const unsigned char* p = &s.rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(s.width) + static_cast<std::size_t>(x)) * 3];
+            drawn += p[0] != corner[0] || p[1] != corner[1] || p[2] != corner[2];
+        }
+        return drawn;
+    }
+};
+
+std::size_t Differing(const Screenshot& a, const Screenshot& b) {
+    if (a.width != b.width || a.height != b.height) return a.rgb.size() + b.rgb.size();
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < a.rgb.size(); ++i) n += a.rgb[i] != b.rgb[i];
+    return n;
+}
+
+}  // namespace
+
+TEST_F(CompareTest, EachChamberIsItsRunsOwnPicture) {
+    ASSERT_TRUE(gen::WriteRun(dir.File("a.xlsx"), 40));
+    ASSERT_TRUE(gen::WriteRun(dir.File("b.xlsx"), 25));
+    Open({"a.xlsx", "b.xlsx"});
+    app->Settings().compare_own_scale = true;
+    for (const bool block : {true, false}) {
+        for (const int step : {1, 17, 40}) {
+            SCOPED_TRACE(std::string(block ? "block" : "pixel") + " step " + std::to_string(step));
+            app->Settings().block_mode = block;
+            app->ShownCursor().step = step;
+            Frames();
+            const auto compared = app->Compared();
+            ASSERT_EQ(compared.size(), 2u);
+            EXPECT_EQ(compared[0].run, 0);
+            EXPECT_EQ(compared[0].step, step);
+            EXPECT_EQ(compared[1].run, 1);
+            // The second run at the first's magma temperature (it cools in fewer steps).
+            const double t = app->Open(0).run.State(step)->t_magma;
+            EXPECT_EQ(compared[1].step, StepAtTemperature(app->Open(1).run, t).step);
+            const Screenshot frame = Shot();
+            for (const auto& chamber : compared) {
+                SCOPED_TRACE("run " + std::to_string(chamber.run));
+                EXPECT_EQ(Differing(Part(frame, chamber), OwnFigure(chamber)), 0u);
+            }
+        }
+    }
+    // By step number the second run stops at its last step.
+    app->Settings().compare_by_step = true;
+    app->ShownCursor().step = 33;
+    Frames();
+    ASSERT_EQ(app->Compared().size(), 2u);
+    EXPECT_EQ(app->Compared()[1].step, 25);
+}
+
+TEST_F(CompareTest, OneMassScaleSetsALighterRunLower) {
+    for (const auto& [name, mass] : {std::pair<const char*, double>{"light.xlsx", 100}, {"heavy.xlsx", 150}}) {
+        std::vector<xlsxw::RowSpec> rows{fixture::Header()};
+        for (std::uint32_t r = 4; r < 8; ++r) rows.push_back(Row(Plain(r, r == 4 ? "M LIQUIDUS T" : "FC", mass)));
+        fixture::Write(dir.File(name), rows);
+    }
+    Open({"light.xlsx", "heavy.xlsx"});
+    Frames();
+    auto compared = app->Compared();
+    ASSERT_EQ(compared.size(), 2u);
+    EXPECT_FLOAT_EQ(compared[0].mass_scale, 100.0f / 150.0f);
+    EXPECT_FLOAT_EQ(compared[1].mass_scale, 1.0f);
+    const Screenshot common = Shot();
+    // The heaviest run is drawn as alone; the lighter one's melt stops lower.
+    EXPECT_EQ(Differing(Part(common, compared[1]), OwnFigure(compared[1])), 0u);
+    app->Settings().compare_own_scale = true;
+    Frames();
+    ASSERT_EQ(app->Compared().size(), 2u);
+    EXPECT_FLOAT_EQ(app->Compared()[0].mass_scale, 1.0f);
+    const Screenshot own = Shot();
+    // Left of the labels, the melt fills the chamber from its floor to the run's mass.
+    const int column = static_cast<int>(compared[0].width / 40);
+    const int at_common = DrawnHeight(Part(common, compared[0]), column);
+    const int at_own = DrawnHeight(Part(own, app->Compared()[0]), column);
+    EXPECT_NEAR(static_cast<double>(at_common) / at_own, 100.0 / 150.0, 0.01) << at_common << " vs " << at_own;
+}
