@@ -54,7 +54,6 @@ still_running() {
   for _ in $(seq 1 $(( $1 * 20 ))); do alive || fail "the viewer quit"; sleep 0.05; done
 }
 
-# Regions of the screen, as WxH+X+Y.
 # A command that must end with status 2 (bad usage) and say EXPECTED (a fixed text) on
 # standard error; its output goes to out.txt and err.txt in the working directory.
 bad_usage_of() {  # PROGRAM EXPECTED ARGS...
@@ -64,6 +63,8 @@ bad_usage_of() {  # PROGRAM EXPECTED ARGS...
   [ "$status" -eq 2 ] || fail "'$*' ended with $status, not 2"
   grep -qF -- "$expected" err.txt || fail "'$*' said: $(head -3 err.txt)"
 }
+
+# Regions of the screen, as WxH+X+Y.
 same() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = "0" ]; }
 region() { import -window root -crop "$1" +repage "$2"; }
 # wait_region CROP FILE differs|equals REFERENCE [SECONDS]: polls the region into FILE
