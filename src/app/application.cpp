@@ -447,6 +447,9 @@ void Application::Act(const ViewRequests& requests) {
     if (requests.quit) glfwSetWindowShouldClose(window, GLFW_TRUE);
     if (requests.cancel_export) CancelExport();
     if (requests.save_state_csv) SaveStateCsv();
+    if (!requests.compare_csv.empty())
+        SaveText("compare_step_" + std::to_string(Shown().cursor.step), requests.compare_csv, "Comparison table",
+                 SavedFrom::StepTable);
     if (requests.save_run_csv && ShownRun().Loaded()) SaveText("run", RunCsv(ShownRun()), "Run table", SavedFrom::Plot);
     if (!requests.browse_to.empty()) {
         std::error_code ec;

@@ -51,6 +51,8 @@ void Fields(ViewSettings& s, Visit&& visit) {
     visit("explore_log_y", s.explore.log_y);
     visit("explore_style", s.explore.style);
     visit("explore_events", s.explore.events);
+    visit("compare_by_step", s.compare_by_step);
+    visit("compare_own_scale", s.compare_own_scale);
     visit("export_kind", s.export_kind);
     visit("figure_width", s.figure_width);
     visit("figure_height", s.figure_height);

@@ -1,7 +1,10 @@
 #include "state_table.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <vector>
 
 #include "csv_text.h"
 
@@ -11,12 +14,14 @@ class Table {
 public:
     explicit Table(char separator) : sep(separator) {}
     void Row(const std::string& quantity, const std::string& value, const std::string& unit) {
-        out += Field(quantity) + sep + Field(value) + sep + Field(unit) + '\n';
+        Fields({quantity, value, unit});
     }
-    void Number(const std::string& quantity, double value, const char* unit) {
-        char text[48] = "";
-        if (std::isfinite(value)) std::snprintf(text, sizeof text, "%.6g", value);
-        Row(quantity, text, unit);
+    void Fields(const std::vector<std::string>& fields) {
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (i > 0) out += sep;
+            out += Field(fields[i]);
+        }
+        out += '\n';
     }
     std::string out;
 
@@ -37,35 +42,92 @@ private:
 
 }  // namespace
 
+std::vector<Quantity> StateQuantities(const Run& run, const VarnokState& s) {
+    std::vector<Quantity> q;
+    auto number = [&](std::string name, double value, const char* unit) { q.push_back({std::move(name), value, "", unit}); };
+    auto text = [&](std::string name, std::string value) { q.push_back({std::move(name), kVarnokNaN, std::move(value), ""}); };
+    text("Workbook", run.path);
+    number("Step", s.step, "");
+    text("Process", s.event_name);
+    number("T magma", s.t_magma, "C");
+    number("T wallrock", s.t_wallrock, "C");
+    number("m magma", s.m_magma, "g");
+    number("m melt", s.m_melt, "g");
+    number("m fluid", s.m_fluid, "g");
+    number("m fluid step", s.m_fluid_step, "g");
+    number("f H2O fluid", s.f_h2o_fluid, "");
+    number("m cumulate step", s.m_cumulate_step, "g");
+    number("m cumulate total", s.m_cumulate_total, "g");
+    for (const auto& [name, masses] : s.cumulate_phases) {
+        number("cumulate " + name + " step", masses.first, "g");
+        number("cumulate " + name + " total", masses.second, "g");
+    }
+    for (std::size_t k = 0; k < 16 && k < s.melt_composition.size(); ++k)
+        number(std::string("melt ") + kOxideNames[k], s.melt_composition[k], "wt%");
+    if (run.initial_wallrock) {
+        number("m wallrock", s.m_wallrock, "g");
+        number("m wallrock melt", s.m_wallrock_melt, "g");
+        number("m wallrock solid", s.m_wallrock_solid, "g");
+        number("m wallrock fluid", s.m_wallrock_fluid, "g");
+        number("m added step", s.m_added_step, "g");
+        number("m added total", s.m_added_total, "g");
+        for (const auto& [name, mass] : s.wallrock_phases) number("wallrock " + name, mass, "g");
+    }
+    return q;
+}
+
+namespace {
+std::string NumberText(double v) {
+    char text[48] = "";
+    if (std::isfinite(v)) std::snprintf(text, sizeof text, "%.6g", v);
+    return text;
+}
+}  // namespace
+
 std::string StateTable(const Run& run, const VarnokState& s, char separator) {
     Table t(separator);
     t.Row("Quantity", "Value", "Unit");
-    t.Row("Workbook", run.path, "");
-    t.Number("Step", s.step, "");
-    t.Row("Process", s.event_name, "");
-    t.Number("T magma", s.t_magma, "C");
-    t.Number("T wallrock", s.t_wallrock, "C");
-    t.Number("m magma", s.m_magma, "g");
-    t.Number("m melt", s.m_melt, "g");
-    t.Number("m fluid", s.m_fluid, "g");
-    t.Number("m fluid step", s.m_fluid_step, "g");
-    t.Number("f H2O fluid", s.f_h2o_fluid, "");
-    t.Number("m cumulate step", s.m_cumulate_step, "g");
-    t.Number("m cumulate total", s.m_cumulate_total, "g");
-    for (const auto& [name, masses] : s.cumulate_phases) {
-        t.Number("cumulate " + name + " step", masses.first, "g");
-        t.Number("cumulate " + name + " total", masses.second, "g");
+    for (const Quantity& q : StateQuantities(run, s)) t.Row(q.name, q.text.empty() ? NumberText(q.value) : q.text, q.unit);
+    return t.out;
+}
+
+std::string CompareTable(const std::vector<const Run*>& runs, const std::vector<const VarnokState*>& states,
+                         char separator) {
+    Table t(separator);
+    const std::size_t n = std::min(runs.size(), states.size());
+    std::vector<std::vector<Quantity>> quantities(n);
+    std::vector<std::string> order;
+    std::vector<std::string> units;
+    for (std::size_t r = 0; r < n; ++r) {
+        if (states[r]) quantities[r] = StateQuantities(*runs[r], *states[r]);
+        for (const Quantity& q : quantities[r])
+            if (std::find(order.begin(), order.end(), q.name) == order.end()) {
+                order.push_back(q.name);
+                units.push_back(q.unit);
+            }
     }
-    for (std::size_t k = 0; k < 16 && k < s.melt_composition.size(); ++k)
-        t.Number(std::string("melt ") + kOxideNames[k], s.melt_composition[k], "wt%");
-    if (run.initial_wallrock) {
-        t.Number("m wallrock", s.m_wallrock, "g");
-        t.Number("m wallrock melt", s.m_wallrock_melt, "g");
-        t.Number("m wallrock solid", s.m_wallrock_solid, "g");
-        t.Number("m wallrock fluid", s.m_wallrock_fluid, "g");
-        t.Number("m added step", s.m_added_step, "g");
-        t.Number("m added total", s.m_added_total, "g");
-        for (const auto& [name, mass] : s.wallrock_phases) t.Number("wallrock " + name, mass, "g");
+    auto find = [&](std::size_t r, const std::string& name) -> const Quantity* {
+        for (const Quantity& q : quantities[r])
+            if (q.name == name) return &q;
+        return nullptr;
+    };
+    std::vector<std::string> header{"Quantity", "Unit"};
+    for (std::size_t r = 0; r < n; ++r) header.push_back(std::filesystem::path(runs[r]->path).filename().string());
+    for (std::size_t r = 1; r < n; ++r) header.push_back("d " + std::filesystem::path(runs[r]->path).filename().string());
+    t.Fields(header);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        std::vector<std::string> row{order[i], units[i]};
+        for (std::size_t r = 0; r < n; ++r) {
+            const Quantity* q = find(r, order[i]);
+            row.push_back(!q ? "" : q->text.empty() ? NumberText(q->value) : q->text);
+        }
+        const Quantity* first = find(0, order[i]);
+        for (std::size_t r = 1; r < n; ++r) {
+            const Quantity* q = find(r, order[i]);
+            const bool numbers = first && q && first->text.empty() && q->text.empty() && order[i] != "Step";
+            row.push_back(numbers ? NumberText(q->value - first->value) : "");
+        }
+        t.Fields(row);
     }
     return t.out;
 }

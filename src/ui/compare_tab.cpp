@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "state_table.h"
 #include "view_parts.h"
 
 namespace {
@@ -56,6 +57,9 @@ void Controls(ViewContext& view, const std::vector<int>& beside) {
     settings.compare_by_step = by == 1;
     ImGui::SameLine();
     ImGui::Checkbox("each to its own scale", &settings.compare_own_scale);
+    ImGui::SameLine();
+    ImGui::Checkbox("numbers", &settings.compare_numbers);
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("The runs' numbers side by side, with each one's difference to the first.");
     if (ImGui::IsItemHovered())
         ImGui::SetTooltip("Off: every chamber is drawn to the largest mass of the runs compared, so that sizes compare.");
     AdvanceAnimation(cursor, view.run, view.now, static_cast<double>(settings.timestep));
@@ -81,6 +85,47 @@ void Controls(ViewContext& view, const std::vector<int>& beside) {
         ImGui::EndDisabled();
         ImGui::PopID();
     }
+}
+
+// The runs' numbers as a table: a row per quantity, a column per run, then each other
+// run's difference to the first; "Copy" and "CSV" as for one step.
+void Numbers(ViewContext& view, const std::vector<const Run*>& runs, const std::vector<TemperatureMatch>& steps) {
+    std::vector<const VarnokState*> states;
+    for (std::size_t i = 0; i < runs.size(); ++i) states.push_back(runs[i]->State(steps[i].step));
+    if (ImGui::SmallButton("Copy")) ImGui::SetClipboardText(CompareTable(runs, states, '\t').c_str());
+    ImGui::SameLine();
+    if (ImGui::SmallButton("CSV")) view.requests.compare_csv = CompareTable(runs, states, ',');
+    SavedNote(view, SavedFrom::StepTable);
+    // The table's own text, split into its cells: one definition of what is shown.
+    const std::string text = CompareTable(runs, states, '\t');
+    std::vector<std::vector<std::string>> rows;
+    for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
+        std::vector<std::string> cells;
+        const std::string line = text.substr(at, end - at);
+        for (std::size_t a = 0, b;; a = b + 1) {
+            b = line.find('\t', a);
+            cells.push_back(line.substr(a, b == std::string::npos ? std::string::npos : b - a));
+            if (b == std::string::npos) break;
+        }
+        rows.push_back(std::move(cells));
+    }
+    if (rows.empty()) return;
+    const int columns = static_cast<int>(rows[0].size());
+    if (!ImGui::BeginTable("numbers", columns,
+                           ImGuiTableFlags_RowBg | ImGuiTableFlags_Borders | ImGuiTableFlags_ScrollY |
+                               ImGuiTableFlags_SizingStretchProp))
+        return;
+    ImGui::TableSetupScrollFreeze(0, 1);
+    for (const std::string& name : rows[0]) ImGui::TableSetupColumn(name.c_str());
+    ImGui::TableHeadersRow();
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        ImGui::TableNextRow();
+        for (int c = 0; c < columns && static_cast<std::size_t>(c) < rows[r].size(); ++c) {
+            ImGui::TableSetColumnIndex(c);
+            ImGui::TextUnformatted(rows[r][static_cast<std::size_t>(c)].c_str());
+        }
+    }
+    ImGui::EndTable();
 }
 
 }  // namespace
@@ -109,6 +154,11 @@ void CompareTab(ViewContext& view) {
     const float common = CommonMassScale(runs);
 
     ImGui::Separator();
+    if (view.settings.compare_numbers) {
+        Numbers(view, runs, steps);
+        ImGui::EndTabItem();
+        return;
+    }
     const ImGuiStyle& style = ImGui::GetStyle();
     const float gap = style.ItemSpacing.x;
     const ImVec2 origin = ImGui::GetCursorScreenPos();

@@ -81,13 +81,14 @@ bool ViewRequests::Asks() const {
     // A structured binding names every member: a request added to the struct and not
     // here does not compile.
     const auto& [load_path, show_run, close_run, reload_run, rescan_folder, export_name, reset_window_size, quit,
-                 chamber_visible, cancel_export, save_state_csv, save_run_csv, browse_to, save_plot_name, save_plot_csv,
+                 chamber_visible, cancel_export, save_state_csv, save_run_csv, compare_csv, browse_to, save_plot_name, save_plot_csv,
                  dismiss_export_note, save_chamber_figure, save_plot_png, export_overlay, compared] = *this;
     (void)chamber_visible;  // what the views saw, not what they ask
     (void)export_overlay;
     (void)compared;
     return !load_path.empty() || show_run >= 0 || close_run >= 0 || reload_run >= 0 || rescan_folder ||
-           !export_name.empty() || reset_window_size || quit || cancel_export || save_state_csv || save_run_csv || !browse_to.empty() ||
+           !export_name.empty() || reset_window_size || quit || cancel_export || save_state_csv || save_run_csv || !compare_csv.empty() ||
+           !browse_to.empty() ||
            !save_plot_name.empty() || !save_plot_csv.empty() || dismiss_export_note || save_chamber_figure ||
            save_plot_png.scale > 0;
 }

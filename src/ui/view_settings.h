@@ -53,6 +53,7 @@ struct ViewSettings {
     std::vector<std::string> compare_with;
     bool compare_by_step = false;
     bool compare_own_scale = false;
+    bool compare_numbers = false;  // the runs' numbers in a table instead of their chambers
 
     // The Load tab's choice of workbook; the export's base name and what it writes
     // (0: PNG images, 1: MP4 movie, 2: GIF movie).

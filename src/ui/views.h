@@ -70,6 +70,7 @@ struct ViewRequests {
     bool cancel_export = false;
     bool save_state_csv = false;  // the shown step's numbers as a CSV file
     bool save_run_csv = false;    // the shown run, every step and column, as a CSV file
+    std::string compare_csv;      // the compared runs' numbers, as a CSV file
     std::string browse_to;        // list this folder in the "Open" browser
     // A plot's series as a CSV file: "<workbook name>_<save_plot_name>.csv" in the folder.
     std::string save_plot_name, save_plot_csv;

@@ -492,6 +492,41 @@ TEST_F(ReaderTest, StateTableForSpreadsheets) {
     EXPECT_GT(rows, 30u);
 }
 
+// Runs side by side as one table: each run's value, then each other's difference to the
+// first; a quantity only one run has is there with the other's field empty.
+TEST_F(ReaderTest, CompareTableForSpreadsheets) {
+    ASSERT_TRUE(LoadRows({Row(Plain(4, "FC", 100)), Row(Plain(5, "FC", 120))}).ok);
+    ::Run first = reader.run;
+    first.path = "/runs/fc.xlsx";
+    Data wallrock = Plain(4, "WR THERMO");
+    wallrock.cells.insert(wallrock.cells.end(), {{19, "50.0"}, {21, "50.0"}, {31, "40.0"}});
+    ASSERT_TRUE(LoadRows({Row(wallrock), Row(Plain(5, "M LIQUIDUS T", 90)), Row(Plain(6, "FC", 95))}).ok);
+    ::Run second = reader.run;
+    second.path = "/runs/afc.xlsx";
+    const std::string csv =
+        CompareTable({&first, &second}, {first.State(2), second.State(1)}, ',');
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; (end = csv.find('\n', at)) != std::string::npos; at = end + 1)
+        lines.push_back(csv.substr(at, end - at));
+    ASSERT_GT(lines.size(), 30u);
+    EXPECT_EQ(lines[0], "Quantity,Unit,fc.xlsx,afc.xlsx,d afc.xlsx");
+    auto line = [&](const std::string& start) {
+        for (const std::string& l : lines)
+            if (l.rfind(start, 0) == 0) return l;
+        return std::string("(none)");
+    };
+    EXPECT_EQ(line("Step,"), "Step,,2,1,");                     // no difference of step numbers
+    EXPECT_EQ(line("Process,"), "Process,,FC,M LIQUIDUS T,");   // texts: none either
+    EXPECT_EQ(line("m magma,"), "m magma,g,120,90,-30");
+    EXPECT_EQ(line("m fluid,"), "m fluid,g,,,");                // not set in either
+    EXPECT_EQ(line("m wallrock,"), "m wallrock,g,,50,");        // only the second run has it
+    // Tab-separated for the clipboard: every line has as many fields.
+    const std::string tsv = CompareTable({&first, &second}, {first.State(2), second.State(1)}, '\t');
+    std::size_t start = 0;
+    for (std::size_t end; (end = tsv.find('\n', start)) != std::string::npos; start = end + 1)
+        EXPECT_EQ(std::count(tsv.begin() + static_cast<long>(start), tsv.begin() + static_cast<long>(end), '\t'), 4);
+}
+
 // The animation's tick: a step each timestep while playing, stopping at the last step.
 TEST(Cursor, AnimationTickTable) {
     ::Run run;

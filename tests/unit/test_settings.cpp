@@ -65,6 +65,7 @@ TEST(Settings, RoundTrip) {
     chosen.explore.log_y = true;
     chosen.explore.style = 2;
     chosen.explore.events = false;
+    chosen.compare_by_step = true;
     chosen.browse_folder = "/data/runs";
     chosen.output_folder = "/data/fig\xe9ures";  // Latin-1: not UTF-8
     chosen.recent = {"/data/runs/b.xlsx", "/data/runs/a.xlsx", "/data/\xff.xlsx"};  // not UTF-8: no throw
@@ -88,6 +89,8 @@ TEST(Settings, RoundTrip) {
     EXPECT_FALSE(read.explore.log_x);
     EXPECT_EQ(read.explore.style, 2);
     EXPECT_FALSE(read.explore.events);
+    EXPECT_TRUE(read.compare_by_step);
+    EXPECT_FALSE(read.compare_own_scale);
     EXPECT_EQ(read.browse_folder, "/data/runs");
     EXPECT_EQ(read.output_folder, "/data/fig\xe9ures");
     ASSERT_EQ(read.recent.size(), 3u);
