@@ -33,17 +33,7 @@ std::string FileName(const std::string& path) { return std::filesystem::path(pat
 void Controls(ViewContext& view, const std::vector<int>& beside) {
     ViewSettings& settings = view.settings;
     Cursor& cursor = view.cursor;
-    if (ImGui::Button("RUN")) {
-        cursor.playing = true;
-        cursor.last_advance = view.now;
-    }
-    ImGui::SameLine();
-    if (ImGui::Button("STOP")) cursor.playing = false;
-    ImGui::SameLine();
-    if (ImGui::Button("RESET")) {
-        cursor.step = 1;
-        cursor.playing = false;
-    }
+    PlayButtons(view);
     ImGui::SameLine();
     ImGui::SetNextItemWidth(std::min(420.0f, ImGui::GetContentRegionAvail().x * 0.35f));
     ImGui::SliderInt("Step", &cursor.step, 1, view.run.StepCount(), "%d");

@@ -7,6 +7,21 @@
 #include "pixel_geometry.h"
 #include "view_parts.h"
 
+void PlayButtons(ViewContext& view) {
+    Cursor& cursor = view.cursor;
+    if (ImGui::Button("RUN")) {
+        cursor.playing = true;
+        cursor.last_advance = view.now;
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("STOP")) cursor.playing = false;
+    ImGui::SameLine();
+    if (ImGui::Button("RESET")) {
+        cursor.step = 1;
+        cursor.playing = false;
+    }
+}
+
 void LeftControls(ViewContext& view) {
     ViewSettings& settings = view.settings;
     Cursor& cursor = view.cursor;
@@ -21,17 +36,7 @@ void LeftControls(ViewContext& view) {
     SetupSaveDialog(view);
 
     ImGui::SameLine();
-    if (ImGui::Button("RUN")) {
-        cursor.playing = true;
-        cursor.last_advance = view.now;
-    }
-    ImGui::SameLine();
-    if (ImGui::Button("STOP")) cursor.playing = false;
-    ImGui::SameLine();
-    if (ImGui::Button("RESET")) {
-        cursor.step = 1;
-        cursor.playing = false;
-    }
+    PlayButtons(view);
     // The shown run, named on the tab, and the others a click away.
     ImGui::SameLine();
     RunSwitcher(view);

@@ -56,6 +56,8 @@ bool IsOpen(const ViewContext& view, const std::string& path);
 // (and the column ended) when no run is loaded.
 bool LeftColumn(ViewContext& view, float width);
 void LeftControls(ViewContext& view);
+// RUN, STOP and RESET of the shown run's animation, in a line.
+void PlayButtons(ViewContext& view);
 // The "Setup / Save" dialog, while open (its button opens it).
 void SetupSaveDialog(ViewContext& view);
 
