@@ -32,7 +32,7 @@ BatchRenderer::Result BatchRenderer::Render(const std::string& workbook, const R
     const std::string name = std::filesystem::path(workbook).stem().string();
     Run run;
     std::vector<LogMessage> messages;
-    if (!LoadRun(workbook, run, colors, messages)) {
+    if (!LoadRun(workbook, run, colors, messages, LoadOptions{false})) {
         result.message = MessagesText(messages, Warning);
         if (result.message.empty()) result.message = "the workbook could not be loaded";
         return result;
@@ -51,12 +51,85 @@ BatchRenderer::Result BatchRenderer::Render(const std::string& workbook, const R
                          std::to_string(steps);
         return result;
     }
-    result.out_dir = options.out_dir.empty() ? name + "_render" : options.out_dir;
+    std::vector<int> numbers;
+    for (int step = first; step <= last; step += options.steps.stride) numbers.push_back(step);
+    auto draw = [&](std::size_t i) {
+        return DrawChamberPicture(renderer, *gui, target, run, colors, numbers[i], options.settings, options.picture);
+    };
+    WriteFrames(name, name + "_render", numbers, StepDigits(steps), options, draw, progress, result);
+    return result;
+}
+
+BatchRenderer::Result BatchRenderer::RenderCompare(const std::vector<std::string>& workbooks,
+                                                   const RenderOptions& options, const ComparisonOptions& comparison,
+                                                   const std::vector<double>& temperatures, const Progress& progress) {
+    Result result;
+    std::vector<Run> runs(workbooks.size());
+    std::vector<ComparedRun> compared(workbooks.size());
+    std::vector<const Run*> plain;
+    for (std::size_t i = 0; i < workbooks.size(); ++i) {
+        std::vector<LogMessage> messages;
+        if (!LoadRun(workbooks[i], runs[i], colors, messages, LoadOptions{false})) {
+            result.message = workbooks[i] + ": " + MessagesText(messages, Warning);
+            return result;
+        }
+        try {
+            compared[i].drawing = ChamberRenderer::Build(runs[i], colors);
+        } catch (const std::exception& e) {
+            result.message = workbooks[i] + ": the chamber cannot be drawn (" +
+                             (dynamic_cast<const std::bad_alloc*>(&e) ? "not enough memory" : e.what()) + ")";
+            return result;
+        }
+        compared[i].run = &runs[i];
+        plain.push_back(&runs[i]);
+    }
+    const int steps = runs[0].StepCount();
+    std::vector<int> numbers;
+    if (temperatures.empty()) {
+        const int first = options.steps.first, last = options.steps.last == 0 ? steps : std::min(options.steps.last, steps);
+        if (first > steps) {
+            result.message = "the steps asked for (from " + std::to_string(first) +
+                             ") lie beyond the first run's last step, " + std::to_string(steps);
+            return result;
+        }
+        for (int step = first; step <= last; step += options.steps.stride) numbers.push_back(step);
+    } else {
+        for (std::size_t i = 0; i < temperatures.size(); ++i) numbers.push_back(static_cast<int>(i) + 1);
+    }
+    auto draw = [&](std::size_t i) {
+        if (temperatures.empty()) {
+            const std::vector<TemperatureMatch> linked = LinkedSteps(plain, numbers[i], comparison.by_step);
+            for (std::size_t r = 0; r < compared.size(); ++r) {
+                compared[r].step = linked[r].step;
+                compared[r].reached = linked[r].reached;
+            }
+        } else {
+            for (std::size_t r = 0; r < compared.size(); ++r) {
+                const TemperatureMatch match = StepAtTemperature(runs[r], temperatures[i]);
+                compared[r].step = match.step;
+                compared[r].reached = match.reached;
+            }
+        }
+        return DrawComparisonPicture(renderer, *gui, parts, target, compared, colors, options.settings, options.picture,
+                                     comparison);
+    };
+    const std::string first_name = std::filesystem::path(workbooks[0]).stem().string();
+    WriteFrames("compare", first_name + "_compare", numbers,
+                StepDigits(temperatures.empty() ? steps : static_cast<int>(temperatures.size())), options, draw, progress,
+                result);
+    renderer.Show(nullptr);
+    return result;
+}
+
+void BatchRenderer::WriteFrames(const std::string& name, const std::string& default_dir, const std::vector<int>& numbers,
+                                int digits, const RenderOptions& options, const std::function<bool(std::size_t)>& draw,
+                                const Progress& progress, Result& result) {
+    result.out_dir = options.out_dir.empty() ? default_dir : options.out_dir;
     std::error_code ec;
     std::filesystem::create_directories(result.out_dir, ec);
     if (ec || !std::filesystem::is_directory(result.out_dir)) {
         result.message = "the folder " + result.out_dir + " could not be created" + (ec ? " (" + ec.message() + ")" : "");
-        return result;
+        return;
     }
 
     const int width = options.picture.width, height = options.picture.height;
@@ -71,13 +144,12 @@ BatchRenderer::Result BatchRenderer::Render(const std::string& workbook, const R
         if (!movie->Open(path, format, width, height, options.fps)) {
             result.message = "the movie " + path + " could not be written (" + movie->Error() + ")";
             for (auto& m : movies) m->Finish(true);
-            return result;
+            return;
         }
         movies.push_back(std::move(movie));
     }
 
-    const int digits = StepDigits(steps);
-    const int total = (last - first) / options.steps.stride + 1;
+    const int total = static_cast<int>(numbers.size());
     bool failed = false;
     AsyncReadBack reads;
     auto take = [&](bool wait) {
@@ -97,26 +169,25 @@ BatchRenderer::Result BatchRenderer::Render(const std::string& workbook, const R
         return true;
     };
     bool stopped = false;
-    for (int step = first; step <= last && !failed; step += options.steps.stride) {
+    for (std::size_t i = 0; i < numbers.size() && !failed; ++i) {
         if (stop && stop()) {
             stopped = true;
             if (pngs) pngs->Discard();
             break;
         }
-        if (!DrawChamberPicture(renderer, *gui, target, run, colors, step, options.settings, options.picture)) {
+        if (!draw(i)) {
             result.message = "the picture of " + std::to_string(width) + " x " + std::to_string(height) +
                              " pixels cannot be drawn here (too large for this OpenGL)";
             failed = true;
             break;
         }
         if (reads.Full()) take(true);
-        reads.Start(target.ResolvedFramebuffer(), width, height, step);
+        reads.Start(target.ResolvedFramebuffer(), width, height, numbers[i]);
         while (take(false)) {
         }
     }
     while (take(true)) {
     }
-
     if (pngs) {
         const ImageWriter::Outcome outcome = pngs->Finish();
         if (!outcome.failed_path.empty() && result.message.empty())
@@ -136,5 +207,4 @@ BatchRenderer::Result BatchRenderer::Render(const std::string& workbook, const R
     if (stopped && result.message.empty()) result.message = "stopped; the unfinished files were removed";
     result.ok = result.message.empty() && !failed;
     if (!result.ok && result.message.empty()) result.message = "the pictures could not be written";
-    return result;
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "chamber_picture.h"
+#include "comparison_picture.h"
 #include "chamber_renderer.h"
 #include "export_names.h"
 #include "frame_target.h"
@@ -43,6 +44,14 @@ public:
         bool stopped = false;   // `stop` said so: what was unfinished was removed
     };
     Result Render(const std::string& workbook, const RenderOptions& options, const Progress& progress);
+    // Two to four workbooks side by side (DrawComparisonPicture) into "compare_<k>.png"
+    // (k: the first run's step, or the place in `temperatures`), "compare.mp4" and
+    // "compare.gif", in "<first workbook name>_compare" unless options.out_dir says where.
+    // With `temperatures`, each run shows its step at each of them; else the first run's
+    // steps (options.steps) lead the others as `comparison` says.
+    Result RenderCompare(const std::vector<std::string>& workbooks, const RenderOptions& options,
+                         const ComparisonOptions& comparison, const std::vector<double>& temperatures,
+                         const Progress& progress);
 
     // Asked before each step; true stops the job, removing what is unfinished (movies and
     // pictures being written), keeping what was there before.
@@ -54,8 +63,15 @@ public:
     PhaseColors& Colors() { return colors; }
 
 private:
+    // Draws each frame with `draw(i)` into the target and writes it as the options ask,
+    // named by numbers[i]; the result says how it went.
+    void WriteFrames(const std::string& name, const std::string& default_dir, const std::vector<int>& numbers, int digits,
+                     const RenderOptions& options, const std::function<bool(std::size_t)>& draw,
+                     const Progress& progress, Result& result);
+
     ChamberRenderer renderer;
     PhaseColors colors;
     std::unique_ptr<OffscreenGui> gui;
     FrameTarget target;
+    std::vector<std::unique_ptr<FrameTarget>> parts;  // a comparison's chambers
 };

@@ -71,6 +71,18 @@ int main(int argc, char** argv) {
     cli.add_option("--fps", options.fps, "Frames per second of movies, 1 to 120, GIF up to 50 (default 10)")
         ->check(CLI::Range(1, 120));
     cli.add_flag("--quiet", quiet, "No progress on standard error");
+    bool compare = false;
+    std::string by = "temperature", temperatures_text;
+    ComparisonOptions comparison;
+    cli.add_flag("--compare", compare,
+                 "Draw two to four workbooks side by side in one picture (compare_<k>.png, compare.mp4, compare.gif in "
+                 "<first workbook name>_compare/), led by the first: --steps counts its steps");
+    cli.add_option("--by", by, "With --compare: the others follow the first's magma temperature (default) or its step")
+        ->check(CLI::IsMember({"temperature", "step"}));
+    cli.add_option("--temperatures", temperatures_text,
+                   "With --compare, instead of --steps: magma temperatures T0:T1:dT (C), each run at its step there");
+    cli.add_flag("--own-scale", comparison.own_scale,
+                 "With --compare: each run to its own mass scale (default: all to the largest)");
     cli.set_version_flag("--version", [] {
         // The renderer is named when a context can be made: what the pictures would be drawn with.
         HeadlessContext probe;
@@ -100,6 +112,18 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 3; ++i) options.settings.background[i] = static_cast<float>(numbers[static_cast<std::size_t>(i)]) / 255.0f;
     }
     options.settings.block_mode = mode == "block";
+    comparison.by_step = by == "step";
+    std::vector<double> temperatures;
+    if (compare && (workbooks.size() < 2 || workbooks.size() > 4))
+        return usage_error("--compare takes two to four workbooks, not " + std::to_string(workbooks.size()));
+    if (!compare && (!temperatures_text.empty() || comparison.own_scale || by != "temperature"))
+        return usage_error("--by, --temperatures and --own-scale go with --compare");
+    if (!temperatures_text.empty()) {
+        if (!steps.empty()) return usage_error("--temperatures and --steps exclude each other");
+        if (!ParseTemperatures(temperatures_text, temperatures))
+            return usage_error("--temperatures " + temperatures_text +
+                               ": expected T0:T1:dT in degrees C with dT > 0 (at most 100000 temperatures)");
+    }
     if (!formats.empty()) {
         options.png = options.mp4 = options.gif = false;
         for (const std::string& f : formats) (f == "png" ? options.png : f == "mp4" ? options.mp4 : options.gif) = true;
@@ -126,6 +150,25 @@ int main(int argc, char** argv) {
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
     batch.stop = [] { return stop_signal != 0; };
+    if (compare) {
+        ProgressBar bar{"compare"};
+        BatchRenderer::Progress progress;
+        if (terminal && !quiet) progress = bar;
+        const BatchRenderer::Result result = batch.RenderCompare(workbooks, options, comparison, temperatures, progress);
+        if (terminal && !quiet && result.pictures > 0) std::fputc('\n', stderr);
+        if (!result.note.empty()) std::fprintf(stderr, "compare: %s\n", result.note.c_str());
+        if (stop_signal) {
+            std::fprintf(stderr, "varnok-render: %s: stopped; the unfinished files were removed\n",
+                         stop_signal == SIGINT ? "interrupted" : "terminated");
+            return 128 + stop_signal;
+        }
+        if (!result.ok) {
+            std::fprintf(stderr, "compare: not rendered: %s\n", result.message.c_str());
+            return 1;
+        }
+        if (!quiet) std::fprintf(stderr, "compare: %d pictures into %s\n", result.pictures, result.out_dir.c_str());
+        return 0;
+    }
     int failures = 0;
     for (const std::string& workbook : workbooks) {
         if (stop_signal) break;

@@ -1,7 +1,9 @@
 #include "export_names.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -80,3 +82,25 @@ std::string StepPictureName(const std::string& dir, const std::string& name, int
     return (std::filesystem::path(dir) / (name + "_" + number + ".png")).string();
 }
 
+
+bool ParseTemperatures(const std::string& text, std::vector<double>& out) {
+    double v[3];
+    std::size_t at = 0;
+    for (int i = 0; i < 3; ++i) {
+        const std::size_t end = i < 2 ? text.find(':', at) : text.size();
+        if (end == std::string::npos) return false;
+        const std::string field = text.substr(at, end - at);
+        char* stop = nullptr;
+        if (field.empty() || field.find_first_of(" \t\n") != std::string::npos) return false;
+        v[i] = std::strtod(field.c_str(), &stop);
+        if (stop != field.c_str() + field.size() || !std::isfinite(v[i])) return false;
+        at = end + 1;
+    }
+    if (!(v[2] > 0) || std::fabs(v[1] - v[0]) / v[2] > 99999) return false;
+    const double direction = v[1] >= v[0] ? 1 : -1;
+    std::vector<double> values;
+    const long count = static_cast<long>(std::floor(std::fabs(v[1] - v[0]) / v[2] + 1e-9)) + 1;
+    for (long i = 0; i < count; ++i) values.push_back(v[0] + direction * v[2] * static_cast<double>(i));
+    out = std::move(values);
+    return true;
+}

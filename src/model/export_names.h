@@ -30,6 +30,9 @@ bool ParseStepRange(const std::string& text, StepRange& range);
 // "32,85,125"), each from `least` to `most`; false, leaving `out` as it was, for anything
 // else (signs, spaces, empty fields, numbers out of range however long).
 bool ParseNumbers(const std::string& text, char separator, int count, int least, int most, std::vector<int>& out);
+// Parses "T0:T1:dT" (decimal numbers, dT > 0) into T0, T0 -+ dT, ... up to T1 (either
+// way); false, leaving `out` as it was, for anything else or more than 100000 values.
+bool ParseTemperatures(const std::string& text, std::vector<double>& out);
 // The width of zero-padded step numbers: that of the last step.
 int StepDigits(int last_step);
 // "<dir>/<name>_<step, zero-padded to `digits`>.png"

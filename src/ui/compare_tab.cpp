@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "comparison_layout.h"
 #include "state_table.h"
 #include "view_parts.h"
 
@@ -162,18 +163,10 @@ void CompareTab(ViewContext& view) {
         ImGui::SetCursorScreenPos(ImVec2(x, origin.y));
         ImGui::PushID(static_cast<int>(i));
         ImGui::BeginGroup();
-        const VarnokState* state = run.State(steps[i].step);
-        char title[512];
-        std::snprintf(title, sizeof title, "%s, step %d/%d, %.1f \xC2\xB0" "C", FileName(run.path).c_str(), steps[i].step,
-                      run.StepCount(), state ? state->t_magma : 0.0);
-        ImGui::TextUnformatted(title);
-        if (!steps[i].reached && led) {
-            if (view.settings.compare_by_step)
-                ImGui::TextColored(ImVec4(1, 0.8f, 0.4f, 1), "no step %d: its last shown", view.cursor.step);
-            else
-                ImGui::TextColored(ImVec4(1, 0.8f, 0.4f, 1), "never at %.1f \xC2\xB0" "C: its nearest step shown",
-                                   led->t_magma);
-        }
+        const ComparisonTitle title = TitleOf(run, steps[i].step, steps[i].reached || !led,
+                                              view.settings.compare_by_step, view.cursor.step, led ? led->t_magma : 0.0);
+        ImGui::TextUnformatted(title.line.c_str());
+        if (!title.note.empty()) ImGui::TextColored(ImVec4(1, 0.8f, 0.4f, 1), "%s", title.note.c_str());
         ImGui::EndGroup();
         ImGui::PopID();
         ViewRequests::ComparedChamber chamber;

@@ -1,0 +1,66 @@
+#include "comparison_picture.h"
+
+#include <imgui.h>
+
+#include "chamber_overlay.h"
+
+namespace {
+constexpr float kGap = 8;
+}
+
+float ComparisonTitleHeight(OffscreenGui& gui) {
+    ImFont* font = gui.Font();
+    return 2 * (font ? font->FontSize : 20.0f) + 8;
+}
+
+bool DrawComparisonPicture(ChamberRenderer& renderer, OffscreenGui& gui, std::vector<std::unique_ptr<FrameTarget>>& parts,
+                           FrameTarget& target, const std::vector<ComparedRun>& runs, const PhaseColors& colors,
+                           const ViewSettings& settings, const PictureOptions& picture, const ComparisonOptions& options) {
+    if (runs.empty() || picture.width < 1 || picture.height < 1) return false;
+    std::vector<const Run*> plain;
+    std::vector<int> steps;
+    for (const ComparedRun& r : runs) {
+        plain.push_back(r.run);
+        steps.push_back(r.step);
+    }
+    ImFont* font = gui.Font();
+    const float title_height = ComparisonTitleHeight(gui);
+    std::vector<KeyEntry> key;
+    float key_width = 0;
+    if (picture.key && font) {
+        key = ComparisonKey(plain, steps, colors);
+        key_width = ColorKeyWidth(key, font, title_height, static_cast<float>(picture.height));
+    }
+    const ComparisonLayout layout =
+        LayoutComparison(picture.width, picture.height, static_cast<int>(runs.size()), key_width, title_height, kGap);
+    const float common = CommonMassScale(plain);
+    while (parts.size() < runs.size()) parts.push_back(std::make_unique<FrameTarget>());
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const ComparisonLayout::Place& place = layout.chambers[i];
+        PictureOptions part;
+        part.width = static_cast<int>(place.width);
+        part.height = static_cast<int>(place.height);
+        part.mass_scale = options.own_scale || !(common > 0) ? 1.0f : runs[i].run->max_mass / common;
+        renderer.Show(runs[i].drawing);
+        if (!DrawChamberPicture(renderer, gui, *parts[i], *runs[i].run, colors, runs[i].step, settings, part))
+            return false;
+    }
+    // No chamber of the target's own is kept: the parts take its place.
+    target.Compose(picture.width, picture.height, settings.background, picture.width, false);
+    if (target.ResolvedFramebuffer() == 0) return false;
+    for (std::size_t i = 0; i < runs.size(); ++i)
+        target.Place(*parts[i], static_cast<int>(layout.chambers[i].x), static_cast<int>(layout.chambers[i].y));
+    gui.Begin(static_cast<float>(picture.width), static_cast<float>(picture.height));
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    const VarnokState* led = runs[0].run->State(runs[0].step);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const ComparisonTitle title = TitleOf(*runs[i].run, runs[i].step, runs[i].reached || !led, options.by_step,
+                                              runs[0].step, led ? led->t_magma : 0.0);
+        const float x = layout.chambers[i].x + 4, line = font ? font->FontSize : 20.0f;
+        list->AddText(ImVec2(x, 2), IM_COL32(255, 255, 255, 255), title.line.c_str());
+        if (!title.note.empty()) list->AddText(ImVec2(x, 4 + line), IM_COL32(255, 205, 100, 255), title.note.c_str());
+    }
+    if (!key.empty() && font) DrawColorKey(list, key, font, layout.key_left, title_height, static_cast<float>(picture.height));
+    gui.End();
+    return true;
+}

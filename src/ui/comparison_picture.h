@@ -1,0 +1,34 @@
+#pragma once
+// Runs side by side as one picture: each run's chamber as its own chamber picture (at one
+// mass scale, or each at its own), titled with its run, step and magma temperature, and
+// one colour key for all. The viewer's comparison figure and varnok-render --compare both
+// draw it here.
+
+#include <memory>
+#include <vector>
+
+#include "chamber_picture.h"
+#include "comparison_layout.h"
+
+struct ComparedRun {
+    const Run* run = nullptr;
+    std::shared_ptr<RunDrawing> drawing;  // its drawing, built
+    int step = 1;
+    bool reached = true;  // it has a step where the leading run is
+};
+
+struct ComparisonOptions {
+    bool by_step = false;    // the runs follow the first's step number (else its magma temperature)
+    bool own_scale = false;  // each run to its own mass scale (else all to the largest)
+};
+
+// The title band's height for this GUI's font: two lines.
+float ComparisonTitleHeight(OffscreenGui& gui);
+
+// Draws the runs side by side into `target` (picture.width x picture.height, a key when
+// picture.key), each chamber first drawn into a target of `parts` (made as needed), and
+// resolves it; the renderer is left showing the last run's drawing. False when a target
+// cannot be made.
+bool DrawComparisonPicture(ChamberRenderer& renderer, OffscreenGui& gui, std::vector<std::unique_ptr<FrameTarget>>& parts,
+                           FrameTarget& target, const std::vector<ComparedRun>& runs, const PhaseColors& colors,
+                           const ViewSettings& settings, const PictureOptions& picture, const ComparisonOptions& options);
