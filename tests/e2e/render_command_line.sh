@@ -32,7 +32,18 @@ bad_usage "--size 4294967312x200" --size 4294967312x200 run.xlsx
 bad_usage "--size 1366x4294967064" --size 1366x4294967064 run.xlsx
 bad_usage "--background 4294967296,0,0" --background 4294967296,0,0 run.xlsx
 bad_usage "--size -1366x768" --size -1366x768 run.xlsx
-[ -e run_render ] && fail "bad usage rendered something"
+cp run.xlsx other.xlsx
+bad_usage "--compare takes two to four workbooks, not 1" --compare run.xlsx
+bad_usage "--compare takes two to four workbooks, not 5" --compare run.xlsx other.xlsx run.xlsx other.xlsx run.xlsx
+bad_usage "--by, --temperatures and --own-scale go with --compare" --by step run.xlsx
+bad_usage "--temperatures 1200:800: expected T0:T1:dT" --compare --temperatures 1200:800 run.xlsx other.xlsx
+bad_usage "--temperatures and --steps exclude each other" --compare --temperatures 1200:800:10 --steps 1:2 run.xlsx other.xlsx
+[ -e run_render ] || [ -e run_compare ] && fail "bad usage rendered something"
+# Side by side at magma temperatures: a picture for each.
+"$R" --quiet --compare --temperatures 1250:1150:50 --size 400x300 run.xlsx other.xlsx 2> err.txt || fail "--compare: $(cat err.txt)"
+[ "$(ls run_compare | tr '\n' ' ')" = "compare_1.png compare_2.png compare_3.png " ] || fail "--compare made: $(ls run_compare)"
+[ "$(identify -format "%w x %h" run_compare/compare_2.png)" = "400 x 300" ] || fail "compare_2.png is not 400 x 300"
+rm -rf run_compare other.xlsx
 
 # Options take one value each: workbooks may follow any option, in any order.
 cp run.xlsx other.xlsx

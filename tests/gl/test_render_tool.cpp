@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "comparison_layout.h"
 #include "read_back.h"
 #include "run_generator.h"
 
@@ -81,6 +82,49 @@ TEST_F(RenderToolTest, DrawsWhatTheModelTabShows) {
                         ++differing;
                 }
             EXPECT_EQ(differing, 0u) << "of " << compared << " pixels";
+        }
+    }
+}
+
+// A comparison picture holds each run's own picture at its size: the chambers of
+// varnok-render --compare equal, pixel for pixel, varnok-render's pictures of each run at
+// the chamber's size and step.
+TEST_F(RenderToolTest, ComparisonHoldsEachRunsOwnPicture) {
+    ASSERT_TRUE(gen::WriteRun(dir.File("other.xlsx"), 25));
+    const int width = 900, height = 500;
+    // Two columns 8 apart under a band of two 20-pixel lines and 8 more.
+    const ComparisonLayout layout = LayoutComparison(width, height, 2, 0, 48, 8);
+    const int part_w = static_cast<int>(layout.chambers[0].width), part_h = static_cast<int>(layout.chambers[0].height);
+    const std::string tool = std::string("env -u DISPLAY ASAN_OPTIONS=detect_leaks=0 '") + VARNOK_BUILD_DIR +
+                             "/varnok-render' --quiet --labels ";
+    const std::string compare = tool + "--compare --own-scale --by step --steps 1:25:12 --size " +
+                                std::to_string(width) + "x" + std::to_string(height) + " --out '" + dir.File("both") +
+                                "' run.xlsx other.xlsx";
+    ASSERT_EQ(std::system(compare.c_str()), 0) << compare;
+    for (const char* run : {"run", "other"}) {
+        const std::string alone = tool + "--steps 1:25:12 --size " + std::to_string(part_w) + "x" + std::to_string(part_h) +
+                                  " --out '" + dir.File(std::string("alone_") + run) + "' " + run + ".xlsx";
+        ASSERT_EQ(std::system(alone.c_str()), 0) << alone;
+    }
+    for (int step : {1, 13, 25}) {
+        SCOPED_TRACE(step);
+        char name[32];
+        std::snprintf(name, sizeof name, "/compare_%02d.png", step);
+        const Screenshot both = Decode(dir.File("both") + name);
+        ASSERT_EQ(both.width, width);
+        for (int i = 0; i < 2; ++i) {
+            std::snprintf(name, sizeof name, "/%s_%02d.png", i == 0 ? "run" : "other", step);
+            const Screenshot alone = Decode(dir.File(i == 0 ? "alone_run" : "alone_other") + name);
+            ASSERT_EQ(alone.width, part_w);
+            const int x0 = static_cast<int>(layout.chambers[static_cast<std::size_t>(i)].x);
+            const int y0 = static_cast<int>(layout.chambers[static_cast<std::size_t>(i)].y);
+            std::size_t differing = 0;
+            for (int y = 0; y < part_h; ++y)
+                for (int x = 0; x < part_w; ++x)
+                    for (int k = 0; k < 3; ++k)
+                        differing += both.rgb[(static_cast<std::size_t>(y0 + y) * width + static_cast<std::size_t>(x0 + x)) * 3 + static_cast<std::size_t>(k)] !=
+                                     alone.rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(part_w) + static_cast<std::size_t>(x)) * 3 + static_cast<std::size_t>(k)];
+            EXPECT_EQ(differing, 0u) << "chamber " << i;
         }
     }
 }

@@ -116,3 +116,31 @@ TEST(ExportNames, ParseNumbersTable) {
         EXPECT_EQ(out, c.expected.empty() ? std::vector<int>{7} : c.expected) << c.text;
     }
 }
+
+// Magma temperatures of a comparison, T0:T1:dT either way; anything else leaves the
+// list as it was.
+TEST(ExportNames, ParseTemperaturesTable) {
+    const struct {
+        const char* text;
+        bool ok;
+        std::vector<double> values;
+    } cases[] = {
+        {"1200:1100:50", true, {1200, 1150, 1100}},
+        {"800:1000:100", true, {800, 900, 1000}},
+        {"1000:1000:5", true, {1000}},
+        {"1000:975.5:10", true, {1000, 990, 980}},  // up to T1, not past it
+        {"1200:1100:0", false, {}},
+        {"1200:1100:-50", false, {}},
+        {"1200:1100", false, {}},
+        {"1200:1100:50:1", false, {}},
+        {"a:1100:50", false, {}},
+        {"1200: 1100:50", false, {}},
+        {"1e9:0:1", false, {}},  // far too many
+        {"nan:0:1", false, {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<double> out{-1};
+        EXPECT_EQ(ParseTemperatures(c.text, out), c.ok) << c.text;
+        EXPECT_EQ(out, c.ok ? c.values : std::vector<double>{-1}) << c.text;
+    }
+}
