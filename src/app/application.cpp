@@ -12,6 +12,7 @@
 #include <new>
 
 #include "chamber_picture.h"
+#include "comparison_picture.h"
 #include "event_log.h"
 #include "folder_scan.h"
 #include "gl_window.h"
@@ -411,6 +412,38 @@ bool Application::SavePlotPicture(const ViewRequests::PlotPicture& plot) {
     return WritePicture(target, plot.name + (plot.scale == 2 ? "_2x" : ""), what, SavedFrom::Plot);
 }
 
+bool Application::SaveComparisonFigure() {
+    if (last_compared.size() < 2) {
+        log.AddLog("\nComparison figure not saved: the Compare tab shows fewer than two runs.", Warning);
+        return false;
+    }
+    std::vector<ComparedRun> compared;
+    for (const ViewRequests::ComparedChamber& chamber : last_compared) {
+        if (chamber.run < 0 || static_cast<std::size_t>(chamber.run) >= runs.size()) return false;
+        OpenRun& open = *runs[static_cast<std::size_t>(chamber.run)];
+        if (!MakeDrawing(open)) return false;
+        compared.push_back({&open.run, open.drawing, chamber.step, chamber.reached});
+    }
+    PictureOptions figure;
+    figure.width = settings.figure_width > 0 ? std::clamp(settings.figure_width, kFigureMin, kFigureMax) : 1366;
+    figure.height = settings.figure_height > 0 ? std::clamp(settings.figure_height, kFigureMin, kFigureMax) : 768;
+    figure.key = settings.figure_key;
+    const std::string what = "Comparison figure of step " + std::to_string(Shown().cursor.step);
+    // Targets of their own, released once written: a figure may be far larger than the window.
+    FrameTarget picture;
+    std::vector<std::unique_ptr<FrameTarget>> parts;
+    const bool drawn = DrawComparisonPicture(renderer, PictureGui(1), parts, picture, compared, colors, settings, figure,
+                                             {settings.compare_by_step, settings.compare_own_scale});
+    renderer.Show(Shown().drawing);
+    if (!drawn) {
+        log.AddLog("\n" + what + " not saved: a picture of " + std::to_string(figure.width) + " x " +
+                       std::to_string(figure.height) + " pixels cannot be drawn here.",
+                   CriticalError);
+        return false;
+    }
+    return WritePicture(picture, "compare_" + std::to_string(Shown().cursor.step), what, SavedFrom::Figure);
+}
+
 void Application::SaveStateCsv() {
     const VarnokState* state = ShownRun().State(Shown().cursor.step);
     if (!state) return;
@@ -462,6 +495,7 @@ void Application::Act(const ViewRequests& requests) {
     if (requests.dismiss_export_note) export_status.note.clear();
     if (!requests.export_name.empty()) StartExport(requests.export_name, static_cast<ExportKind>(settings.export_kind));
     if (requests.save_chamber_figure) SaveChamberFigure();
+    if (requests.save_comparison_figure) SaveComparisonFigure();
     if (requests.save_plot_png.scale > 0) SavePlotPicture(requests.save_plot_png);
 }
 
@@ -475,7 +509,9 @@ void Application::DrawCompared(const std::vector<ViewRequests::ComparedChamber>&
     const std::string drawn_with = SettingsText(settings);
     for (std::size_t i = 0; i < chambers.size(); ++i) {
         const ViewRequests::ComparedChamber& chamber = chambers[i];
-        if (chamber.run < 0 || static_cast<std::size_t>(chamber.run) >= runs.size()) continue;
+        if (chamber.run < 0 || static_cast<std::size_t>(chamber.run) >= runs.size() || chamber.width < 16 ||
+            chamber.height < 16)
+            continue;
         OpenRun& open = *runs[static_cast<std::size_t>(chamber.run)];
         ComparedPicture& picture = compared_pictures[i];
         PictureOptions options;
@@ -508,7 +544,7 @@ void Application::DrawCompared(const std::vector<ViewRequests::ComparedChamber>&
 void Application::PlaceCompared(const std::vector<ViewRequests::ComparedChamber>& chambers, int width, int fb_width) {
     const float scale = width > 0 ? static_cast<float>(fb_width) / static_cast<float>(width) : 1.0f;
     for (std::size_t i = 0; i < chambers.size() && i < compared_pictures.size(); ++i)
-        if (compared_pictures[i].target)
+        if (compared_pictures[i].target && chambers[i].width >= 16 && chambers[i].height >= 16)
             target.Place(*compared_pictures[i].target, static_cast<int>(std::lround(chambers[i].x * scale)),
                          static_cast<int>(std::lround(chambers[i].y * scale)));
 }

@@ -83,6 +83,10 @@ public:
     bool SaveChamberFigure();
     // A plot alone as "<workbook name>_<name>.png" at its scale.
     bool SavePlotPicture(const ViewRequests::PlotPicture& plot);
+    // The Compare tab's chambers as they were last drawn, side by side with their titles
+    // and one colour key, as "<workbook name>_compare_<step>.png" at the settings' figure
+    // size (1366 x 768 when none is set). Returns whether it was written.
+    bool SaveComparisonFigure();
     bool ExportRunning() const { return export_job != nullptr; }
     void CancelExport();
     // Where pictures, movies, figures and CSV files go: the chosen output folder, else

@@ -36,7 +36,7 @@ void Controls(ViewContext& view, const std::vector<int>& beside) {
     Cursor& cursor = view.cursor;
     PlayButtons(view);
     ImGui::SameLine();
-    ImGui::SetNextItemWidth(std::min(420.0f, ImGui::GetContentRegionAvail().x * 0.35f));
+    ImGui::SetNextItemWidth(std::min(300.0f, ImGui::GetContentRegionAvail().x * 0.25f));
     ImGui::SliderInt("Step", &cursor.step, 1, view.run.StepCount(), "%d");
     cursor.step = ClampStep(view.run, cursor.step);
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("The step of %s; the runs beside it follow.", FileName(view.run.path).c_str());
@@ -51,6 +51,11 @@ void Controls(ViewContext& view, const std::vector<int>& beside) {
     ImGui::SameLine();
     ImGui::Checkbox("numbers", &settings.compare_numbers);
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("The runs' numbers side by side, with each one's difference to the first.");
+    ImGui::SameLine();
+    if (ImGui::Button("Save figure")) view.requests.save_comparison_figure = true;
+    if (ImGui::IsItemHovered())
+        ImGui::SetTooltip("The chambers side by side with their titles and one colour key, as <workbook>_compare_<step>.png "
+                          "in the output folder, at the figure size of Setup/Save (1366 x 768 until one is set).");
     if (ImGui::IsItemHovered())
         ImGui::SetTooltip("Off: every chamber is drawn to the largest mass of the runs compared, so that sizes compare.");
     AdvanceAnimation(cursor, view.run, view.now, static_cast<double>(settings.timestep));
@@ -76,6 +81,7 @@ void Controls(ViewContext& view, const std::vector<int>& beside) {
         ImGui::EndDisabled();
         ImGui::PopID();
     }
+    SavedNote(view, SavedFrom::Figure);
 }
 
 // The runs' numbers as a table: a row per quantity, a column per run, then each other
@@ -147,6 +153,14 @@ void CompareTab(ViewContext& view) {
     ImGui::Separator();
     if (view.settings.compare_numbers) {
         Numbers(view, runs, steps);
+        // The runs and their steps, not drawn here: for the figure.
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            ViewRequests::ComparedChamber chamber;
+            chamber.run = shown[i];
+            chamber.step = steps[i].step;
+            chamber.reached = steps[i].reached;
+            view.requests.compared.push_back(chamber);
+        }
         ImGui::EndTabItem();
         return;
     }
@@ -177,7 +191,8 @@ void CompareTab(ViewContext& view) {
         chamber.width = column;
         chamber.height = std::max(0.0f, room.y - titles);
         chamber.mass_scale = view.settings.compare_own_scale || !(common > 0) ? 1.0f : run.max_mass / common;
-        if (chamber.width >= 16 && chamber.height >= 16) view.requests.compared.push_back(chamber);
+        chamber.reached = steps[i].reached;
+        view.requests.compared.push_back(chamber);
     }
     ImGui::EndTabItem();
 }

@@ -88,14 +88,17 @@ struct ViewRequests {
     // The export's progress window: drawn over the window, never into the exported images.
     const ImDrawList* export_overlay = nullptr;
     // The Compare tab's chambers, each a picture of an open run's step in a part of the
-    // window (GUI pixels, y down) at a share of the common mass scale; what the views saw.
+    // window (GUI pixels, y down; none, too small to draw, while the tab shows numbers) at
+    // a share of the common mass scale; what the views saw.
     struct ComparedChamber {
         int run = 0;  // index into open_runs
         int step = 1;
         float x = 0, y = 0, width = 0, height = 0;
         float mass_scale = 1;
+        bool reached = true;  // the run has a step where the shown run is
     };
     std::vector<ComparedChamber> compared;
+    bool save_comparison_figure = false;  // the compared chambers as one figure (settings.figure_*)
 
     // Whether the views asked for anything (what they saw aside): the frames after such a
     // pass are drawn without waiting, as its effects show in them.

@@ -136,3 +136,44 @@ TEST_F(CompareTest, OneMassScaleSetsALighterRunLower) {
     const int at_own = DrawnHeight(Part(own, app->Compared()[0]), column);
     EXPECT_NEAR(static_cast<double>(at_common) / at_own, 100.0 / 150.0, 0.01) << at_common << " vs " << at_own;
 }
+
+// The viewer's comparison figure is what varnok-render --compare draws of the same runs,
+// steps, size and choices.
+TEST_F(CompareTest, FigureEqualsTheHeadlessComparison) {
+    ASSERT_TRUE(gen::WriteRun(dir.File("a.xlsx"), 40));
+    ASSERT_TRUE(gen::WriteRun(dir.File("b.xlsx"), 25));
+    // Phases the colour table lacks get random colours: start from the sequence of a
+    // fresh process, as the tool does, whatever tests ran before in this one.
+    std::srand(1);
+    Open({"a.xlsx", "b.xlsx"});
+    const struct {
+        const char* name;
+        bool by_step, own_scale, key;
+        int step;
+        const char* options;
+    } cases[] = {
+        {"by temperature, with a key", false, false, true, 30, "--key"},
+        {"by step, own scales", true, true, false, 31, "--by step --own-scale"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        app->Settings().compare_by_step = c.by_step;
+        app->Settings().compare_own_scale = c.own_scale;
+        app->Settings().figure_key = c.key;
+        app->Settings().figure_width = 1000;
+        app->Settings().figure_height = 520;
+        app->ShownCursor().step = c.step;
+        Frames();
+        ASSERT_TRUE(app->SaveComparisonFigure());
+        const std::string out = dir.File(std::string("tool_") + (c.key ? "key" : "plain"));
+        const std::string command = std::string("env -u DISPLAY ASAN_OPTIONS=detect_leaks=0 '") + VARNOK_BUILD_DIR +
+                                    "/varnok-render' --quiet --labels --compare --size 1000x520 --steps " +
+                                    std::to_string(c.step) + ":" + std::to_string(c.step) + " " + c.options + " --out '" +
+                                    out + "' a.xlsx b.xlsx";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        const Screenshot viewer = Decode(dir.File("a_compare_" + std::to_string(c.step) + ".png"));
+        const Screenshot tool = Decode(out + "/compare_" + std::to_string(c.step) + ".png");
+        ASSERT_EQ(tool.width, 1000);
+        EXPECT_EQ(Differing(viewer, tool), 0u);
+    }
+}
