@@ -280,10 +280,12 @@ ViewContext Application::MakeView(ViewRequests& requests, ImFont* large_font, do
                        gl_renderer.c_str(),
                        &log,
                        {},
+                       {},
                        {}};
     for (const std::unique_ptr<OpenRun>& open : runs) {
         view.runs.push_back(&open->run);
         view.run_steps.push_back(open->cursor.step);
+        view.run_plots.push_back(&open->plots);
     }
     return view;
 }

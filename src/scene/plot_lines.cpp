@@ -1,5 +1,6 @@
 #include "plot_lines.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -75,6 +76,68 @@ std::string PlotCsv(const PlotSeries& plots, const std::vector<PlotLineData>& li
         csv += std::to_string(i + 2);
         add(plots.t_magma[i]);
         for (const PlotLineData& line : lines) add(i < line.values->size() ? (*line.values)[i] : std::nanf(""));
+        csv += '\n';
+    }
+    return csv;
+}
+
+glm::vec4 ComparedRunColour(std::size_t index) {
+    // Okabe and Ito's orange, sky blue, bluish green and vermillion: told apart by every reader.
+    const unsigned colours[4] = {0xE69F00, 0x56B4E9, 0x009E73, 0xD55E00};
+    return Rgb(colours[index % 4]);
+}
+
+std::vector<ComparedPlotLine> CompareLines(const std::vector<PlotDefinition>& definitions,
+                                           const std::vector<const PlotSeries*>& plots,
+                                           const std::vector<std::string>& run_names) {
+    std::vector<ComparedPlotLine> lines;
+    for (std::size_t r = 0; r < definitions.size() && r < plots.size() && r < run_names.size(); ++r) {
+        const std::vector<PlotLineData>& own = definitions[r].lines;
+        for (std::size_t k = 0; k < own.size(); ++k) {
+            ComparedPlotLine line;
+            line.name = run_names[r] + ": " + own[k].name;
+            line.run = static_cast<int>(r);
+            line.xs = &plots[r]->t_magma;
+            line.values = own[k].values;
+            line.colour = ComparedRunColour(r);
+            line.dash = static_cast<int>(k % 4);
+            lines.push_back(std::move(line));
+        }
+    }
+    return lines;
+}
+
+std::string CompareCsv(const std::vector<ComparedPlotLine>& lines, const std::vector<const PlotSeries*>& plots,
+                       const std::vector<std::string>& run_names) {
+    std::string csv;
+    std::size_t rows = 0;
+    for (std::size_t r = 0; r < plots.size() && r < run_names.size(); ++r) {
+        if (r > 0) csv += ',';
+        csv += CsvField(run_names[r] + ": step") + "," + CsvField(run_names[r] + ": T magma (C)");
+        for (const ComparedPlotLine& line : lines)
+            if (line.run == static_cast<int>(r)) csv += "," + CsvField(line.name);
+        rows = std::max(rows, plots[r]->t_magma.size());
+    }
+    csv += '\n';
+    char number[32];
+    auto add = [&](const std::vector<float>* values, std::size_t i) {
+        number[0] = '\0';
+        if (values && i < values->size() && std::isfinite((*values)[i]))
+            std::snprintf(number, sizeof number, "%.6g", static_cast<double>((*values)[i]));
+        csv += number;
+    };
+    for (std::size_t i = 0; i < rows; ++i) {
+        for (std::size_t r = 0; r < plots.size() && r < run_names.size(); ++r) {
+            if (r > 0) csv += ',';
+            if (i < plots[r]->t_magma.size()) csv += std::to_string(i + 2);
+            csv += ',';
+            add(&plots[r]->t_magma, i);
+            for (const ComparedPlotLine& line : lines) {
+                if (line.run != static_cast<int>(r)) continue;
+                csv += ',';
+                add(line.values, i);
+            }
+        }
         csv += '\n';
     }
     return csv;

@@ -39,6 +39,28 @@ struct PlotDefinition {
 PlotDefinition DefinePlot(PlotKind kind, const Run& run, const PlotSeries& plots, const PhaseColors& colors,
                           const std::array<bool, 16>& oxides_shown);
 
+// The plot of several runs at once: each run's lines (its definition's), in the run's
+// colour (colour-blind-safe), told apart within a run by their dash (0..3, by the line's
+// place in the run's definition), named "<run>: <line>".
+struct ComparedPlotLine {
+    std::string name;
+    int run = 0;                                 // index into the runs given
+    const std::vector<float>* xs = nullptr;      // that run's magma temperatures
+    const std::vector<float>* values = nullptr;  // one per x
+    glm::vec4 colour{1, 1, 1, 1};
+    int dash = 0;
+};
+std::vector<ComparedPlotLine> CompareLines(const std::vector<PlotDefinition>& definitions,
+                                           const std::vector<const PlotSeries*>& plots,
+                                           const std::vector<std::string>& run_names);
+// The colour of compared run `index`.
+glm::vec4 ComparedRunColour(std::size_t index);
+// The compared lines as CSV: for each run its step and magma temperature, then one column
+// per run and line ("<run>: step", "<run>: T magma (C)", "<run>: <line>"), a row per point
+// (a run with fewer points leaves its columns empty).
+std::string CompareCsv(const std::vector<ComparedPlotLine>& lines, const std::vector<const PlotSeries*>& plots,
+                       const std::vector<std::string>& run_names);
+
 // The lines as CSV: "step,T magma (C),<names>", one row per point from step 2, numbers in
 // %.6g, absent values empty.
 std::string PlotCsv(const PlotSeries& plots, const std::vector<PlotLineData>& lines);

@@ -12,22 +12,21 @@
 #include "state_table.h"
 #include "view_parts.h"
 
-namespace {
-
-constexpr std::size_t kMostBeside = 3;
-
-// The open runs set beside the shown one, by index: those chosen, else the first others.
-std::vector<int> Beside(const ViewContext& view) {
-    std::vector<int> beside;
+std::vector<int> ComparedRuns(const ViewContext& view) {
+    std::vector<int> compared;
     const int count = static_cast<int>(view.open_runs.size());
-    for (int i = 0; i < count && beside.size() < kMostBeside; ++i) {
+    if (view.shown_run < 0 || view.shown_run >= count) return compared;
+    compared.push_back(view.shown_run);
+    for (int i = 0; i < count && compared.size() < 1 + kMostBeside; ++i) {
         if (i == view.shown_run) continue;
         const std::vector<std::string>& chosen = view.settings.compare_with;
         if (chosen.empty() || std::find(chosen.begin(), chosen.end(), view.open_runs[static_cast<std::size_t>(i)].absolute) != chosen.end())
-            beside.push_back(i);
+            compared.push_back(i);
     }
-    return beside;
+    return compared;
 }
+
+namespace {
 
 std::string FileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
@@ -135,7 +134,8 @@ void CompareTab(ViewContext& view) {
         ImGui::EndTabItem();
         return;
     }
-    const std::vector<int> beside = Beside(view);
+    const std::vector<int> compared = ComparedRuns(view);
+    const std::vector<int> beside(compared.begin() + (compared.empty() ? 0 : 1), compared.end());
     Controls(view, beside);
     if (view.open_runs.size() < 2) {
         ImGui::TextWrapped("Open another run (Load tab) to set it beside this one.");
@@ -143,8 +143,7 @@ void CompareTab(ViewContext& view) {
         return;
     }
 
-    std::vector<int> shown{view.shown_run};
-    shown.insert(shown.end(), beside.begin(), beside.end());
+    const std::vector<int>& shown = compared;
     std::vector<const Run*> runs;
     for (int i : shown) runs.push_back(view.runs[static_cast<std::size_t>(i)]);
     const std::vector<TemperatureMatch> steps = LinkedSteps(runs, view.cursor.step, view.settings.compare_by_step);

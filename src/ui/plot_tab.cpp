@@ -3,7 +3,9 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <array>
+#include <filesystem>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -33,15 +35,85 @@ void AfterPlot(ViewContext& view, int which, const PlotDefinition& plot) {
     view.requests.save_plot_csv = PlotCsv(view.plots, plot.lines);
 }
 
+PlotKind KindOf(const ViewContext& view, int which) {
+    return which == 0                        ? PlotKind::MeltComposition
+           : view.settings.right_plot == 0 ? PlotKind::CumulateMasses
+                                           : PlotKind::SubsystemMasses;
+}
+
+// Plot `which` of every compared run at once: a colour per run, a dash per line, each
+// run's shown step marked in its colour. False when fewer than two runs are compared.
+bool DrawComparedPlot(ViewContext& view, int which, const ImVec2& plot_size) {
+    const std::vector<int> compared = ComparedRuns(view);
+    if (compared.size() < 2 || view.runs.size() != view.open_runs.size() || view.run_plots.size() != view.runs.size())
+        return false;
+    std::vector<const Run*> runs;
+    std::vector<const PlotSeries*> plots;
+    std::vector<std::string> names;
+    std::vector<PlotDefinition> definitions;
+    const PlotKind kind = KindOf(view, which);
+    double x_lo = 0, x_hi = 0, y_max = 0;
+    bool have_x = false;
+    for (int i : compared) {
+        const Run& run = *view.runs[static_cast<std::size_t>(i)];
+        const PlotSeries& series = *view.run_plots[static_cast<std::size_t>(i)];
+        runs.push_back(&run);
+        plots.push_back(&series);
+        names.push_back(std::filesystem::path(run.path).stem().string());
+        definitions.push_back(DefinePlot(kind, run, series, view.colors, view.settings.plot_oxide_shown));
+        y_max = std::max(y_max, definitions.back().y_max);
+        if (series.t_magma.empty()) continue;
+        const double lo = series.t_magma.back(), hi = series.t_magma.front();
+        x_lo = have_x ? std::min(x_lo, lo) : lo;
+        x_hi = have_x ? std::max(x_hi, hi) : hi;
+        have_x = true;
+    }
+    const std::vector<ComparedPlotLine> lines = CompareLines(definitions, plots, names);
+    unsigned long long generation = 0;
+    for (const PlotSeries* series : plots) generation = generation * 1000003ull + series->generation;
+    Plot::SetNextAxesLimits(x_lo, x_hi, 0, y_max, ImGuiCond_Once, generation);
+    Plot::SetNextPlotBackground(ImVec4(0.1f, 0.1f, 0.1f, 0.0f));
+    const PlotDefinition& first = definitions.front();
+    if (!Plot::BeginPlot(first.title, "T \xC2\xB0" "C (magma)", first.y_label, plot_size, Plot::AxisInvert)) return true;
+    for (const ComparedPlotLine& line : lines) {
+        const ImVec4 colour(line.colour.r, line.colour.g, line.colour.b, line.colour.a);
+        const int count = static_cast<int>(std::min(line.xs->size(), line.values->size()));
+        Plot::PlotLine(line.name.c_str(), line.xs->data(), line.values->data(), count, &colour, Plot::LinesAndMarkers,
+                       line.dash);
+    }
+    const std::vector<TemperatureMatch> steps = LinkedSteps(runs, view.cursor.step, view.settings.compare_by_step);
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        const VarnokState* state = runs[r]->State(steps[r].step);
+        const glm::vec4 c = ComparedRunColour(r);
+        Plot::Marker(state ? state->t_magma : kVarnokNaN, ImVec4(c.r, c.g, c.b, 0.9f));
+    }
+    Plot::EndPlot();
+    int scale = 0;
+    Plot::View plot_view;
+    ImVec2 size;
+    if (Plot::TakeImageRequest(scale, plot_view, size))
+        view.requests.save_plot_png = {scale, which, size.x, size.y, plot_view, std::string(first.file_name) + "_compared"};
+    int index = -1, series = -1;
+    if (Plot::TakeClickedPoint(index, &series) && series >= 0 && static_cast<std::size_t>(series) < lines.size() &&
+        lines[static_cast<std::size_t>(series)].run == 0) {
+        view.cursor.step = ClampStep(view.run, index + 2);
+        view.cursor.playing = false;
+    }
+    if (Plot::TakeCsvRequest()) {
+        view.requests.save_plot_name = std::string(first.file_name) + "_compared";
+        view.requests.save_plot_csv = CompareCsv(lines, plots, names);
+    }
+    return true;
+}
+
 // Plot `which` (0: melt composition, 1: the right plot's choice) at this size.
 void DrawPlot(ViewContext& view, int which, const ImVec2& plot_size) {
+    if (view.settings.plot_compare_runs && DrawComparedPlot(view, which, plot_size)) return;
     const Run& run = view.run;
     const PlotSeries& plots = view.plots;
     const int points = static_cast<int>(plots.t_magma.size());
     if (points < 1 || !run.Loaded()) return;
-    const PlotKind kind = which == 0                        ? PlotKind::MeltComposition
-                          : view.settings.right_plot == 0 ? PlotKind::CumulateMasses
-                                                          : PlotKind::SubsystemMasses;
+    const PlotKind kind = KindOf(view, which);
     const PlotDefinition plot = DefinePlot(kind, run, plots, view.colors, view.settings.plot_oxide_shown);
     const double x_lo = plots.t_magma[static_cast<std::size_t>(points - 1)], x_hi = plots.t_magma[0];
     Plot::SetNextAxesLimits(x_lo, x_hi, 0, plot.y_max, ImGuiCond_Once, plots.generation);
@@ -111,6 +183,11 @@ void PlotTab(ViewContext& view) {
         ImGui::RadioButton("Cumulates", &second_plot, 0);
         ImGui::SameLine();
         ImGui::RadioButton("Subsystem mass", &second_plot, 1);
+        ImGui::SameLine();
+        ImGui::Checkbox("Compare runs", &settings.plot_compare_runs);
+        if (ImGui::IsItemHovered())
+            ImGui::SetTooltip("The runs of the Compare tab on each plot: a colour per run, a dash per line, each run's "
+                              "step marked in its colour.");
     }
     SavedNote(view, SavedFrom::Plot);
     ImGui::EndChild();

@@ -265,13 +265,50 @@ bool BeginPlot(const char* title, const char* x_label, const char* y_label, cons
     return true;
 }
 
-void PlotLine(const char* name, const float* xs, const float* ys, int count, const ImVec4* colour, int style) {
+namespace {
+// A line of `dash` pattern from a to b; `travelled` carries the pattern's phase from one
+// segment to the next.
+void DashedLine(ImDrawList* draw, ImVec2 a, ImVec2 b, ImU32 colour, float thickness, int dash, float& travelled) {
+    static constexpr float kPatterns[4][4] = {{1, 0, 1, 0}, {8, 5, 8, 5}, {2, 4, 2, 4}, {8, 4, 2, 4}};
+    if (dash <= 0 || dash > 3) {
+        draw->AddLine(a, b, colour, thickness);
+        return;
+    }
+    const float* pattern = kPatterns[dash];
+    const float scale = Px(), period = (pattern[0] + pattern[1] + pattern[2] + pattern[3]) * scale;
+    const float dx = b.x - a.x, dy = b.y - a.y, length = std::sqrt(dx * dx + dy * dy);
+    if (!(length > 0) || !std::isfinite(length)) return;
+    // Long segments off screen are not walked dash by dash.
+    float at = 0;
+    while (at < length && at < 1e5f) {
+        const float phase = std::fmod(travelled + at, period);
+        float edge = 0;
+        bool on = false;
+        for (int k = 0; k < 4; ++k) {
+            edge += pattern[k] * scale;
+            if (phase < edge) {
+                on = k % 2 == 0;
+                break;
+            }
+        }
+        const float next = std::min(length, at + std::max(0.5f, edge - phase));
+        if (on)
+            draw->AddLine(ImVec2(a.x + dx * at / length, a.y + dy * at / length),
+                          ImVec2(a.x + dx * next / length, a.y + dy * next / length), colour, thickness);
+        at = next;
+    }
+    travelled = std::fmod(travelled + length, period);
+}
+}  // namespace
+
+void PlotLine(const char* name, const float* xs, const float* ys, int count, const ImVec4* colour, int style, int dash) {
     Current& c = Ctx().current;
     if (!c.state) return;
     const ImU32 col = colour ? ImGui::ColorConvertFloat4ToU32(*colour) : kPalette[c.palette_index % 10];
     if (!colour) ++c.palette_index;
     c.series.push_back({name, col, style, xs, ys, count});
     const bool lines = style != MarkersOnly, markers = style != LinesOnly;
+    float travelled = 0;
     if (c.state->hidden[name]) return;
 
     const float thickness = (c.state->hovered_legend == name ? 2.5f : 1.0f) * Px();
@@ -288,7 +325,7 @@ void PlotLine(const char* name, const float* xs, const float* ys, int count, con
     int marker_column = INT_MIN;
     auto flush_column = [&]() {
         if (lines && column != INT_MIN && col_max > col_min && col_x >= a.Min.x && col_x <= a.Max.x)
-            draw->AddLine(ImVec2(col_x, col_min), ImVec2(col_x, col_max), col, thickness);
+            DashedLine(draw, ImVec2(col_x, col_min), ImVec2(col_x, col_max), col, thickness, dash, travelled);
     };
     for (int i = 0; i < count; ++i) {
         const ImVec2 p = Finite(xs[i]) && Finite(ys[i]) ? ImVec2(ToX(xs[i]), ToY(ys[i])) : ImVec2(NAN, NAN);
@@ -309,7 +346,7 @@ void PlotLine(const char* name, const float* xs, const float* ys, int count, con
             // Cull segments wholly outside the area.
             if (lines && have_prev && !((prev.x < a.Min.x && p.x < a.Min.x) || (prev.x > a.Max.x && p.x > a.Max.x) ||
                                (prev.y < a.Min.y && p.y < a.Min.y) || (prev.y > a.Max.y && p.y > a.Max.y)))
-                draw->AddLine(prev, p, col, thickness);
+                DashedLine(draw, prev, p, col, thickness, dash, travelled);
             column = this_column;
             col_x = p.x;
             col_min = col_max = p.y;

@@ -34,8 +34,10 @@ bool BeginPlot(const char* title, const char* x_label, const char* y_label, cons
                int y_flags = 0);
 // A line series with markers; `colour` null takes the next palette colour. NaN values
 // leave a gap.
+// `dash`: 0 solid, 1 dashed, 2 dotted, 3 dash-dot (series told apart by their line
+// when colours tell runs apart).
 void PlotLine(const char* name, const float* xs, const float* ys, int count, const ImVec4* colour = nullptr,
-              int style = LinesAndMarkers);
+              int style = LinesAndMarkers, int dash = 0);
 // A vertical line at x across the plot area: where the shown step lies, or an event.
 void Marker(double x, const ImVec4& colour, float width = 1.5f);
 // A short vertical tick at x on the area's bottom (or top) edge: events too many for

@@ -15,6 +15,10 @@ void LoadTab(ViewContext& view);
 void ModelTab(ViewContext& view);
 void SimpleTab(ViewContext& view);
 void CompareTab(ViewContext& view);
+// The runs the Compare tab sets side by side, by index into the open runs: the shown one,
+// then those chosen beside it (the first three others until one is chosen).
+constexpr std::size_t kMostBeside = 3;
+std::vector<int> ComparedRuns(const ViewContext& view);
 void PlotTab(ViewContext& view);
 void InformationTab(const char* gl_renderer);
 void ChamberOverlay(const ViewContext& view);

@@ -42,6 +42,7 @@ struct ViewSettings {
                                              true, true, true, true, true, true, true, true};
     int right_plot = 0;  // 0: cumulates, 1: subsystem masses
     int plot_page = 0;   // 0: the plots against the magma temperature, 1: Explore
+    bool plot_compare_runs = false;  // those plots of every compared run (the Compare tab's) at once
     ExploreChoice explore;
     char explore_x_filter[64] = "";  // the search fields of the Explore page's column lists
     char explore_y_filter[64] = "";

@@ -127,6 +127,7 @@ struct ViewContext {
     const Elog* log = nullptr;     // the event log the Load tab shows
     std::vector<const Run*> runs;  // every open run, as open_runs lists them
     std::vector<int> run_steps;    // the step each of them shows
+    std::vector<const PlotSeries*> run_plots;  // and its plot series
     bool select_compare_tab = false;
 };
 
