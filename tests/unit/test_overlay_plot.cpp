@@ -227,3 +227,38 @@ TEST(PlotLines, LinesAndTheirCsv) {
     EXPECT_EQ(PlotCsv(series, masses.lines),
               "step,T magma (C),Melt,Fluid,Cumulate,Wallrock,Total\n2,1100,90,5,,,100\n3,1000,70,50,,,90\n");
 }
+
+// Runs on one plot: each run's lines in the run's colour, a dash per line, named by run;
+// the CSV holds a column per run and line, a shorter run's columns empty at the end.
+TEST(PlotLines, RunsComparedOnOnePlot) {
+    fixture::TempDir dir;
+    fixture::Model reader;
+    ASSERT_TRUE(reader.Load(WriteThreeSteps(dir)));
+    const PlotSeries long_series = BuildPlotSeries(reader.run);
+    PlotSeries short_series = long_series;
+    short_series.t_magma.resize(1);
+    for (auto& m : short_series.masses) m.resize(1);
+    std::array<bool, 16> shown;
+    shown.fill(true);
+    const std::vector<PlotDefinition> definitions{
+        DefinePlot(PlotKind::SubsystemMasses, reader.run, long_series, reader.colors, shown),
+        DefinePlot(PlotKind::SubsystemMasses, reader.run, short_series, reader.colors, shown)};
+    const std::vector<const PlotSeries*> plots{&long_series, &short_series};
+    const std::vector<std::string> names{"fc", "afc"};
+    const std::vector<ComparedPlotLine> lines = CompareLines(definitions, plots, names);
+    ASSERT_EQ(lines.size(), 10u);
+    EXPECT_EQ(lines[0].name, "fc: Melt");
+    EXPECT_EQ(lines[6].name, "afc: Fluid");
+    EXPECT_EQ(lines[6].run, 1);
+    EXPECT_EQ(lines[6].xs, &short_series.t_magma);
+    for (const ComparedPlotLine& line : lines) {
+        EXPECT_EQ(line.colour, ComparedRunColour(static_cast<std::size_t>(line.run))) << line.name;
+        EXPECT_EQ(line.dash, (&line - lines.data()) % 5 % 4) << line.name;  // by place within its run
+    }
+    EXPECT_NE(ComparedRunColour(0), ComparedRunColour(1));
+    EXPECT_EQ(CompareCsv(lines, plots, names),
+              "fc: step,fc: T magma (C),fc: Melt,fc: Fluid,fc: Cumulate,fc: Wallrock,fc: Total,"
+              "afc: step,afc: T magma (C),afc: Melt,afc: Fluid,afc: Cumulate,afc: Wallrock,afc: Total\n"
+              "2,1100,90,5,,,100,2,1100,90,5,,,100\n"
+              "3,1000,70,50,,,90,,,,,,,\n");
+}
