@@ -301,10 +301,23 @@ void Application::ShowTitle() {
 
 std::string Application::OutputFolder() const { return settings.output_folder.empty() ? folder : settings.output_folder; }
 
-void Application::StartExport(const std::string& name, ExportKind kind) {
+void Application::StartExport(const std::string& name, ExportKind kind, bool comparison) {
     if (export_job || !ShownRun().Loaded()) return;
     int fb_width = 0, fb_height = 0;
     glfwGetFramebufferSize(window, &fb_width, &fb_height);
+    comparison_runs.clear();
+    if (comparison) {
+        if (last_compared.size() < 2) {
+            log.AddLog("\nNot exported: the Compare tab shows fewer than two runs.", Warning);
+            return;
+        }
+        for (const ViewRequests::ComparedChamber& chamber : last_compared) comparison_runs.push_back(chamber.run);
+        comparison_figure.width = settings.figure_width > 0 ? std::clamp(settings.figure_width, kFigureMin, kFigureMax) : 1366;
+        comparison_figure.height = settings.figure_height > 0 ? std::clamp(settings.figure_height, kFigureMin, kFigureMax) : 768;
+        comparison_figure.key = settings.figure_key;
+        fb_width = comparison_figure.width;
+        fb_height = comparison_figure.height;
+    }
     // A movie plays at the animation's pace: one step per timestep.
     const int fps = std::clamp(static_cast<int>(std::lround(1.0 / settings.timestep)), 1, 60);
     auto job = std::make_unique<ImageExport>(OutputFolder(), name, ShownRun().StepCount(), kind, fb_width, fb_height, fps);
@@ -328,6 +341,8 @@ void Application::CancelExport() {
 void Application::FinishExport() {
     const ExportMessage message = DescribeExport(export_job->Finish());
     export_job.reset();
+    comparison_runs.clear();
+    comparison_parts.clear();
     // The export showed every step; the step shown before comes back.
     Shown().cursor.step = step_before_export;
     log.AddLog(message.text, static_cast<Severity>(message.severity));
@@ -414,6 +429,28 @@ bool Application::SavePlotPicture(const ViewRequests::PlotPicture& plot) {
     return WritePicture(target, plot.name + (plot.scale == 2 ? "_2x" : ""), what, SavedFrom::Plot);
 }
 
+bool Application::DrawComparisonStep() {
+    std::vector<const Run*> plain;
+    std::vector<ComparedRun> compared;
+    for (int index : comparison_runs) {
+        if (index < 0 || static_cast<std::size_t>(index) >= runs.size()) return false;
+        OpenRun& open = *runs[static_cast<std::size_t>(index)];
+        if (!MakeDrawing(open)) return false;
+        plain.push_back(&open.run);
+        compared.push_back({&open.run, open.drawing, 1, true});
+    }
+    const std::vector<TemperatureMatch> steps = LinkedSteps(plain, Shown().cursor.step, settings.compare_by_step);
+    for (std::size_t i = 0; i < compared.size(); ++i) {
+        compared[i].step = steps[i].step;
+        compared[i].reached = steps[i].reached;
+    }
+    const bool drawn = DrawComparisonPicture(renderer, PictureGui(1), comparison_parts, comparison_target, compared, colors,
+                                             settings, comparison_figure,
+                                             {settings.compare_by_step, settings.compare_own_scale});
+    renderer.Show(Shown().drawing);
+    return drawn;
+}
+
 bool Application::SaveComparisonFigure() {
     if (last_compared.size() < 2) {
         log.AddLog("\nComparison figure not saved: the Compare tab shows fewer than two runs.", Warning);
@@ -498,6 +535,9 @@ void Application::Act(const ViewRequests& requests) {
     if (!requests.export_name.empty()) StartExport(requests.export_name, static_cast<ExportKind>(settings.export_kind));
     if (requests.save_chamber_figure) SaveChamberFigure();
     if (requests.save_comparison_figure) SaveComparisonFigure();
+    if (requests.export_comparison)
+        StartExport(settings.export_name[0] ? settings.export_name : "compare", static_cast<ExportKind>(settings.export_kind),
+                    true);
     if (requests.save_plot_png.scale > 0) SavePlotPicture(requests.save_plot_png);
 }
 
@@ -653,7 +693,14 @@ bool Application::Frame() {
     PlaceCompared(requests.compared, width, fb_width);
     gui.RenderDrawData(ImGui::GetDrawData(), requests.export_overlay);
     bool over = false;
-    if (export_job && !export_job->Capture(target.ResolvedFramebuffer(), fb_width, fb_height)) over = true;
+    if (export_job && !comparison_runs.empty()) {
+        // The comparison of this step, not the window.
+        if (!DrawComparisonStep() || !export_job->Capture(comparison_target.ResolvedFramebuffer(), comparison_figure.width,
+                                                          comparison_figure.height))
+            over = true;
+    } else if (export_job && !export_job->Capture(target.ResolvedFramebuffer(), fb_width, fb_height)) {
+        over = true;
+    }
 
     const bool present = !export_job || over || last_present_time < 0 || now - last_present_time >= 0.04;
     if (present) {

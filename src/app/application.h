@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "chamber_picture.h"
 #include "chamber_renderer.h"
 #include "event_log.h"
 #include "frame_target.h"
@@ -77,7 +78,9 @@ public:
     void Drop(const std::vector<std::string>& paths);
     // Starts exporting every step as images (or a movie) named after `name`; Frame()
     // advances it.
-    void StartExport(const std::string& name, ExportKind kind = ExportKind::Png);
+    // With `comparison`, each step's picture is the Compare tab's figure (its runs as last
+    // drawn, at the figure size), not the window.
+    void StartExport(const std::string& name, ExportKind kind = ExportKind::Png, bool comparison = false);
     // The shown step's chamber alone as "<workbook name>_chamber_<step>.png" in the folder,
     // at the settings' figure size; logs where, or why not. Returns whether it was written.
     bool SaveChamberFigure();
@@ -166,6 +169,13 @@ private:
         std::string settings;  // the view settings drawn with, as the settings file has them
     };
     std::vector<ComparedPicture> compared_pictures;
+    // A comparison export: the runs (by index) it draws, its picture's size and targets.
+    std::vector<int> comparison_runs;
+    PictureOptions comparison_figure;
+    FrameTarget comparison_target;
+    std::vector<std::unique_ptr<FrameTarget>> comparison_parts;
+    // Draws the comparison of the shown run's step for the export; false when it cannot.
+    bool DrawComparisonStep();
     // Draws the compared chambers that changed into their pictures; PlaceCompared then
     // copies each into the frame.
     void DrawCompared(const std::vector<ViewRequests::ComparedChamber>& chambers, int width, int fb_width);

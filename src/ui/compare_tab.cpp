@@ -55,6 +55,12 @@ void Controls(ViewContext& view, const std::vector<int>& beside) {
     if (ImGui::IsItemHovered())
         ImGui::SetTooltip("The chambers side by side with their titles and one colour key, as <workbook>_compare_<step>.png "
                           "in the output folder, at the figure size of Setup/Save (1366 x 768 until one is set).");
+    ImGui::SameLine();
+    const char* const kinds[3] = {"Export images", "Export MP4", "Export GIF"};
+    if (ImGui::Button(kinds[std::clamp(settings.export_kind, 0, 2)])) view.requests.export_comparison = true;
+    if (ImGui::IsItemHovered())
+        ImGui::SetTooltip("That figure at every step of the shown run, the others following, as Setup/Save exports "
+                          "(its kind and name; \"compare\" when none is given) into the output folder.");
     if (ImGui::IsItemHovered())
         ImGui::SetTooltip("Off: every chamber is drawn to the largest mass of the runs compared, so that sizes compare.");
     AdvanceAnimation(cursor, view.run, view.now, static_cast<double>(settings.timestep));

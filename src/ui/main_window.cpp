@@ -83,7 +83,7 @@ bool ViewRequests::Asks() const {
     const auto& [load_path, show_run, close_run, reload_run, rescan_folder, export_name, reset_window_size, quit,
                  chamber_visible, cancel_export, save_state_csv, save_run_csv, compare_csv, browse_to, save_plot_name, save_plot_csv,
                  dismiss_export_note, save_chamber_figure, save_plot_png, export_overlay, compared,
-                 save_comparison_figure] = *this;
+                 save_comparison_figure, export_comparison] = *this;
     (void)chamber_visible;  // what the views saw, not what they ask
     (void)export_overlay;
     (void)compared;
@@ -91,7 +91,7 @@ bool ViewRequests::Asks() const {
            !export_name.empty() || reset_window_size || quit || cancel_export || save_state_csv || save_run_csv || !compare_csv.empty() ||
            !browse_to.empty() ||
            !save_plot_name.empty() || !save_plot_csv.empty() || dismiss_export_note || save_chamber_figure ||
-           save_comparison_figure ||
+           save_comparison_figure || export_comparison ||
            save_plot_png.scale > 0;
 }
 

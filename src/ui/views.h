@@ -99,6 +99,7 @@ struct ViewRequests {
     };
     std::vector<ComparedChamber> compared;
     bool save_comparison_figure = false;  // the compared chambers as one figure (settings.figure_*)
+    bool export_comparison = false;       // every step of that figure as images or a movie (settings.export_kind)
 
     // Whether the views asked for anything (what they saw aside): the frames after such a
     // pass are drawn without waiting, as its effects show in them.

@@ -177,3 +177,31 @@ TEST_F(CompareTest, FigureEqualsTheHeadlessComparison) {
         EXPECT_EQ(Differing(viewer, tool), 0u);
     }
 }
+
+// Exporting the comparison writes its figure at every step of the shown run, the others
+// following: each image is the figure of that step.
+TEST_F(CompareTest, ExportWritesTheFigureOfEveryStep) {
+    ASSERT_TRUE(gen::WriteRun(dir.File("a.xlsx"), 12));
+    ASSERT_TRUE(gen::WriteRun(dir.File("b.xlsx"), 8));
+    Open({"a.xlsx", "b.xlsx"});
+    app->Settings().figure_width = 640;
+    app->Settings().figure_height = 400;
+    app->StartExport("cmp", ExportKind::Png, true);
+    ASSERT_TRUE(app->ExportRunning());
+    for (int i = 0; i < 200 && app->ExportRunning(); ++i) Frames(1);
+    ASSERT_FALSE(app->ExportRunning());
+    EXPECT_EQ(app->ShownCursor().step, 1);  // the step shown before comes back
+    int images = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.File("cmp_images"))) {
+        (void)entry;
+        ++images;
+    }
+    EXPECT_EQ(images, 12);
+    app->ShownCursor().step = 7;
+    Frames();
+    ASSERT_TRUE(app->SaveComparisonFigure());
+    const Screenshot figure = Decode(dir.File("a_compare_7.png"));
+    const Screenshot exported = Decode(dir.File("cmp_images/cmp_07.png"));
+    ASSERT_EQ(exported.width, 640);
+    EXPECT_EQ(Differing(figure, exported), 0u);
+}
