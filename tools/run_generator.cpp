@@ -70,7 +70,7 @@ const RunLayout& DefaultLayout() {
     return layout;
 }
 
-std::vector<xlsxw::RowSpec> GenerateRun(int steps) {
+std::vector<xlsxw::RowSpec> GenerateRun(int steps, bool wallrock) {
     using xlsxw::Num;
     using xlsxw::Str;
     const RunLayout& L = DefaultLayout();
@@ -165,7 +165,7 @@ std::vector<xlsxw::RowSpec> GenerateRun(int steps) {
     };
 
     // Initial wallrock.
-    {
+    if (wallrock) {
         DenseRow row(r++, L.last_column(), id++, "isobaric", "WR THERMO");
         std::vector<double> none(L.cumulate_phases.size(), 0);
         magma_block(row, 0, 0, none, 0);
@@ -177,7 +177,7 @@ std::vector<xlsxw::RowSpec> GenerateRun(int steps) {
         double progress = steps > 1 ? static_cast<double>(s - 1) / (steps - 1) : 0;
         bool liquidus = s == 1;
         bool last = s == steps;
-        bool afc = !liquidus && !last && s % 7 == 3;
+        bool afc = wallrock && !liquidus && !last && s % 7 == 3;
         bool rfc = !liquidus && !last && !afc && s % 23 == 11;
         std::vector<double> step_masses(L.cumulate_phases.size(), 0);
         double cum_step = 0, fluid_step = 0;
@@ -252,7 +252,7 @@ std::vector<xlsxw::RowSpec> GenerateRun(int steps) {
             companion.Set(1, std::to_string(id++));
             rows.push_back(companion.ToRow());
         }
-        if (s % 40 == 20) {
+        if (wallrock && s % 40 == 20) {
             rows.push_back({r++, {Num(1, std::to_string(id++)), Str(2, "WallrockEquilibrate"), Str(3, "AFC"),
                                   Num(4, Fmt(ch.t)), Num(7, Fmt(1.0))}});
             rows.push_back({r++, {Num(1, std::to_string(id++)), Str(2, "isobaric"), Str(3, "SUMMARY")}});
@@ -261,8 +261,8 @@ std::vector<xlsxw::RowSpec> GenerateRun(int steps) {
     return rows;
 }
 
-bool WriteRun(const std::string& path, int steps) {
-    return xlsxw::WriteZip(path, xlsxw::BuildParts(GenerateRun(steps)));
+bool WriteRun(const std::string& path, int steps, bool wallrock) {
+    return xlsxw::WriteZip(path, xlsxw::BuildParts(GenerateRun(steps, wallrock)));
 }
 
 }  // namespace gen

@@ -22,10 +22,11 @@ struct RunLayout {
 
 const RunLayout& DefaultLayout();
 
-// Rows 1 to the end of a run with `steps` model steps.
-std::vector<xlsxw::RowSpec> GenerateRun(int steps);
+// Rows 1 to the end of a run with `steps` model steps; without `wallrock`, a run of
+// fractional crystallisation and recharge alone (no wallrock, no AFC step).
+std::vector<xlsxw::RowSpec> GenerateRun(int steps, bool wallrock = true);
 
 // Writes the run as a workbook; false on failure.
-bool WriteRun(const std::string& path, int steps);
+bool WriteRun(const std::string& path, int steps, bool wallrock = true);
 
 }  // namespace gen

@@ -45,3 +45,23 @@ TEST(RunGenerator, KeepsTheMassBalance) {
         EXPECT_GT(added, 0.1 * model.run.initial_wallrock->m_wallrock);
     }
 }
+
+// Without wallrock: crystallisation and recharge alone, the balance kept as well.
+TEST(RunGenerator, WithoutWallrock) {
+    fixture::TempDir dir;
+    fixture::Model model;
+    ASSERT_TRUE(gen::WriteRun(dir.File("fc.xlsx"), 200, false));
+    ASSERT_TRUE(model.Load(dir.File("fc.xlsx")));
+    ASSERT_EQ(model.run.StepCount(), 200);
+    EXPECT_FALSE(model.run.initial_wallrock);
+    EXPECT_FALSE(model.run.has_wallrock);
+    EXPECT_TRUE(model.run.wallrock_steps.empty());
+    EXPECT_FALSE(model.run.recharge_steps.empty());
+    auto value = [](double v) { return std::isnan(v) ? 0.0 : v; };
+    for (const auto& [number, s] : model.run.steps) {
+        EXPECT_NE(s.event_type, EventAFC) << number;
+        ASSERT_NEAR(s.m_magma, value(s.m_melt) + value(s.m_cumulate_total) + value(s.m_fluid),
+                    1e-5 + model.run.negative_phase_total)
+            << number;
+    }
+}
