@@ -99,11 +99,14 @@ void InformationTab(const char* gl_renderer) {
     ImGui::TextWrapped("-'Save figure' in the same dialog saves the chamber of the step shown alone, with its "
                        "labels, axes and a colour key, as <workbook>_chamber_<step>.png at the size chosen there. "
                        "A right click on a plot saves it alone as PNG (also at twice its size) or its series as CSV.");
+    ImGui::TextWrapped("-'Compare' sets the shown run beside up to three other open runs, at the same magma temperature "
+                       "(or step number), at one mass scale; its numbers side by side, a figure and an export of it. "
+                       "'Compare runs' on the Plot data tab draws every compared run on each plot.");
     ImGui::TextWrapped("-'Explore' on the Plot data tab draws any column of the run against any other (or the step, "
                        "or the magma temperature), every open run overlaid, on linear or log axes. 'Export run as "
                        "CSV' there writes the whole run, a row per step with every column.");
     ImGui::TextWrapped("-Without a display, varnok-render draws the chamber of every step of runs to PNG files, MP4 "
-                       "or GIF movies (varnok-render --help); varnok-plot draws the Explore plot of runs "
+                       "or GIF movies, also several runs side by side (varnok-render --help); varnok-plot draws the Explore plot of runs "
                        "(varnok-plot --help); varnok-dump --csv prints a run as CSV.");
     ImGui::EndChild();
     ImGui::SameLine();

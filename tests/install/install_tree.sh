@@ -68,6 +68,7 @@ check_completion "a.xlsx b.XLSX runs " varnok-render varnok-render --labels ""
 check_completion "runs " varnok-render varnok-render --out ""
 check_completion "a.xlsx b.XLSX runs " varnok-dump varnok-dump ""
 check_completion "both lines points " varnok-plot varnok-plot --style ""
+check_completion "step temperature " varnok-render varnok-render --compare --by ""
 check_completion "a.xlsx b.XLSX runs " varnok-plot varnok-plot --y "Melt MgO" ""
 check_completion "--help --version " varnok-visualizer varnok-visualizer --
 echo "ok"
