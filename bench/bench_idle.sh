@@ -36,7 +36,13 @@ measure block
 # Held a moment, as a hand would: input is sampled once per frame.
 xdotool keydown End; sleep 0.1; xdotool keyup End        # the last step
 for _ in $(seq 1 100); do xdotool getwindowname "$WINDOW" | grep -q "step 2000/2000$" && break; sleep 0.05; done
+# The chamber as block mode draws it; pixel mode shows once it differs.
+import -window root -crop 600x500+20+200 +repage "$WORK/block.png"
 xdotool mousemove 148 91; sleep 0.2; xdotool click 1     # Pixel
 xdotool mousemove 1300 740
-sleep 2
+for _ in $(seq 1 50); do
+  import -window root -crop 600x500+20+200 +repage "$WORK/now.png"
+  [ "$(compare -metric AE "$WORK/block.png" "$WORK/now.png" null: 2>&1)" != "0" ] && break
+  sleep 0.1
+done
 measure pixel_pulse

@@ -137,10 +137,7 @@ bool Application::MakeDrawing(OpenRun& open) {
         open.drawing = ChamberRenderer::Build(open.run, colors);
         return true;
     } catch (const std::exception& e) {
-        const bool out_of_memory = dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
-        log.AddLog("File: " + open.run.path + "\nfailed to load: the chamber cannot be drawn (" +
-                                (out_of_memory ? std::string("not enough memory") : std::string(e.what())) + ").",
-                            CriticalError);
+        log.AddLog("File: " + open.run.path + "\nfailed to load: " + DrawingFailure(e) + ".", CriticalError);
         return false;
     }
 }
@@ -311,9 +308,7 @@ void Application::StartExport(const std::string& name, ExportKind kind, bool com
             return;
         }
         for (const ViewRequests::ComparedChamber& chamber : last_compared) comparison_runs.push_back(chamber.run);
-        comparison_figure.width = settings.figure_width > 0 ? std::clamp(settings.figure_width, kFigureMin, kFigureMax) : 1366;
-        comparison_figure.height = settings.figure_height > 0 ? std::clamp(settings.figure_height, kFigureMin, kFigureMax) : 768;
-        comparison_figure.key = settings.figure_key;
+        comparison_figure = ComparisonFigure();
         fb_width = comparison_figure.width;
         fb_height = comparison_figure.height;
     }

@@ -90,6 +90,9 @@ public:
     // and one colour key, as "<workbook name>_compare_<step>.png" at the settings' figure
     // size (1366 x 768 when none is set). Returns whether it was written.
     bool SaveComparisonFigure();
+    // The comparison figure's size and key as the settings ask (1366 x 768 when no figure
+    // size is set).
+    PictureOptions ComparisonFigure() const;
     bool ExportRunning() const { return export_job != nullptr; }
     void CancelExport();
     // Where pictures, movies, figures and CSV files go: the chosen output folder, else

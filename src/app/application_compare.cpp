@@ -31,6 +31,14 @@ bool Application::DrawComparisonStep() {
     return drawn;
 }
 
+PictureOptions Application::ComparisonFigure() const {
+    PictureOptions figure;
+    figure.width = settings.figure_width > 0 ? std::clamp(settings.figure_width, kFigureMin, kFigureMax) : 1366;
+    figure.height = settings.figure_height > 0 ? std::clamp(settings.figure_height, kFigureMin, kFigureMax) : 768;
+    figure.key = settings.figure_key;
+    return figure;
+}
+
 bool Application::SaveComparisonFigure() {
     if (last_compared.size() < 2) {
         log.AddLog("\nComparison figure not saved: the Compare tab shows fewer than two runs.", Warning);
@@ -43,10 +51,7 @@ bool Application::SaveComparisonFigure() {
         if (!MakeDrawing(open)) return false;
         compared.push_back({&open.run, open.drawing, chamber.step, chamber.reached});
     }
-    PictureOptions figure;
-    figure.width = settings.figure_width > 0 ? std::clamp(settings.figure_width, kFigureMin, kFigureMax) : 1366;
-    figure.height = settings.figure_height > 0 ? std::clamp(settings.figure_height, kFigureMin, kFigureMax) : 768;
-    figure.key = settings.figure_key;
+    const PictureOptions figure = ComparisonFigure();
     const std::string what = "Comparison figure of step " + std::to_string(Shown().cursor.step);
     // Targets of their own, released once written: a figure may be far larger than the window.
     FrameTarget picture;

@@ -40,8 +40,7 @@ BatchRenderer::Result BatchRenderer::Render(const std::string& workbook, const R
     try {
         renderer.Upload(run, colors);
     } catch (const std::exception& e) {
-        result.message = std::string("the chamber cannot be drawn (") +
-                         (dynamic_cast<const std::bad_alloc*>(&e) ? "not enough memory" : e.what()) + ")";
+        result.message = DrawingFailure(e);
         return result;
     }
     const int steps = static_cast<int>(run.StepCount());
@@ -76,8 +75,7 @@ BatchRenderer::Result BatchRenderer::RenderCompare(const std::vector<std::string
         try {
             compared[i].drawing = ChamberRenderer::Build(runs[i], colors);
         } catch (const std::exception& e) {
-            result.message = workbooks[i] + ": the chamber cannot be drawn (" +
-                             (dynamic_cast<const std::bad_alloc*>(&e) ? "not enough memory" : e.what()) + ")";
+            result.message = workbooks[i] + ": " + DrawingFailure(e);
             return result;
         }
         compared[i].run = &runs[i];

@@ -5,12 +5,10 @@
 #include <charconv>
 #include <cmath>
 
-namespace {
-std::string Lower(std::string s) {
+std::string LowerCase(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
-}  // namespace
 
 std::string ColumnLetters(std::uint32_t column) {
     std::string letters;
@@ -26,10 +24,10 @@ std::string ColumnDisplayName(const std::string& header, std::uint32_t column, b
 int RunColumns::Find(const std::string& what, std::vector<std::string>* candidates) const {
     for (std::size_t i = 0; i < columns.size(); ++i)
         if (columns[i].name == what) return static_cast<int>(i);
-    const std::string wanted = Lower(what);
+    const std::string wanted = LowerCase(what);
     std::vector<int> same, starting, holding;
     for (std::size_t i = 0; i < columns.size(); ++i) {
-        const std::string name = Lower(columns[i].name);
+        const std::string name = LowerCase(columns[i].name);
         const std::size_t at = wanted.empty() ? std::string::npos : name.find(wanted);
         if (name == wanted) same.push_back(static_cast<int>(i));
         else if (at == 0) starting.push_back(static_cast<int>(i));

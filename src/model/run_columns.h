@@ -32,6 +32,9 @@ struct RunColumns {
     std::string Text(int column, int step) const;
 };
 
+// Text in lower case (ASCII): names are matched ignoring case.
+std::string LowerCase(std::string text);
+
 // "A", "B", ..., "Z", "AA", ...
 std::string ColumnLetters(std::uint32_t column);
 // A header's unique name: the header itself, "<header> (column AB)" when another column

@@ -91,9 +91,8 @@ std::string StateTable(const Run& run, const VarnokState& s, char separator) {
     return t.out;
 }
 
-std::string CompareTable(const std::vector<const Run*>& runs, const std::vector<const VarnokState*>& states,
-                         char separator) {
-    Table t(separator);
+std::vector<std::vector<std::string>> CompareRows(const std::vector<const Run*>& runs,
+                                                 const std::vector<const VarnokState*>& states) {
     const std::size_t n = std::min(runs.size(), states.size());
     std::vector<std::vector<Quantity>> quantities(n);
     std::vector<std::string> order;
@@ -111,10 +110,11 @@ std::string CompareTable(const std::vector<const Run*>& runs, const std::vector<
             if (q.name == name) return &q;
         return nullptr;
     };
+    std::vector<std::vector<std::string>> rows;
     std::vector<std::string> header{"Quantity", "Unit"};
     for (std::size_t r = 0; r < n; ++r) header.push_back(std::filesystem::path(runs[r]->path).filename().string());
     for (std::size_t r = 1; r < n; ++r) header.push_back("d " + std::filesystem::path(runs[r]->path).filename().string());
-    t.Fields(header);
+    rows.push_back(std::move(header));
     for (std::size_t i = 0; i < order.size(); ++i) {
         std::vector<std::string> row{order[i], units[i]};
         for (std::size_t r = 0; r < n; ++r) {
@@ -127,7 +127,14 @@ std::string CompareTable(const std::vector<const Run*>& runs, const std::vector<
             const bool numbers = first && q && first->text.empty() && q->text.empty() && order[i] != "Step";
             row.push_back(numbers ? NumberText(q->value - first->value) : "");
         }
-        t.Fields(row);
+        rows.push_back(std::move(row));
     }
+    return rows;
+}
+
+std::string CompareTable(const std::vector<const Run*>& runs, const std::vector<const VarnokState*>& states,
+                         char separator) {
+    Table t(separator);
+    for (const std::vector<std::string>& row : CompareRows(runs, states)) t.Fields(row);
     return t.out;
 }

@@ -26,3 +26,6 @@ std::vector<Quantity> StateQuantities(const Run& run, const VarnokState& state);
 // other run's difference to the first ("d <file name>"). Fields split as StateTable's.
 std::string CompareTable(const std::vector<const Run*>& runs, const std::vector<const VarnokState*>& states,
                          char separator);
+// The same table as cells: the header row first.
+std::vector<std::vector<std::string>> CompareRows(const std::vector<const Run*>& runs,
+                                                 const std::vector<const VarnokState*>& states);

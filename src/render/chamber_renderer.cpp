@@ -3,6 +3,8 @@
 
 #include "chamber_renderer.h"
 
+#include <new>
+
 #include <glad/gl.h>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -121,6 +123,11 @@ std::shared_ptr<RunDrawing> ChamberRenderer::Build(const Run& run, const PhaseCo
         d->bytes += BytesOf(*vao);
     d->bytes += d->block_steps.size() * sizeof(BlockStep);
     return d;
+}
+
+std::string DrawingFailure(const std::exception& e) {
+    return std::string("the chamber cannot be drawn (") +
+           (dynamic_cast<const std::bad_alloc*>(&e) ? "not enough memory" : e.what()) + ")";
 }
 
 void ChamberRenderer::Show(std::shared_ptr<RunDrawing> drawing) { shown = std::move(drawing); }

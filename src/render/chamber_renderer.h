@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -89,6 +90,10 @@ struct ChamberDrawOptions {
 // pulsing chamber is drawn anew at most that often.
 inline constexpr double kPulseRate = 15;
 double PulseClock(double seconds);
+
+// Why a run's drawing could not be built (Build threw `e`): "the chamber cannot be drawn
+// (not enough memory)" or with the exception's own text.
+std::string DrawingFailure(const std::exception& e);
 
 class ChamberRenderer {
 public:

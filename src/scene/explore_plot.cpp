@@ -26,12 +26,8 @@ glm::vec4 Colour(std::size_t i) {
                      static_cast<float>(v & 0xFF) / 255.0f, 1.0f);
 }
 
-bool SameIgnoringCase(const std::string& a, const char* b) {
-    std::size_t i = 0;
-    for (; i < a.size() && b[i]; ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-    return i == a.size() && !b[i];
-}
+// The two X choices that are no column are written in lower case.
+bool SameIgnoringCase(const std::string& a, const char* lower) { return LowerCase(a) == lower; }
 
 // A choice's values for every step of a run; false when the run has no such column (or
 // it holds text).
@@ -161,9 +157,7 @@ std::string ResolveExploreName(const std::vector<const Run*>& runs, const std::s
                                std::string& why) {
     why.clear();
     if (as_x && (SameIgnoringCase(typed, kExploreStep) || SameIgnoringCase(typed, kExploreTemperature))) {
-        std::string name = typed;
-        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return name;
+        return LowerCase(typed);
     }
     std::string found;
     for (const Run* run : runs) {

@@ -21,6 +21,14 @@ const glm::vec4 kOxideColours[16] = {
     Rgb(0xDDCC77), Rgb(0x808080), Rgb(0x808080), Rgb(0x88CCEE), Rgb(0x44AA99), Rgb(0x999933), Rgb(0xAA4499),
     Rgb(0xDDDDDD), Rgb(0xEE3377)};
 const char* const kMassItems[5] = {"Melt", "Fluid", "Cumulate", "Wallrock", "Total"};
+
+// A plotted value in a CSV field: %.6g, empty when absent (index past the series too).
+std::string CsvValue(const std::vector<float>* values, std::size_t i) {
+    if (!values || i >= values->size() || !std::isfinite((*values)[i])) return "";
+    char number[32];
+    std::snprintf(number, sizeof number, "%.6g", static_cast<double>((*values)[i]));
+    return number;
+}
 }  // namespace
 
 bool OxidePlotted(int index) { return index >= 0 && index < 16 && index != 8 && index != 9; }
@@ -65,17 +73,9 @@ std::string PlotCsv(const PlotSeries& plots, const std::vector<PlotLineData>& li
     std::string csv = "step,T magma (C)";
     for (const PlotLineData& line : lines) csv += "," + CsvField(line.name);
     csv += '\n';
-    char number[32];
-    auto add = [&](float v) {
-        number[0] = '\0';
-        if (std::isfinite(v)) std::snprintf(number, sizeof number, "%.6g", static_cast<double>(v));
-        csv += ',';
-        csv += number;
-    };
     for (std::size_t i = 0; i < plots.t_magma.size(); ++i) {
-        csv += std::to_string(i + 2);
-        add(plots.t_magma[i]);
-        for (const PlotLineData& line : lines) add(i < line.values->size() ? (*line.values)[i] : std::nanf(""));
+        csv += std::to_string(i + 2) + "," + CsvValue(&plots.t_magma, i);
+        for (const PlotLineData& line : lines) csv += "," + CsvValue(line.values, i);
         csv += '\n';
     }
     return csv;
@@ -119,24 +119,13 @@ std::string CompareCsv(const std::vector<ComparedPlotLine>& lines, const std::ve
         rows = std::max(rows, plots[r]->t_magma.size());
     }
     csv += '\n';
-    char number[32];
-    auto add = [&](const std::vector<float>* values, std::size_t i) {
-        number[0] = '\0';
-        if (values && i < values->size() && std::isfinite((*values)[i]))
-            std::snprintf(number, sizeof number, "%.6g", static_cast<double>((*values)[i]));
-        csv += number;
-    };
     for (std::size_t i = 0; i < rows; ++i) {
         for (std::size_t r = 0; r < plots.size() && r < run_names.size(); ++r) {
             if (r > 0) csv += ',';
             if (i < plots[r]->t_magma.size()) csv += std::to_string(i + 2);
-            csv += ',';
-            add(&plots[r]->t_magma, i);
-            for (const ComparedPlotLine& line : lines) {
-                if (line.run != static_cast<int>(r)) continue;
-                csv += ',';
-                add(line.values, i);
-            }
+            csv += "," + CsvValue(&plots[r]->t_magma, i);
+            for (const ComparedPlotLine& line : lines)
+                if (line.run == static_cast<int>(r)) csv += "," + CsvValue(line.values, i);
         }
         csv += '\n';
     }

@@ -35,9 +35,7 @@ void Controls(ViewContext& view, const std::vector<int>& beside) {
     Cursor& cursor = view.cursor;
     PlayButtons(view);
     ImGui::SameLine();
-    ImGui::SetNextItemWidth(std::min(300.0f, ImGui::GetContentRegionAvail().x * 0.25f));
-    ImGui::SliderInt("Step", &cursor.step, 1, view.run.StepCount(), "%d");
-    cursor.step = ClampStep(view.run, cursor.step);
+    StepSlider(view, std::min(300.0f, ImGui::GetContentRegionAvail().x * 0.25f));
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("The step of %s; the runs beside it follow.", FileName(view.run.path).c_str());
     ImGui::SameLine();
     int by = settings.compare_by_step ? 1 : 0;
@@ -98,19 +96,7 @@ void Numbers(ViewContext& view, const std::vector<const Run*>& runs, const std::
     ImGui::SameLine();
     if (ImGui::SmallButton("CSV")) view.requests.compare_csv = CompareTable(runs, states, ',');
     SavedNote(view, SavedFrom::StepTable);
-    // The table's own text, split into its cells: one definition of what is shown.
-    const std::string text = CompareTable(runs, states, '\t');
-    std::vector<std::vector<std::string>> rows;
-    for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
-        std::vector<std::string> cells;
-        const std::string line = text.substr(at, end - at);
-        for (std::size_t a = 0, b;; a = b + 1) {
-            b = line.find('\t', a);
-            cells.push_back(line.substr(a, b == std::string::npos ? std::string::npos : b - a));
-            if (b == std::string::npos) break;
-        }
-        rows.push_back(std::move(cells));
-    }
+    const std::vector<std::vector<std::string>> rows = CompareRows(runs, states);
     if (rows.empty()) return;
     const int columns = static_cast<int>(rows[0].size());
     if (!ImGui::BeginTable("numbers", columns,

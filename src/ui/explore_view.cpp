@@ -26,11 +26,7 @@ std::vector<const Run*> PlottedRuns(const ViewContext& view) {
 int ShownIndex(const ViewContext& view) { return view.runs.empty() ? 0 : std::max(0, view.shown_run); }
 
 bool Contains(const std::string& text, const char* filter) {
-    if (!filter[0]) return true;
-    std::string a = text, b = filter;
-    for (char& c : a) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (char& c : b) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return a.find(b) != std::string::npos;
+    return !filter[0] || LowerCase(text).find(LowerCase(filter)) != std::string::npos;
 }
 
 // A clicked point shows its step (and its run, when another run's line was clicked);

@@ -59,15 +59,12 @@ void LeftControls(ViewContext& view) {
     AdvanceAnimation(cursor, view.run, view.now, static_cast<double>(settings.timestep));
 }
 
-namespace {
-void StepSlider(ViewContext& view) {
-    ImGui::Dummy(ImVec2(1, 0));
-    ImGui::SameLine();
+void StepSlider(ViewContext& view, float width) {
+    if (width > 0) ImGui::SetNextItemWidth(width);
     ImGui::SliderInt("Step", &view.cursor.step, 1, view.run.StepCount(), "%d");
     // A typed step outside the run would name no state.
     view.cursor.step = ClampStep(view.run, view.cursor.step);
 }
-}  // namespace
 
 bool LeftColumn(ViewContext& view, float width) {
     ImGui::BeginChild("Left", ImVec2(width * 0.51f, 0), false);
@@ -77,6 +74,8 @@ bool LeftColumn(ViewContext& view, float width) {
     }
     ImGui::Spacing();
     LeftControls(view);
+    ImGui::Dummy(ImVec2(1, 0));
+    ImGui::SameLine();
     StepSlider(view);
     ImGui::EndChild();
     return true;

@@ -62,6 +62,8 @@ bool LeftColumn(ViewContext& view, float width);
 void LeftControls(ViewContext& view);
 // RUN, STOP and RESET of the shown run's animation, in a line.
 void PlayButtons(ViewContext& view);
+// The shown run's step slider (`width` 0: the GUI's default width).
+void StepSlider(ViewContext& view, float width = 0);
 // The "Setup / Save" dialog, while open (its button opens it).
 void SetupSaveDialog(ViewContext& view);
 
