@@ -61,6 +61,7 @@ Application::Application(GLFWwindow* w, const std::vector<std::string>& paths, s
     LoadSettings(settings_path, settings, messages);
     log.Add(messages);
     saved_settings = SettingsText(settings);
+    colors.Choose(settings.phase_colours);
     // The window layout beside the settings, not in whatever folder the viewer started in.
     layout_path = LayoutPath(settings_path);
     if (!layout_path.empty()) {
@@ -140,6 +141,15 @@ bool Application::MakeDrawing(OpenRun& open) {
         log.AddLog("File: " + open.run.path + "\nfailed to load: " + DrawingFailure(e) + ".", CriticalError);
         return false;
     }
+}
+
+void Application::ApplyChosenColours() {
+    // Not while an export films the window: its frames keep one set of colours.
+    if (export_job || !colors.Choose(settings.phase_colours)) return;
+    ++colour_generation;
+    // The shown run is drawn again now; the others when they are next drawn.
+    for (auto& open : runs) open->drawing.reset();
+    if (!runs.empty()) renderer.Show(MakeDrawing(Shown()) ? Shown().drawing : nullptr);
 }
 
 bool Application::Load(const std::string& path, bool show) {
@@ -486,6 +496,7 @@ void Application::DrawChamber(int width, int height, int fb_width, int fb_height
     ChamberKey key;
     key.run = shown.id;
     key.generation = shown.plots.generation;
+    key.colours = colour_generation;
     key.step = shown.cursor.step;
     key.options = ChamberOptionsOf(settings, PulseClock(pulse_time >= 0 ? pulse_time : now));
     std::copy(settings.background, settings.background + 3, key.background);
@@ -563,6 +574,10 @@ bool Application::Frame() {
     if (!(io.DeltaTime > 0.0f)) io.DeltaTime = 1.0f / 60.0f;
     last_frame_time = now;
 
+    if (settings.theme != shown_theme) {
+        shown_theme = settings.theme;
+        SetViewerColours(shown_theme == 1);
+    }
     ImGui::NewFrame();
     ViewRequests requests;
     ViewContext view = MakeView(requests, gui.large_font, now, select_model_tab);
@@ -570,6 +585,7 @@ bool Application::Frame() {
     select_model_tab = select_compare_tab = false;
     DrawMainWindow(view);
     ImGui::Render();
+    ApplyChosenColours();
     chamber_was_visible = requests.chamber_visible;
     // The compared chambers are drawn into pictures of their own first: the frame is
     // composed after.

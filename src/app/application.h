@@ -142,6 +142,11 @@ private:
     bool ReadRun(const std::string& path, OpenRun& into, PhaseColors& loaded_colors);
     // Builds the run's drawing when it has none; false (logged) when it cannot be drawn.
     bool MakeDrawing(OpenRun& open);
+    // Takes up the phase colours the settings choose: the drawings built with others are
+    // built again (the colours are in their buffers).
+    void ApplyChosenColours();
+    std::uint64_t colour_generation = 0;
+    int shown_theme = 0;  // the GUI colours' theme in use
     void ListRuns();
     // The views' context for one pass of them.
     ViewContext MakeView(ViewRequests& requests, ImFont* large_font, double now, bool select_tab);
@@ -152,11 +157,13 @@ private:
     // What the kept chamber was drawn from: while it stays the same, frames reuse it.
     struct ChamberKey {
         std::uint64_t run = 0, generation = 0;  // the shown run, and which read of it
+        std::uint64_t colours = 0;              // which choice of phase colours
         int step = 0;
         ChamberDrawOptions options;
         float background[3] = {0, 0, 0};
         bool operator==(const ChamberKey& o) const {
-            return run == o.run && generation == o.generation && step == o.step && options == o.options &&
+            return run == o.run && generation == o.generation && colours == o.colours && step == o.step &&
+                   options == o.options &&
                    background[0] == o.background[0] && background[1] == o.background[1] &&
                    background[2] == o.background[2];
         }

@@ -32,6 +32,7 @@ BatchRenderer::Result BatchRenderer::Render(const std::string& workbook, const R
     const std::string name = std::filesystem::path(workbook).stem().string();
     Run run;
     std::vector<LogMessage> messages;
+    colors.Choose(options.settings.phase_colours);
     if (!LoadRun(workbook, run, colors, messages, LoadOptions{false})) {
         result.message = MessagesText(messages, Warning);
         if (result.message.empty()) result.message = "the workbook could not be loaded";
@@ -66,6 +67,7 @@ BatchRenderer::Result BatchRenderer::RenderCompare(const std::vector<std::string
     std::vector<Run> runs(workbooks.size());
     std::vector<ComparedRun> compared(workbooks.size());
     std::vector<const Run*> plain;
+    colors.Choose(options.settings.phase_colours);
     for (std::size_t i = 0; i < workbooks.size(); ++i) {
         std::vector<LogMessage> messages;
         if (!LoadRun(workbooks[i], runs[i], colors, messages, LoadOptions{false})) {

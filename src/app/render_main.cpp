@@ -17,6 +17,7 @@
 #include "command_line.h"
 #include "headless_context.h"
 #include "library_versions.h"
+#include "settings_store.h"
 
 namespace {
 // The signal that asked the job to stop (SIGINT, SIGTERM), 0 while none did.
@@ -138,6 +139,15 @@ int main(int argc, char** argv) {
     if (!context.Create(error)) {
         std::fprintf(stderr, "varnok-render: %s\n", error.c_str());
         return 1;
+    }
+    {
+        // The phase colours chosen in the viewer are the figures' colours too.
+        ViewSettings viewer;
+        std::vector<LogMessage> messages;
+        LoadSettings(SettingsPath(), viewer, messages);
+        for (const LogMessage& m : messages)
+            std::fprintf(stderr, "varnok-render: %s\n", m.text.substr(m.text.find_first_not_of('\n')).c_str());
+        options.settings.phase_colours = viewer.phase_colours;
     }
     const bool terminal = isatty(fileno(stderr)) != 0;
     BatchRenderer batch;

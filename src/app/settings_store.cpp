@@ -30,6 +30,7 @@ void Fields(ViewSettings& s, Visit&& visit) {
     visit("grid", s.grid);
     visit("wallrock_outline", s.wallrock_outline);
     visit("timestep", s.timestep);
+    visit("theme", s.theme);
     visit("show_labels_and_axes", s.show_labels_and_axes);
     visit("phase_names_colored", s.phase_names_colored);
     visit("show_subsystem_labels", s.show_subsystem_labels);
@@ -95,6 +96,7 @@ bool InRange(const char* name, double v) {
     const std::string n = name;
     if (n == "timestep") return v >= 0.05 && v <= 1.0;
     if (n == "y_axis_tick_choice") return v >= 0 && v <= 2;
+    if (n == "theme") return v == 0 || v == 1;
     if (n == "melt_oxide_index") return v >= 0 && v <= 16;
     if (n == "right_plot" || n == "plot_page") return v == 0 || v == 1;
     if (n == "explore_style") return v >= 0 && v <= 2;
@@ -158,6 +160,20 @@ std::string ReadSettingsFile(const std::string& path, std::string& error, bool& 
 }
 }  // namespace
 
+namespace {
+// A colour as the file keeps it: three numbers in [0, 1]; anything else leaves `rgb` as it was.
+bool ColourFrom(const json& value, float rgb[3]) {
+    if (!value.is_array() || value.size() != 3) return false;
+    for (const auto& v : value)
+        if (!v.is_number() || !(v.get<double>() >= 0 && v.get<double>() <= 1)) return false;
+    for (std::size_t i = 0; i < 3; ++i) rgb[i] = value[i].get<float>();
+    return true;
+}
+
+// Bounds on the chosen phase colours a file may bring (a phase name is a few words).
+constexpr std::size_t kMaxPhaseName = 256, kMaxPhaseColours = 1024;
+}  // namespace
+
 bool LoadSettings(const std::string& path, ViewSettings& settings, std::vector<LogMessage>& messages) {
     if (path.empty()) return true;
     std::string error;
@@ -185,11 +201,15 @@ bool LoadSettings(const std::string& path, ViewSettings& settings, std::vector<L
                 field = it->template get<T>();
         }
     });
-    if (auto it = doc.find("background"); it != doc.end() && it->is_array() && it->size() == 3) {
-        bool ok = true;
-        for (const auto& v : *it) ok = ok && v.is_number() && v.get<double>() >= 0 && v.get<double>() <= 1;
-        if (ok)
-            for (int i = 0; i < 3; ++i) loaded.background[i] = (*it)[static_cast<std::size_t>(i)].get<float>();
+    if (auto it = doc.find("background"); it != doc.end()) ColourFrom(*it, loaded.background);
+    if (auto it = doc.find("phase_colours"); it != doc.end() && it->is_object()) {
+        loaded.phase_colours.clear();
+        for (const auto& [name, value] : it->items()) {
+            std::array<float, 3> colour;
+            if (!name.empty() && name.size() <= kMaxPhaseName && loaded.phase_colours.size() < kMaxPhaseColours &&
+                ColourFrom(value, colour.data()))
+                loaded.phase_colours[name] = colour;
+        }
     }
     if (auto it = doc.find("plot_oxide_shown"); it != doc.end() && it->is_array() && it->size() == 16) {
         bool ok = true;
@@ -229,6 +249,8 @@ std::string SettingsText(const ViewSettings& settings) {
     Fields(copy, [&](const char* name, auto& field) { doc[name] = field; });
     doc["background"] = {settings.background[0], settings.background[1], settings.background[2]};
     doc["plot_oxide_shown"] = settings.plot_oxide_shown;
+    doc["phase_colours"] = json::object();
+    for (const auto& [name, colour] : settings.phase_colours) doc["phase_colours"][name] = colour;
     doc["browse_folder"] = PathValue(settings.browse_folder);
     doc["browse_by_date"] = settings.browse_by_date;
     doc["output_folder"] = PathValue(settings.output_folder);

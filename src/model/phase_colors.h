@@ -1,8 +1,10 @@
 #pragma once
-// The phase colour table: built-in colours by phase name, lookup with a fallback, and
-// random colours given to phases the table does not know. It lasts as long as the
-// viewer runs, so a phase keeps its colour from one load to the next.
+// The phase colour table: built-in colours by phase name, colours derived from the name
+// for phases the table does not know (the same in every program and session, whatever
+// was loaded before), and the colours the user chose, which come before both.
 
+#include <array>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -20,28 +22,39 @@ public:
     // Starts with the built-in table.
     PhaseColors();
 
-    // The colour of a name; the fallback colour for a name the table lacks, said once per
-    // name and load (not at every lookup: views look colours up every frame) in a message
-    // that TakeMessages hands over.
+    // The colour of a name: the chosen one, else the table's, else the one derived from
+    // the name. A name the table lacks is said once per name and load (not at every
+    // lookup: views look colours up every frame) in a message that TakeMessages hands over.
     glm::vec4 Get(const std::string& name) const;
+    // The colour a name has when the user has not chosen one.
+    glm::vec4 Default(const std::string& name) const;
+    // The colours the user chose (RGB in [0, 1]), replacing any chosen before. Returns
+    // whether they differ from those in use (drawings made with the old ones are stale).
+    bool Choose(const std::map<std::string, std::array<float, 3>>& chosen_colours);
     // The messages of lookups that missed since the last call.
     std::vector<LogMessage> TakeMessages() const { return std::exchange(unsaid, {}); }
     bool Has(const std::string& name) const { return table.count(name) != 0; }
     // Gives every cumulate and wallrock phase of the run's last step that the table
-    // lacks a random colour. A loaded run starts a new load: its misses are said afresh.
+    // lacks its derived colour (without a message). A loaded run starts a new load: its
+    // misses are said afresh.
     void AddPhasesOf(const Run& run);
-
-    // Fallback colour for names the table lacks.
-    static constexpr float kFallback[4] = {0.2f, 0.55f, 0.95f, 1.0f};
-    // A random colour as a load gives it to a new phase (C library rand, never seeded).
-    static glm::vec4 RandomColor();
 
     std::unordered_map<std::string, glm::vec4> table;
 
 private:
+    std::map<std::string, std::array<float, 3>> chosen;
+    mutable std::unordered_map<std::string, glm::vec4> derived;  // names already derived
     mutable std::unordered_set<std::string> misses_said;
     mutable std::vector<LogMessage> unsaid;
 };
 
 // The built-in entries, in table order (for tests and panels).
 const std::vector<std::pair<const char*, glm::vec4>>& BuiltInColors();
+
+// The colour a phase the table lacks gets: a function of the name alone, opaque, neither
+// very dark nor very light, and apart from every built-in colour (DeltaE at least
+// kDerivedApart), so that it is not mistaken for a known phase.
+glm::vec4 DerivedColour(const std::string& name);
+constexpr float kDerivedApart = 15.0f;
+// The CIE 1976 colour difference of two sRGB colours (about 2.3: just noticeable).
+float DeltaE(const glm::vec4& a, const glm::vec4& b);

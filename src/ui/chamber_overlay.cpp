@@ -13,13 +13,12 @@
 #include "view_parts.h"
 
 namespace {
-const ImU32 kWhite = IM_COL32(255, 255, 255, 255);
-const ImU32 kBacking = IM_COL32(0, 0, 0, 125);
+ImU32 U32(const glm::vec4& c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)); }
 
 bool Finite(float v) { return std::isfinite(v); }
 
-void Line(ImDrawList* list, const AxisLine& l) {
-    list->AddLine(ImVec2(l.x0, l.y0), ImVec2(l.x1, l.y1), kWhite, 1.0f);
+void Line(ImDrawList* list, const AxisLine& l, ImU32 colour) {
+    list->AddLine(ImVec2(l.x0, l.y0), ImVec2(l.x1, l.y1), colour, 1.0f);
 }
 }  // namespace
 
@@ -43,16 +42,18 @@ void DrawChamberOverlay(ImDrawList* list, const Run& run, int current_step, cons
         if (Finite(x) && Finite(y)) list->AddText(font, font->FontSize, ImVec2(x, y), colour, t.c_str());
     };
     ImFont* small_font = ImGui::GetFont();
+    const Ink ink = InkOn(settings.background);
+    const ImU32 fore = U32(ink.text);
 
     if (settings.show_y_axis) {
         const MassAxis axis = LayoutMassAxis(M, YAxisTick(settings), H, cx);
-        for (const AxisLine& l : axis.lines) Line(list, l);
-        for (const AxisText& t : axis.texts) text(small_font, t.x, t.y, kWhite, t.text);
+        for (const AxisLine& l : axis.lines) Line(list, l, fore);
+        for (const AxisText& t : axis.texts) text(small_font, t.x, t.y, fore, t.text);
     }
     if (settings.show_x_axis_bottom)
-        for (const AxisLine& l : LayoutFractionAxis(W, H, false)) Line(list, l);
+        for (const AxisLine& l : LayoutFractionAxis(W, H, false)) Line(list, l, fore);
     if (settings.show_x_axis_top)
-        for (const AxisLine& l : LayoutFractionAxis(W, H, true)) Line(list, l);
+        for (const AxisLine& l : LayoutFractionAxis(W, H, true)) Line(list, l, fore);
 
     // The labels, placed so that none overlaps another, the fluid disc or the controls.
     ChamberLabelOptions options;
@@ -79,10 +80,10 @@ void DrawChamberOverlay(ImDrawList* list, const Run& run, int current_step, cons
         return std::make_pair(extent.x, extent.y);
     };
     for (const ChamberLabel& l : LayoutChamberLabels(run, current_step, options, frame, measure)) {
-        if (l.backing) list->AddRectFilled(ImVec2(l.x, l.y), ImVec2(l.x + l.width, l.y + l.height), kBacking);
-        const ImU32 colour = l.colour == LabelColour::WarmRecharge   ? IM_COL32(255, 200, 200, 255)
-                             : l.colour == LabelColour::CoolRecharge ? IM_COL32(200, 200, 255, 255)
-                                                                     : kWhite;
+        if (l.backing) list->AddRectFilled(ImVec2(l.x, l.y), ImVec2(l.x + l.width, l.y + l.height), U32(ink.backing));
+        const ImU32 colour = l.colour == LabelColour::WarmRecharge   ? U32(ink.warm)
+                             : l.colour == LabelColour::CoolRecharge ? U32(ink.cool)
+                                                                     : fore;
         text(font_of(l.font), l.x, l.y, colour, l.text);
     }
 }
@@ -103,22 +104,30 @@ float ColorKeyWidth(const std::vector<KeyEntry>& key, ImFont* font, float top, f
     return columns * KeyColumnWidth(key, font);
 }
 
-void DrawColorKey(ImDrawList* list, const std::vector<KeyEntry>& key, ImFont* font, float left, float top,
-                  float bottom) {
+std::vector<KeyLabelBox> ColorKeyLabels(const std::vector<KeyEntry>& key, ImFont* font, float left, float top,
+                                        float bottom) {
     const float swatch = font->FontSize, line = KeyLineHeight(font);
     const std::vector<KeyPlace> places = PlaceKey(key.size(), left, top, bottom, line, KeyColumnWidth(key, font));
-    auto text = [&](float x, float y, const std::string& t) { list->AddText(font, font->FontSize, ImVec2(x, y), kWhite, t.c_str()); };
+    std::vector<KeyLabelBox> boxes;
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        const float x = key[i].heading ? places[i].x : places[i].x + swatch + 8;
+        const ImVec2 extent = font->CalcTextSizeA(font->FontSize, FLT_MAX, 0, key[i].label.c_str());
+        boxes.push_back({x, places[i].y, x + extent.x, places[i].y + extent.y});
+    }
+    return boxes;
+}
+
+void DrawColorKey(ImDrawList* list, const std::vector<KeyEntry>& key, ImFont* font, float left, float top,
+                  float bottom, const Ink& ink) {
+    const float swatch = font->FontSize;
+    const std::vector<KeyLabelBox> labels = ColorKeyLabels(key, font, left, top, bottom);
     for (std::size_t i = 0; i < key.size(); ++i) {
         const KeyEntry& entry = key[i];
-        const KeyPlace& at = places[i];
-        if (entry.heading) {
-            text(at.x, at.y, entry.label);
-            continue;
-        }
+        list->AddText(font, font->FontSize, ImVec2(labels[i].left, labels[i].top), U32(ink.text), entry.label.c_str());
+        if (entry.heading) continue;
         const glm::vec4& c = entry.colour;
-        const ImVec2 a(at.x, at.y + 2), b(at.x + swatch, at.y + 2 + swatch);
+        const ImVec2 a(labels[i].left - swatch - 8, labels[i].top + 2), b(a.x + swatch, a.y + swatch);
         list->AddRectFilled(a, b, ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, 1.0f)));
-        list->AddRect(a, b, IM_COL32(0, 0, 0, 160));
-        text(at.x + swatch + 8, at.y, entry.label);
+        list->AddRect(a, b, U32(ink.frame));
     }
 }

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "ink.h"
 #include "chamber_frame.h"
 #include "picture_layout.h"
 #include "run.h"
@@ -20,6 +21,13 @@ void DrawChamberOverlay(ImDrawList* list, const Run& run, int step, const ViewSe
 // The key's width in pixels in `font`, placed from `top` to `bottom`: per column a
 // swatch, a gap, the longest name and a margin.
 float ColorKeyWidth(const std::vector<KeyEntry>& key, ImFont* font, float top, float bottom);
-// Draws the key from (left, top) down, in further columns past `bottom`.
+// Where each entry's name is written (its text's box), as DrawColorKey places it.
+struct KeyLabelBox {
+    float left, top, right, bottom;
+};
+std::vector<KeyLabelBox> ColorKeyLabels(const std::vector<KeyEntry>& key, ImFont* font, float left, float top,
+                                        float bottom);
+// Draws the key from (left, top) down, in further columns past `bottom`, its names in the
+// ink of the background it is drawn on.
 void DrawColorKey(ImDrawList* list, const std::vector<KeyEntry>& key, ImFont* font, float left, float top,
-                  float bottom);
+                  float bottom, const Ink& ink);

@@ -15,7 +15,8 @@ ChamberDrawOptions ChamberOptionsOf(const ViewSettings& settings, double pulse_t
 }
 
 bool DrawChamberPicture(ChamberRenderer& renderer, OffscreenGui& gui, FrameTarget& target, const Run& run,
-                        const PhaseColors& colors, int step, const ViewSettings& settings, const PictureOptions& picture) {
+                        const PhaseColors& colors, int step, const ViewSettings& settings, const PictureOptions& picture,
+                        std::vector<KeyLabelBox>* key_labels) {
     if (picture.width < 1 || picture.height < 1) return false;
     std::vector<KeyEntry> key;
     float key_width = 0;
@@ -41,7 +42,8 @@ bool DrawChamberPicture(ChamberRenderer& renderer, OffscreenGui& gui, FrameTarge
     if (settings.show_labels_and_axes) DrawChamberOverlay(list, run, step, settings, frame, gui.LargeFont());
     if (!key.empty()) {
         const ChamberFrame::Rect area = frame.Area();
-        DrawColorKey(list, key, font, layout.key_left, area.top, area.bottom);
+        DrawColorKey(list, key, font, layout.key_left, area.top, area.bottom, InkOn(settings.background));
+        if (key_labels) *key_labels = ColorKeyLabels(key, font, layout.key_left, area.top, area.bottom);
     }
     gui.End();
     return true;

@@ -7,6 +7,7 @@
 #include "chamber_renderer.h"
 #include "frame_target.h"
 #include "offscreen_gui.h"
+#include "chamber_overlay.h"
 #include "phase_colors.h"
 #include "run.h"
 #include "view_settings.h"
@@ -23,6 +24,8 @@ struct PictureOptions {
 
 // Draws step `step` of the run last uploaded to `renderer` into `target` and resolves
 // it into target.ResolvedFramebuffer() (picture.width x picture.height pixels). False
-// when the target cannot be made.
+// when the target cannot be made. `key_labels`, when given, receives where the key's
+// names were written.
 bool DrawChamberPicture(ChamberRenderer& renderer, OffscreenGui& gui, FrameTarget& target, const Run& run,
-                        const PhaseColors& colors, int step, const ViewSettings& settings, const PictureOptions& picture);
+                        const PhaseColors& colors, int step, const ViewSettings& settings, const PictureOptions& picture,
+                        std::vector<KeyLabelBox>* key_labels = nullptr);

@@ -171,7 +171,7 @@ void CompareTab(ViewContext& view) {
         const ComparisonTitle title = TitleOf(run, steps[i].step, steps[i].reached || !led,
                                               view.settings.compare_by_step, view.cursor.step, led ? led->t_magma : 0.0);
         ImGui::TextUnformatted(title.line.c_str());
-        if (!title.note.empty()) ImGui::TextColored(ImVec4(1, 0.8f, 0.4f, 1), "%s", title.note.c_str());
+        if (!title.note.empty()) ImGui::TextColored(LightTheme() ? ImVec4(0.6f, 0.3f, 0, 1) : ImVec4(1, 0.8f, 0.4f, 1), "%s", title.note.c_str());
         ImGui::EndGroup();
         ImGui::PopID();
         ViewRequests::ComparedChamber chamber;

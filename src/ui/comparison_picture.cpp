@@ -53,14 +53,17 @@ bool DrawComparisonPicture(ChamberRenderer& renderer, OffscreenGui& gui, std::ve
     gui.Begin(static_cast<float>(picture.width), static_cast<float>(picture.height));
     ImDrawList* list = ImGui::GetWindowDrawList();
     const VarnokState* led = runs[0].run->State(runs[0].step);
+    const Ink ink = InkOn(settings.background);
+    auto u32 = [](const glm::vec4& c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)); };
     for (std::size_t i = 0; i < runs.size(); ++i) {
         const ComparisonTitle title = TitleOf(*runs[i].run, runs[i].step, runs[i].reached || !led, options.by_step,
                                               runs[0].step, led ? led->t_magma : 0.0);
         const float x = layout.chambers[i].x + 4, line = font ? font->FontSize : 20.0f;
-        list->AddText(ImVec2(x, 2), IM_COL32(255, 255, 255, 255), title.line.c_str());
-        if (!title.note.empty()) list->AddText(ImVec2(x, 4 + line), IM_COL32(255, 205, 100, 255), title.note.c_str());
+        list->AddText(ImVec2(x, 2), u32(ink.text), title.line.c_str());
+        if (!title.note.empty()) list->AddText(ImVec2(x, 4 + line), u32(ink.note), title.note.c_str());
     }
-    if (!key.empty() && font) DrawColorKey(list, key, font, layout.key_left, title_height, static_cast<float>(picture.height));
+    if (!key.empty() && font) DrawColorKey(list, key, font, layout.key_left, title_height, static_cast<float>(picture.height),
+                                          InkOn(settings.background));
     gui.End();
     return true;
 }

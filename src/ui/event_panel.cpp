@@ -59,11 +59,10 @@ void EventColumn(ViewContext& view, const VarnokState& S, float width) {
                         ImGui::Text(" step: %.2f g; tot: %.2f g", W->m_added_step, W->m_added_total);
                         if (last_wallrock_step > 1) {
                             ImGui::Text("m residual phases ");
-                            const glm::vec4 melt = view.colors.Get("melt"), fluid = view.colors.Get("fluid");
-                            SwatchLabel(settings, "wallrock melt", "melt:", melt);
+                            SwatchLabel(view, "wallrock melt", "melt:", "melt");
                             ImGui::SameLine();
                             ImGui::Text("%.2f g", W->m_wallrock_melt);
-                            SwatchLabel(settings, "wallrock fluid", "fluid:", fluid);
+                            SwatchLabel(view, "wallrock fluid", "fluid:", "fluid");
                             ImGui::SameLine();
                             ImGui::Text("%.2f g", W->m_wallrock_fluid);
                             ImGui::Spacing();
@@ -75,8 +74,7 @@ void EventColumn(ViewContext& view, const VarnokState& S, float width) {
                                 settings.wallrock_as_mass = false;
                             ImGui::Unindent();
                             for (const auto& [name, mass] : W->wallrock_phases) {
-                                const glm::vec4 color = view.colors.Get(name);
-                                SwatchLabel(settings, name, name, color);
+                                SwatchLabel(view, name, name, name);
                                 ImGui::SameLine();
                                 if (settings.wallrock_as_mass) ImGui::Text(": %.2f g", mass);
                                 else ImGui::Text(": %.2f %%", mass / W->m_wallrock_solid * 100);

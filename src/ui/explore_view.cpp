@@ -166,7 +166,7 @@ bool DrawExplorePlot(const ExplorePlot& plot, const ExploreChoice& choice, const
     }
     if (mark_shown)
         for (const ExploreMarks& marks : plot.marks)
-            if (marks.run == shown_run) Plot::Marker(marks.shown, ImVec4(1, 1, 1, 0.8f));
+            if (marks.run == shown_run) Plot::Marker(marks.shown, TextInk(0.8f));
     Plot::EndPlot();
     return true;
 }

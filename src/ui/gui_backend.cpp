@@ -61,8 +61,22 @@ const std::string& FontPath() {
 }
 }  // namespace
 
-void SetViewerStyle(float scale) {
-    ImGui::StyleColorsDark();
+void SetViewerColours(bool light) {
+    if (!light) {
+        ImGui::StyleColorsDark();
+        return;
+    }
+    ImGui::StyleColorsLight();
+    // The main window has no background of its own (the chamber's shows through): fields
+    // and sliders a shade darker than white stand out on a white one.
+    ImVec4* colours = ImGui::GetStyle().Colors;
+    colours[ImGuiCol_FrameBg] = ImVec4(0.85f, 0.87f, 0.90f, 1.0f);
+    colours[ImGuiCol_FrameBgHovered] = ImVec4(0.75f, 0.82f, 0.92f, 1.0f);
+    colours[ImGuiCol_Border] = ImVec4(0, 0, 0, 0.35f);
+}
+
+void SetViewerStyle(float scale, bool light) {
+    SetViewerColours(light);
     ImGuiStyle& style = ImGui::GetStyle();
     style.WindowRounding = 0.0f;
     style.FrameRounding = 0.0f;

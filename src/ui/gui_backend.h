@@ -8,8 +8,11 @@ struct ImDrawData;
 struct ImDrawList;
 struct ImFont;
 
-// The viewer's look for the current GUI context: dark, square corners, sizes at `scale`.
-void SetViewerStyle(float scale);
+// The viewer's look for the current GUI context: the dark or light colours, square
+// corners, sizes at `scale`.
+void SetViewerStyle(float scale, bool light = false);
+// Only the colours, dark or light (the sizes stay).
+void SetViewerColours(bool light);
 
 class GuiBackend {
 public:

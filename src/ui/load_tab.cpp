@@ -9,15 +9,19 @@
 #include <vector>
 
 #include "event_log.h"
+#include "ink.h"
 #include "view_parts.h"
 
 namespace {
-const float kSeverityColors[4][4] = {{1, 1, 1, 1}, {1, 0.9f, 0.1f, 1}, {0.9f, 0.5f, 0, 1}, {1, 0.2f, 0.1f, 1}};
+// On the dark theme and the light one: information in the theme's text colour.
+const float kSeverityColors[2][4][4] = {{{1, 1, 1, 1}, {1, 0.9f, 0.1f, 1}, {0.9f, 0.5f, 0, 1}, {1, 0.2f, 0.1f, 1}},
+                                        {{0, 0, 0, 1}, {0.55f, 0.45f, 0, 1}, {0.7f, 0.3f, 0, 1}, {0.8f, 0.05f, 0, 1}}};
 }  // namespace
 
 void SeverityColor(int severity, float rgba[4]) {
     const int s = severity >= 0 && severity <= 3 ? severity : 0;
-    for (int i = 0; i < 4; ++i) rgba[i] = kSeverityColors[s][i];
+    const int light = LightTheme() ? 1 : 0;
+    for (int i = 0; i < 4; ++i) rgba[i] = kSeverityColors[light][s][i];
 }
 
 void LoadTab(ViewContext& view) {
@@ -64,11 +68,20 @@ void LoadTab(ViewContext& view) {
     ImGui::Checkbox("Show labels and axes on visualization", &settings.show_labels_and_axes);
     ImGui::Checkbox("Show phase names in color", &settings.phase_names_colored);
     ImGui::Separator();
-    ImGui::ColorEdit3("Background color", settings.background);
+    // A light background takes the light theme along (dark text on it), a dark one the dark.
+    if (ImGui::ColorEdit3("Background color", settings.background)) settings.theme = IsLightBackground(settings.background);
+    ImGui::TextUnformatted("Theme:");
+    ImGui::SameLine();
+    ImGui::RadioButton("dark", &settings.theme, 0);
+    ImGui::SameLine();
+    ImGui::RadioButton("light", &settings.theme, 1);
+    if (ImGui::Button("Return default")) ReturnToDefaults(settings);
+    if (ImGui::IsItemHovered())
+        ImGui::SetTooltip("Every view setting back to its default (the chosen phase colours, folders and recent workbooks stay)");
     ImGui::Dummy(ImVec2(0, 20));
     const ImGuiIO& io = ImGui::GetIO();
     ImGui::Text("Window dimensions, x: %i, y: %i", static_cast<int>(io.DisplaySize.x), static_cast<int>(io.DisplaySize.y));
-    if (ImGui::Button("Return default")) view.requests.reset_window_size = true;
+    if (ImGui::Button("Default window size")) view.requests.reset_window_size = true;
     ImGui::EndChild();
 
     ImGui::SameLine();

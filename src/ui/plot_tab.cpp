@@ -125,7 +125,7 @@ void DrawPlot(ViewContext& view, int which, const ImVec2& plot_size) {
     }
     // The shown step's magma temperature, marked on both plots.
     const VarnokState* shown = run.State(view.cursor.step);
-    Plot::Marker(shown ? shown->t_magma : kVarnokNaN, ImVec4(1, 1, 1, 0.8f));
+    Plot::Marker(shown ? shown->t_magma : kVarnokNaN, TextInk(0.8f));
     Plot::EndPlot();
     AfterPlot(view, which, plot);
 }

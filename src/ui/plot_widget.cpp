@@ -462,8 +462,8 @@ MouseOver Mouse(Current& c, PlotState& s, bool over_legend) {
     if (!s.box_active) return m;
     const ImVec2 end(ImClamp(io.MousePos.x, a.Min.x, a.Max.x), ImClamp(io.MousePos.y, a.Min.y, a.Max.y));
     if (io.MouseDown[1]) {
-        c.draw->AddRectFilled(s.box_start, end, IM_COL32(255, 255, 255, 40));
-        c.draw->AddRect(s.box_start, end, IM_COL32(255, 255, 255, 160));
+        c.draw->AddRectFilled(s.box_start, end, ImGui::GetColorU32(ImGuiCol_Text, 0.16f));
+        c.draw->AddRect(s.box_start, end, ImGui::GetColorU32(ImGuiCol_Text, 0.63f));
         return m;
     }
     s.box_active = false;

@@ -35,18 +35,16 @@ void SimpleTab(ViewContext& view) {
     ImGui::Separator();
     ImGui::Text("T magma: %.2f\xC2\xB0" "C", S.t_magma);
     ImGui::Text("m total magma: %.2f g", S.m_magma);
-    const glm::vec4 melt = view.colors.Get("generic melt"), fluid = view.colors.Get("fluid");
-    SwatchLabel(settings, "melt", "m melt:", melt);
+    SwatchLabel(view, "melt", "m melt:", "generic melt");
     ImGui::SameLine();
     ImGui::Text("%.2f g", S.m_melt);
-    SwatchLabel(settings, "fluid", "m fluid:", fluid);
+    SwatchLabel(view, "fluid", "m fluid:", "fluid");
     ImGui::SameLine();
     ImGui::Text("step: %.2f g (f H2O: %.2f); tot: %.2f g ", S.m_fluid_step, S.f_h2o_fluid, S.m_fluid);
     ImGui::Text("m total cumulate: step: %.2f g; tot: %.2f g", S.m_cumulate_step, S.m_cumulate_total);
     for (const auto& [name, masses] : S.cumulate_phases) {
         if (masses.second != masses.second) continue;
-        const glm::vec4 color = view.colors.Get(name);
-        SwatchLabel(settings, name, name, color);
+        SwatchLabel(view, name, name, name);
         ImGui::SameLine();
         if (settings.simple_solids_as_wt)
             ImGui::Text(" step: %.1f %%; tot: %.1f %%", masses.first / S.m_cumulate_step * 100,
@@ -64,17 +62,15 @@ void SimpleTab(ViewContext& view) {
             ImGui::Text("T wallrock: %.2f\xC2\xB0" "C", S.t_wallrock);
             ImGui::Text("m wallrock: %.2f g/%.2f g", W->m_wallrock, I->m_wallrock);
             if (last_wallrock_step > 1) {
-                const glm::vec4 wr_melt = view.colors.Get("melt");
-                SwatchLabel(settings, "wallrock melt", "m melt", wr_melt);
+                SwatchLabel(view, "wallrock melt", "m melt", "melt");
                 ImGui::SameLine();
                 ImGui::Text("%.2f g", W->m_wallrock_melt);
-                SwatchLabel(settings, "wallrock fluid", "m fluid", fluid);
+                SwatchLabel(view, "wallrock fluid", "m fluid", "fluid");
                 ImGui::SameLine();
                 ImGui::Text("%.2f g (f H2O = %.2f)", W->m_wallrock_fluid, W->f_h2o_wallrock);
                 ImGui::Text("m solid: %.2f g", W->m_wallrock_solid);
                 for (const auto& [name, mass] : W->wallrock_phases) {
-                    const glm::vec4 color = view.colors.Get(name);
-                    SwatchLabel(settings, ("wr " + name), name, color);
+                    SwatchLabel(view, "wr " + name, name, name);
                     ImGui::SameLine();
                     if (settings.simple_solids_as_wt) ImGui::Text(": %.2f %%", mass / W->m_wallrock_solid * 100);
                     else ImGui::Text(": %.2f g", mass);

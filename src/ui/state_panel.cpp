@@ -38,12 +38,9 @@ void StatePanel(ViewContext& view, const VarnokState& S) {
     ImGui::Text("T wallrock: %.2f\xC2\xB0" "C", S.t_wallrock);
     ImGui::Text("m magma: %.2f g", S.m_magma);
     auto mass_line = [&](const char* name, const char* label, const char* full, double value) {
-        const glm::vec4 color = view.colors.Get(name);
-        ImGui::PushID(name);
-        Swatch(color);
-        ImGui::PopID();
+        Swatch(view, name, name);
         if (settings.phase_names_colored) {
-            PhaseLabel(settings, label, color);
+            PhaseLabel(settings, label, view.colors.Get(name));
             ImGui::SameLine();
             ImGui::Text("%.2f g", value);
         } else {
@@ -66,8 +63,7 @@ void StatePanel(ViewContext& view, const VarnokState& S) {
         for (const auto& [name, masses] : S.cumulate_phases) {
             if (masses.second != masses.second) continue;
             ImGui::Unindent();
-            const glm::vec4 color = view.colors.Get(name);
-            SwatchLabel(settings, name, name, color);
+            SwatchLabel(view, name, name, name);
             if (settings.cumulate_as_mass)
                 ImGui::Text(" step: %.2f g; tot: %.2f g", masses.first, masses.second);
             else

@@ -17,11 +17,26 @@ const char* const kOxideFormats[16] = {"SiO2: %.3f", "TiO2: %.3f",  "Al2O3: %.3f
 
 }  // namespace
 
-void Swatch(const glm::vec4& color) {
-    ImVec4 c(color.r, color.g, color.b, color.a);
-    ImGui::ColorEdit4("Color", &c.x,
-                      ImGuiColorEditFlags_NoPicker | ImGuiColorEditFlags_NoInputs | ImGuiColorEditFlags_NoTooltip |
-                          ImGuiColorEditFlags_NoLabel | ImGuiColorEditFlags_NoDragDrop);
+void Swatch(ViewContext& view, const std::string& id, const std::string& phase) {
+    const glm::vec4 colour = view.colors.Get(phase);
+    ImGui::PushID(id.c_str());
+    if (ImGui::ColorButton("##swatch", ImVec4(colour.r, colour.g, colour.b, 1.0f), ImGuiColorEditFlags_NoTooltip))
+        ImGui::OpenPopup("pick");
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s: click to choose its colour", phase.c_str());
+    if (ImGui::BeginPopup("pick")) {
+        ImGui::TextUnformatted(phase.c_str());
+        float rgb[3] = {colour.r, colour.g, colour.b};
+        if (ImGui::ColorPicker3("##picker", rgb, ImGuiColorEditFlags_NoSidePreview | ImGuiColorEditFlags_DisplayRGB))
+            view.settings.phase_colours[phase] = {rgb[0], rgb[1], rgb[2]};
+        const bool chosen = view.settings.phase_colours.count(phase) != 0;
+        if (!chosen) ImGui::BeginDisabled();
+        if (ImGui::Button("Default colour")) view.settings.phase_colours.erase(phase);
+        if (!chosen) ImGui::EndDisabled();
+        ImGui::SameLine();
+        if (ImGui::Button("Close")) ImGui::CloseCurrentPopup();
+        ImGui::EndPopup();
+    }
+    ImGui::PopID();
     ImGui::SameLine();
 }
 
@@ -34,7 +49,9 @@ void SavedNote(const ViewContext& view, SavedFrom from) {
     // Beside the button where it fits, else under it.
     ImGui::SameLine();
     if (ImGui::GetContentRegionAvail().x < ImGui::CalcTextSize(text.c_str()).x) ImGui::NewLine();
-    const ImVec4 colour = note.failure.empty() ? ImVec4(0.55f, 0.9f, 0.55f, 1) : ImVec4(1, 0.35f, 0.3f, 1);
+    const bool light = LightTheme();
+    const ImVec4 colour = note.failure.empty() ? (light ? ImVec4(0.1f, 0.45f, 0.1f, 1) : ImVec4(0.55f, 0.9f, 0.55f, 1))
+                                               : (light ? ImVec4(0.8f, 0.1f, 0.05f, 1) : ImVec4(1, 0.35f, 0.3f, 1));
     ImGui::TextColored(colour, "%s", text.c_str());
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", note.file.c_str());
 }
@@ -46,13 +63,22 @@ void PhaseLabel(const ViewSettings& settings, const std::string& text, const glm
     if (settings.phase_names_colored) ImGui::PopStyleColor();
 }
 
+bool LightTheme() {
+    const ImVec4& text = ImGui::GetStyle().Colors[ImGuiCol_Text];
+    return text.x + text.y + text.z < 1.5f;
+}
+
+ImVec4 TextInk(float alpha) {
+    ImVec4 text = ImGui::GetStyle().Colors[ImGuiCol_Text];
+    text.w = alpha;
+    return text;
+}
+
 void OxideList(const std::vector<double>& composition) {
     for (std::size_t k = 0; k < 16 && k < composition.size(); ++k) ImGui::Text(kOxideFormats[k], composition[k]);
 }
 
-void SwatchLabel(const ViewSettings& settings, const std::string& id, const std::string& text, const glm::vec4& color) {
-    ImGui::PushID(id.c_str());
-    Swatch(color);
-    ImGui::PopID();
-    PhaseLabel(settings, text, color);
+void SwatchLabel(ViewContext& view, const std::string& id, const std::string& text, const std::string& phase) {
+    Swatch(view, id, phase);
+    PhaseLabel(view.settings, text, view.colors.Get(phase));
 }

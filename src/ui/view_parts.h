@@ -73,10 +73,16 @@ void StatePanel(ViewContext& view, const VarnokState& state);
 // recharge, in a column of this width.
 void EventColumn(ViewContext& view, const VarnokState& state, float width);
 
-// A small square of a colour that cannot be edited; the next item follows on its line.
-void Swatch(const glm::vec4& color);
+// A small square of a phase's colour, under its own GUI id; a click opens a picker that
+// chooses the phase's colour (kept in the settings) or gives back its default. The next
+// item follows on its line.
+void Swatch(ViewContext& view, const std::string& id, const std::string& phase);
 // A phase name, in its colour when "Show phase names in color" is on.
 void PhaseLabel(const ViewSettings& settings, const std::string& text, const glm::vec4& color);
-// A swatch with its label, under its own GUI id.
-void SwatchLabel(const ViewSettings& settings, const std::string& id, const std::string& text, const glm::vec4& color);
+// A phase's swatch with its label.
+void SwatchLabel(ViewContext& view, const std::string& id, const std::string& text, const std::string& phase);
 void OxideList(const std::vector<double>& composition);
+// Whether the GUI's colours are the light theme's (dark text), as set by SetViewerColours.
+bool LightTheme();
+// The GUI's text colour at this opacity (step markers, boxes drawn over plots).
+ImVec4 TextInk(float alpha);

@@ -3,6 +3,7 @@
 // nothing else holds view options.
 
 #include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,13 @@ struct ViewSettings {
     bool grid = false;
     bool wallrock_outline = false;
     float background[3] = {32.0f / 255.0f, 85.0f / 255.0f, 125.0f / 255.0f};
+    // The GUI's colours: 0 dark, 1 light. A background chosen light or dark takes the
+    // theme along; the theme may then be chosen apart from it.
+    int theme = 0;
     float timestep = 0.5f;  // seconds per animation step
+    // The phases' colours the user chose (RGB in [0, 1]), by phase name; others keep
+    // their default.
+    std::map<std::string, std::array<float, 3>> phase_colours;
 
     // Labels and axes over the chamber.
     bool show_labels_and_axes = true;
@@ -79,6 +86,11 @@ struct ViewSettings {
     std::string output_folder;
     bool browse_for_output = false;
 };
+
+// Every view setting back to its default, keeping what is the user's data rather than a
+// way of looking at it: the workbooks opened, the folders, the export's name, and the
+// phase colours chosen (each is given back on its own, in its picker).
+void ReturnToDefaults(ViewSettings& settings);
 
 // The sizes a chamber figure may have, in pixels each way.
 constexpr int kFigureMin = 160, kFigureMax = 4096;

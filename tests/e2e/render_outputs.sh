@@ -46,4 +46,14 @@ gif_error=$(compare -metric RMSE run_12.png gif_12.png null: 2>&1 | sed 's/.*(\(
 [ "$(echo "$gif_error < 0.03" | bc)" -eq 1 ] || fail "gif frame 12 differs from step 12 by $gif_error"
 wrong=$(compare -metric RMSE run_01.png mp4_12.png null: 2>&1 | sed 's/.*(\(.*\))/\1/')
 [ "$(echo "$wrong > $mp4_error" | bc)" -eq 1 ] || fail "mp4 frame 12 is as close to step 1 ($wrong) as to step 12"
+
+# A phase colour chosen in the viewer's settings is the renders' colour too.
+magenta() { convert "$1" -fx '(r>0.94&&g<0.06&&b>0.94)?1:0' -format '%[fx:int(mean*w*h+0.5)]' info:; }
+[ "$(magenta run_12.png)" -eq 0 ] || fail "magenta before any choice"
+mkdir -p "$HOME/.config/varnok-visualizer"
+echo '{"phase_colours": {"olivine {1}": [1, 0, 1]}}' > "$HOME/.config/varnok-visualizer/settings.json"
+cd "$WORK"
+"$BUILD/varnok-render" run.xlsx --steps 12:12 --size 320x240 --out chosen > /dev/null 2> err.txt \
+  || fail "render with chosen colours ended with $?: $(cat err.txt)"
+[ "$(magenta chosen/run_12.png)" -gt 50 ] || fail "the chosen olivine colour is not drawn"
 echo "ok"

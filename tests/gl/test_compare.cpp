@@ -142,9 +142,6 @@ TEST_F(CompareTest, OneMassScaleSetsALighterRunLower) {
 TEST_F(CompareTest, FigureEqualsTheHeadlessComparison) {
     ASSERT_TRUE(gen::WriteRun(dir.File("a.xlsx"), 40));
     ASSERT_TRUE(gen::WriteRun(dir.File("b.xlsx"), 25));
-    // Phases the colour table lacks get random colours: start from the sequence of a
-    // fresh process, as the tool does, whatever tests ran before in this one.
-    std::srand(1);
     Open({"a.xlsx", "b.xlsx"});
     const struct {
         const char* name;

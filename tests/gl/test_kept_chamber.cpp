@@ -10,6 +10,7 @@
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 
+#include "chamber_frame.h"
 #include "input.h"
 #include "read_back.h"
 #include "run_generator.h"
@@ -116,4 +117,31 @@ TEST_F(KeptChamberTest, APulseFrameEqualsAWholeDrawing) {
     app->ShownCursor().step -= 1;
     Frames();
     EXPECT_TRUE(Shot() == pulsed);
+}
+
+// A phase colour chosen in the settings is drawn (the chamber drawn anew, as the drawing
+// holds the colours), and the default comes back when the choice is dropped.
+TEST_F(KeptChamberTest, AChosenPhaseColourIsDrawn) {
+    int w = 0, h = 0;
+    glfwGetFramebufferSize(window, &w, &h);
+    const ChamberFrame::Rect area = ChamberFrame(1366, 768).Area();
+    auto magenta_in_chamber = [&] {
+        const std::vector<unsigned char> rgb = Shot();
+        int count = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = static_cast<int>(area.left) + 2; x < static_cast<int>(area.right) - 2; ++x) {
+                const unsigned char* p = &rgb[(static_cast<std::size_t>(y) * w + x) * 3];
+                count += p[0] > 240 && p[1] < 15 && p[2] > 240;
+            }
+        return count;
+    };
+    EXPECT_EQ(magenta_in_chamber(), 0);
+    app->Settings().phase_colours["olivine {1}"] = {1, 0, 1};
+    EXPECT_GT(ChamberCalls(), 0u);
+    Frames();
+    EXPECT_GT(magenta_in_chamber(), 100);
+    app->Settings().phase_colours.clear();
+    EXPECT_GT(ChamberCalls(), 0u);
+    Frames();
+    EXPECT_EQ(magenta_in_chamber(), 0);
 }

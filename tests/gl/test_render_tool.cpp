@@ -8,7 +8,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "batch_render.h"
+#include "chamber_picture.h"
 #include "comparison_layout.h"
+#include "run_loader.h"
 #include "read_back.h"
 #include "run_generator.h"
 
@@ -21,9 +24,6 @@ protected:
         ViewerTest::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(gen::WriteRun(dir.File("run.xlsx"), 40));
-        // Phases the colour table lacks get random colours: start from the sequence of a
-        // fresh process, as the tool does, whatever tests ran before in this one.
-        std::srand(1);
         OpenApp();
         if (HasFatalFailure()) return;
         app->FreezePulse(0);  // the tool draws no pulse
@@ -125,6 +125,50 @@ TEST_F(RenderToolTest, ComparisonHoldsEachRunsOwnPicture) {
                         differing += both.rgb[(static_cast<std::size_t>(y0 + y) * width + static_cast<std::size_t>(x0 + x)) * 3 + static_cast<std::size_t>(k)] !=
                                      alone.rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(part_w) + static_cast<std::size_t>(x)) * 3 + static_cast<std::size_t>(k)];
             EXPECT_EQ(differing, 0u) << "chamber " << i;
+        }
+    }
+}
+
+// The key's names stay readable on any background: on white, the default dark blue and
+// black, each name's box holds pixels of the text colour the background asks for.
+TEST(KeyContrast, NamesInTheBackgroundsInk) {
+    GLContext gl;
+    ASSERT_TRUE(gl.ok()) << "no OpenGL 3.3 context";
+    fixture::TempDir dir;
+    ASSERT_TRUE(gen::WriteRun(dir.File("run.xlsx"), 30));
+    BatchRenderer batch;
+    ::Run run;
+    std::vector<LogMessage> messages;
+    ASSERT_TRUE(LoadRun(dir.File("run.xlsx"), run, batch.Colors(), messages));
+    batch.Renderer().Upload(run, batch.Colors());
+    OffscreenGui gui;
+    const struct {
+        const char* name;
+        float background[3];
+        int ink;  // the names' grey level
+    } cases[] = {{"white", {1, 1, 1}, 0}, {"default", {32 / 255.0f, 85 / 255.0f, 125 / 255.0f}, 255}, {"black", {0, 0, 0}, 255}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ViewSettings settings;
+        std::copy(c.background, c.background + 3, settings.background);
+        PictureOptions picture;
+        picture.width = 900;
+        picture.height = 600;
+        picture.key = true;
+        FrameTarget target;
+        std::vector<KeyLabelBox> labels;
+        ASSERT_TRUE(DrawChamberPicture(batch.Renderer(), gui, target, run, batch.Colors(), 30, settings, picture, &labels));
+        const Screenshot shot = ReadBackFramebuffer(target.ResolvedFramebuffer(), picture.width, picture.height);
+        ASSERT_GT(labels.size(), 3u);
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            int inked = 0;
+            for (int y = static_cast<int>(labels[i].top); y < static_cast<int>(labels[i].bottom); ++y)
+                for (int x = static_cast<int>(labels[i].left); x < static_cast<int>(labels[i].right); ++x) {
+                    if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) continue;
+                    const unsigned char* p = &shot.rgb[(static_cast<std::size_t>(y) * picture.width + x) * 3];
+                    inked += std::abs(p[0] - c.ink) < 40 && std::abs(p[1] - c.ink) < 40 && std::abs(p[2] - c.ink) < 40;
+                }
+            EXPECT_GE(inked, 10) << "key entry " << i;
         }
     }
 }

@@ -8,6 +8,9 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <glm/glm.hpp>
 
 #include "event_log.h"
 #include "fixture.h"
@@ -85,16 +88,16 @@ TEST(FolderScan, ListsWorkbooksWithoutLockFiles) {
     EXPECT_TRUE(ScanWorkbookFolder(dir.File("missing"), true).empty());
 }
 
-TEST(Colors, TableLookupsAndFallback) {
+TEST(Colors, TableLookupsAndMisses) {
     fixture::Model reader;
     EXPECT_EQ(reader.colors.table.size(), BuiltInColors().size());
     EXPECT_EQ(reader.colors.Get("olivine {1}"), glm::vec4(0, 131 / 255.0f, 0, 1));
     EXPECT_EQ(reader.colors.Get("melt {1}"), glm::vec4(224 / 255.0f, 138 / 255.0f, 56 / 255.0f, 1));
     EXPECT_EQ(reader.colors.Get("quartz {1}"), glm::vec4(0.95f, 0.95f, 0.95f, 1));
     EXPECT_EQ(reader.colors.Get("generic melt"), glm::vec4(190 / 255.0f, 155 / 255.0f, 105 / 255.0f, 1));
-    // A miss is said once per phase and load, not at every lookup (every frame).
-    for (int twice = 0; twice < 2; ++twice)
-        EXPECT_EQ(reader.colors.Get("Olivine {1}"), glm::vec4(0.2f, 0.55f, 0.95f, 1.0f));
+    // A miss gets the name's derived colour and is said once per phase and load, not at
+    // every lookup (every frame).
+    for (int twice = 0; twice < 2; ++twice) EXPECT_EQ(reader.colors.Get("Olivine {1}"), DerivedColour("Olivine {1}"));
     const std::vector<LogMessage> said = reader.colors.TakeMessages();
     ASSERT_EQ(said.size(), 1u);
     EXPECT_EQ(said[0].severity, Caution);
@@ -103,25 +106,67 @@ TEST(Colors, TableLookupsAndFallback) {
     reader.colors.AddPhasesOf(::Run());  // a load that failed: nothing new
     reader.colors.Get("Olivine {1}");
     EXPECT_TRUE(reader.colors.TakeMessages().empty());
-    // PopulateColors never replaces an entry.
-    reader.colors.table["olivine {1}"] = glm::vec4(1, 1, 1, 1);
-    EXPECT_EQ(reader.colors.Get("olivine {1}"), glm::vec4(1, 1, 1, 1));
 }
 
-// New phases get opaque colours within range, and different phases different ones.
-TEST(Colors, RandomColoursAreOpaqueAndDistinct) {
-    std::srand(1);
-    std::vector<glm::vec4> seen;
-    for (int i = 0; i < 50; ++i) {
-        const glm::vec4 c = PhaseColors::RandomColor();
+// A chosen colour comes before the table's and the derived one, and is given back when
+// the choice is dropped.
+TEST(Colors, ChosenColoursComeFirst) {
+    PhaseColors colors;
+    EXPECT_FALSE(colors.Choose({}));
+    ASSERT_TRUE(colors.Choose({{"olivine {1}", {1, 0, 1}}, {"titanite {1}", {0, 0, 1}}}));
+    EXPECT_EQ(colors.Get("olivine {1}"), glm::vec4(1, 0, 1, 1));
+    EXPECT_EQ(colors.Get("titanite {1}"), glm::vec4(0, 0, 1, 1));
+    EXPECT_EQ(colors.Default("olivine {1}"), glm::vec4(0, 131 / 255.0f, 0, 1));
+    EXPECT_FALSE(colors.Choose({{"olivine {1}", {1, 0, 1}}, {"titanite {1}", {0, 0, 1}}})) << "the same choice again";
+    ASSERT_TRUE(colors.Choose({}));
+    EXPECT_EQ(colors.Get("olivine {1}"), glm::vec4(0, 131 / 255.0f, 0, 1));
+    EXPECT_EQ(colors.Get("titanite {1}"), DerivedColour("titanite {1}"));
+}
+
+// Different phases of the table are told apart: only the numbered variants of one phase
+// ("olivine {1}", "olivine {2}") and the fluid's two names share a colour.
+TEST(Colors, TablePhasesAreDistinct) {
+    auto base = [](std::string name) {
+        const std::size_t brace = name.find(" {");
+        return brace == std::string::npos ? name : name.substr(0, brace);
+    };
+    const auto& table = BuiltInColors();
+    for (std::size_t i = 0; i < table.size(); ++i)
+        for (std::size_t j = i + 1; j < table.size(); ++j) {
+            if (base(table[i].first) == base(table[j].first)) continue;
+            EXPECT_GE(DeltaE(table[i].second, table[j].second), 8.0f) << table[i].first << " / " << table[j].first;
+        }
+    EXPECT_GT(DeltaE(PhaseColors().Get("biotite {1}"), PhaseColors().Get("garnet {1}")), 30.0f);
+}
+
+// Phases the table lacks: the colour is the name's alone (whatever was loaded before, in
+// any program: the values are fixed), apart from the table's colours and from each other.
+TEST(Colors, DerivedColoursAreFixedAndApart) {
+    const struct {
+        const char* name;
+        int r, g, b;
+    } fixed[] = {{"titanite {1}", 99, 182, 236}, {"rutile {1}", 130, 59, 144}, {"zircon {1}", 103, 185, 54}};
+    for (const auto& f : fixed) {
+        const glm::vec4 c = DerivedColour(f.name);
+        EXPECT_EQ(glm::ivec3(glm::round(glm::vec3(c) * 255.0f)), glm::ivec3(f.r, f.g, f.b)) << f.name;
+    }
+    const std::vector<std::string> names = {"titanite {1}",   "rutile {1}",    "zircon {1}",    "ilmenite {1}",
+                                            "magnetite {1}",  "cordierite {1}", "sapphirine {1}", "epidote {1}",
+                                            "hematite {1}",   "pyrrhotite {1}", "staurolite {1}", "kyanite {1}"};
+    PhaseColors after_others;
+    after_others.Get("zircon {1}");
+    after_others.Get("pyrrhotite {1}");
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const glm::vec4 c = DerivedColour(names[i]);
         EXPECT_EQ(c.a, 1.0f);
-        for (float v : {c.r, c.g, c.b}) EXPECT_TRUE(v >= 0.0f && v <= 1.0f) << v;
-        for (const glm::vec4& other : seen) EXPECT_NE(c, other);
-        seen.push_back(c);
+        EXPECT_EQ(PhaseColors().Get(names[i]), c);
+        EXPECT_EQ(after_others.Get(names[i]), c);
+        for (const auto& entry : BuiltInColors()) EXPECT_GE(DeltaE(c, entry.second), kDerivedApart) << names[i] << " / " << entry.first;
+        for (std::size_t j = 0; j < i; ++j) EXPECT_GE(DeltaE(c, DerivedColour(names[j])), 8.0f) << names[i] << " / " << names[j];
     }
 }
 
-TEST(Colors, NewPhasesKeepTheirRandomColourAcrossLoads) {
+TEST(Colors, NewPhasesKeepTheirColourAcrossLoads) {
     fixture::TempDir dir;
     fixture::Model reader;
     xlsxw::RowSpec header = fixture::Header();
@@ -132,15 +177,13 @@ TEST(Colors, NewPhasesKeepTheirRandomColourAcrossLoads) {
     fixture::Write(dir.File("a.xlsx"), {header, fixture::Row(rfc), fixture::Row(fixture::Plain(6, "FC"))});
     ASSERT_TRUE(reader.Load(dir.File("a.xlsx")));
     ASSERT_EQ(reader.colors.table.count("rutile {1}"), 1u);
-    EXPECT_EQ(reader.colors.table.count("zircon {1}"), 0u);  // recharge phases get no random colour
-    reader.colors.TakeMessages();
-    glm::vec4 first = reader.colors.Get("rutile {1}");
-    EXPECT_TRUE(reader.colors.TakeMessages().empty());
-    EXPECT_EQ(first.a, 1.0f);
+    EXPECT_EQ(reader.colors.table.count("zircon {1}"), 0u);  // recharge phases are not added
+    EXPECT_TRUE(reader.colors.TakeMessages().empty());       // nor said: they have a colour
+    EXPECT_EQ(reader.colors.Get("rutile {1}"), DerivedColour("rutile {1}"));
     fixture::Write(dir.File("b.xlsx"), {fixture::Header(), fixture::Row(fixture::Plain(4, "FC"))});
     ASSERT_TRUE(reader.Load(dir.File("b.xlsx")));
     ASSERT_FALSE(reader.Load(dir.File("missing.xlsx")));
-    EXPECT_EQ(reader.colors.Get("rutile {1}"), first);
+    EXPECT_EQ(reader.colors.Get("rutile {1}"), DerivedColour("rutile {1}"));
 }
 
 // The "Open" browser's listing: folders first, then workbooks, each by name; other

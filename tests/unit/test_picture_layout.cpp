@@ -11,6 +11,7 @@
 #include "block_geometry.h"
 #include "chamber_frame.h"
 #include "phase_colors.h"
+#include "ink.h"
 #include "picture_layout.h"
 #include "run.h"
 
@@ -123,5 +124,20 @@ TEST(PictureLayout, RoundShapesStayRound) {
         EXPECT_NEAR(right.x - centre.x, centre.y - top.y, 1e-3f) << w << "x" << h;
         EXPECT_NEAR(centre.x, frame.WindowX(kFluidDiscX), 1e-3f) << w << "x" << h;
         EXPECT_NEAR(centre.y, frame.WindowY(-300), 1e-3f) << w << "x" << h;
+    }
+}
+
+// Text over a background is dark on a light one and light on a dark one.
+TEST(Ink, TextByTheBackgroundsLuminance) {
+    const struct {
+        float rgb[3];
+        bool light;
+    } cases[] = {{{1, 1, 1}, true},           {{0, 0, 0}, false},        {{32 / 255.0f, 85 / 255.0f, 125 / 255.0f}, false},
+                 {{1, 1, 0}, true},           {{0, 0, 1}, false},        {{0.5f, 0.5f, 0.5f}, true},
+                 {{0.35f, 0.35f, 0.35f}, false}, {{0.9f, 0.9f, 0.8f}, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rgb[0] << "," << c.rgb[1] << "," << c.rgb[2]);
+        EXPECT_EQ(IsLightBackground(c.rgb), c.light);
+        EXPECT_EQ(InkOn(c.rgb).text, c.light ? glm::vec4(0, 0, 0, 1) : glm::vec4(1, 1, 1, 1));
     }
 }

@@ -66,6 +66,8 @@ TEST(Settings, RoundTrip) {
     chosen.explore.style = 2;
     chosen.explore.events = false;
     chosen.compare_by_step = true;
+    chosen.theme = 1;
+    chosen.phase_colours = {{"garnet {1}", {1, 0, 0.25f}}, {"titanite {1}", {0, 0.5f, 1}}};
     chosen.browse_folder = "/data/runs";
     chosen.output_folder = "/data/fig\xe9ures";  // Latin-1: not UTF-8
     chosen.recent = {"/data/runs/b.xlsx", "/data/runs/a.xlsx", "/data/\xff.xlsx"};  // not UTF-8: no throw
@@ -91,6 +93,8 @@ TEST(Settings, RoundTrip) {
     EXPECT_FALSE(read.explore.events);
     EXPECT_TRUE(read.compare_by_step);
     EXPECT_FALSE(read.compare_own_scale);
+    EXPECT_EQ(read.theme, 1);
+    EXPECT_EQ(read.phase_colours, chosen.phase_colours);
     EXPECT_EQ(read.browse_folder, "/data/runs");
     EXPECT_EQ(read.output_folder, "/data/fig\xe9ures");
     ASSERT_EQ(read.recent.size(), 3u);
@@ -126,7 +130,8 @@ TEST(Settings, DamagedAndOddFiles) {
     }
     std::ofstream(path, std::ios::trunc) << R"({"grid": 1, "timestep": 99, "right_plot": 7, "y_axis_tick_choice": -1,
         "background": [2, 0, 0], "plot_oxide_shown": [true], "block_mode": false, "unknown": {"x": 1},
-        "explore_x": 5, "explore_y": ["SiO2", 3], "explore_style": 9})";
+        "explore_x": 5, "explore_y": ["SiO2", 3], "explore_style": 9,
+        "phase_colours": {"olivine {1}": [0, 1, 0.5], "garnet {1}": [1, 2, 0], "": [0, 0, 0], "spinel {1}": "black"}})";
     ViewSettings s;
     std::vector<LogMessage> ignored;
     EXPECT_TRUE(LoadSettings(path, s, ignored));
@@ -139,6 +144,7 @@ TEST(Settings, DamagedAndOddFiles) {
     EXPECT_EQ(s.explore.x, defaults.explore.x);
     EXPECT_EQ(s.explore.y, (std::vector<std::string>{"SiO2"}));
     EXPECT_EQ(s.explore.style, defaults.explore.style);
+    EXPECT_EQ(s.phase_colours, (std::map<std::string, std::array<float, 3>>{{"olivine {1}", {0, 1, 0.5f}}}));
     // No file at all: nothing to say, defaults kept.
     ViewSettings fresh;
     std::vector<LogMessage> messages;
@@ -212,4 +218,34 @@ TEST(Settings, UnwritableFolderSaysSo) {
     EXPECT_FALSE(SaveSettings("/proc/varnok-visualizer/settings.json", ViewSettings(), messages));
     EXPECT_EQ(Texts(messages),
               std::vector<std::string>{"\nSettings not saved to /proc/varnok-visualizer/settings.json (No such file or directory)."});
+}
+
+// "Return default" gives back every way of looking, and keeps the user's data: the
+// workbooks opened, the folders, the export's name and the phase colours chosen.
+TEST(Settings, ReturnToDefaultsKeepsTheUsersData) {
+    ViewSettings s;
+    s.block_mode = false;
+    s.background[0] = 1;
+    s.theme = 1;
+    s.timestep = 0.1f;
+    s.explore.y = {"Melt MgO"};
+    s.figure_width = 800;
+    s.phase_colours["olivine {1}"] = {1, 0, 1};
+    s.recent = {"/data/a.xlsx"};
+    s.output_folder = "/data/figures";
+    s.browse_folder = "/data";
+    std::snprintf(s.export_name, sizeof s.export_name, "%s", "talk");
+    ReturnToDefaults(s);
+    const ViewSettings defaults;
+    EXPECT_EQ(s.block_mode, defaults.block_mode);
+    EXPECT_EQ(s.background[0], defaults.background[0]);
+    EXPECT_EQ(s.theme, 0);
+    EXPECT_EQ(s.timestep, defaults.timestep);
+    EXPECT_EQ(s.explore.y, defaults.explore.y);
+    EXPECT_EQ(s.figure_width, 0);
+    EXPECT_EQ(s.phase_colours.size(), 1u);
+    EXPECT_EQ(s.recent, (std::vector<std::string>{"/data/a.xlsx"}));
+    EXPECT_EQ(s.output_folder, "/data/figures");
+    EXPECT_EQ(s.browse_folder, "/data");
+    EXPECT_STREQ(s.export_name, "talk");
 }
