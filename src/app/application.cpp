@@ -374,17 +374,19 @@ void Application::Told(SavedFrom from, const std::string& what, const std::strin
 }
 
 OffscreenGui& Application::PictureGui(int factor) {
-    std::unique_ptr<OffscreenGui>& picture = picture_gui[factor == 2 ? 1 : 0];
-    if (!picture) picture = std::make_unique<OffscreenGui>(content_scale * static_cast<float>(factor == 2 ? 2 : 1));
+    factor = std::clamp(factor, 1, kPictureScales);
+    std::unique_ptr<OffscreenGui>& picture = picture_gui[factor - 1];
+    if (!picture) picture = std::make_unique<OffscreenGui>(content_scale * static_cast<float>(factor));
     return *picture;
 }
 
 bool Application::WritePicture(const FrameTarget& picture, const std::string& suffix, const std::string& what,
-                               SavedFrom from) {
+                               SavedFrom from, int dpi) {
     const int width = picture.Width(), height = picture.Height();
     const std::string name = std::filesystem::path(ShownRun().path).stem().string();
     const std::string path = (std::filesystem::path(OutputFolder()) / (name + "_" + suffix + ".png")).string();
-    const Screenshot shot = ReadBackFramebuffer(picture.ResolvedFramebuffer(), width, height);
+    Screenshot shot = ReadBackFramebuffer(picture.ResolvedFramebuffer(), width, height);
+    shot.dpi = dpi;
     std::string why;
     const bool written = WritePng(path, shot, &why);
     Told(from, what, path, written ? std::string() : why);
@@ -411,26 +413,29 @@ bool Application::SaveChamberFigure() {
 
 bool Application::SavePlotPicture(const ViewRequests::PlotPicture& plot) {
     if (!ShownRun().Loaded() || plot.scale < 1) return false;
-    const float factor = static_cast<float>(plot.scale);
-    const int width = std::clamp(static_cast<int>(std::lround(plot.width * factor)), 16, kFigureMax);
-    const int height = std::clamp(static_cast<int>(std::lround(plot.height * factor)), 16, kFigureMax);
+    const Plot::PictureChoice& choice = settings.plot_picture;
+    const Plot::PictureSize size = Plot::PictureSizeOf(choice, plot.width, plot.height, plot.scale);
+    const float white[3] = {1, 1, 1};
+    const float* background = choice.screen_background ? settings.background : white;
     const std::string what = "Plot picture";
     FrameTarget target;
-    target.Compose(width, height, settings.background, width, false);
+    target.Compose(size.width, size.height, background, size.width, false);
     if (target.ResolvedFramebuffer() == 0) {
-        log.AddLog("\n" + what + " not saved: a picture of " + std::to_string(width) + " x " +
-                                std::to_string(height) + " pixels cannot be drawn here.",
-                            CriticalError);
+        log.AddLog("\n" + what + " not saved: a picture of " + std::to_string(size.width) + " x " +
+                       std::to_string(size.height) + " pixels cannot be drawn here.",
+                   CriticalError);
         return false;
     }
-    OffscreenGui& picture = PictureGui(plot.scale);
-    picture.Begin(static_cast<float>(width), static_cast<float>(height));
+    OffscreenGui& picture = PictureGui(size.font_scale);
+    picture.Begin(static_cast<float>(size.width), static_cast<float>(size.height), background);
     ViewRequests ignored;
     ViewContext view = MakeView(ignored, picture.LargeFont(), glfwGetTime(), false);
+    view.picture = true;
     ImGui::SetCursorScreenPos(ImVec2(0, 0));
-    PlotPicture(view, plot.which, ImVec2(static_cast<float>(width), static_cast<float>(height)), plot.view);
+    PlotPicture(view, plot.which, ImVec2(static_cast<float>(size.width), static_cast<float>(size.height)), plot.view);
     picture.End();
-    return WritePicture(target, plot.name + (plot.scale == 2 ? "_2x" : ""), what, SavedFrom::Plot);
+    const std::string suffix = choice.in_mm ? "_" + std::to_string(choice.dpi) + "dpi" : plot.scale == 2 ? "_2x" : "";
+    return WritePicture(target, plot.name + suffix, what, SavedFrom::Plot, choice.in_mm ? choice.dpi : 0);
 }
 
 void Application::SaveStateCsv() {

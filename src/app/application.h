@@ -202,11 +202,12 @@ private:
     static constexpr double kSaveNoteSeconds = 4;
     static constexpr double kFollowSeconds = 1;
     void RescanFolder(bool skip_owner_files);
-    // The GUI for pictures at `factor` times the window's scale (1 or 2), made when first needed.
+    // The GUI for pictures at `factor` times the window's scale (1 to 4), made when first needed.
     OffscreenGui& PictureGui(int factor);
     // Writes the picture drawn in `picture` as "<workbook name>_<suffix>.png" in the
     // folder; logs where, or why not.
-    bool WritePicture(const FrameTarget& picture, const std::string& suffix, const std::string& what, SavedFrom from);
+    bool WritePicture(const FrameTarget& picture, const std::string& suffix, const std::string& what, SavedFrom from,
+                      int dpi = 0);
 
     std::vector<std::unique_ptr<OpenRun>> runs;
     std::size_t shown_index = 0;
@@ -229,5 +230,6 @@ private:
     std::unique_ptr<ImageExport> export_job;
     int step_before_export = 1;
     float content_scale = 1;
-    std::unique_ptr<OffscreenGui> picture_gui[2];
+    static constexpr int kPictureScales = 4;
+    std::unique_ptr<OffscreenGui> picture_gui[kPictureScales];
 };

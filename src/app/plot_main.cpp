@@ -35,20 +35,23 @@ bool WritePicture(const std::vector<const Run*>& runs, const ExploreChoice& choi
                   const std::string& path, std::string& why) {
     HeadlessContext context;
     if (!context.Create(why)) return false;
-    const ViewSettings defaults;
+    // On white, as the viewer saves its plots' pictures by default.
+    const float white[3] = {1, 1, 1};
     FrameTarget target;
-    target.Compose(width, height, defaults.background, width, false);
+    target.Compose(width, height, white, width, false);
     if (target.ResolvedFramebuffer() == 0) {
         why = "a picture of " + std::to_string(width) + " x " + std::to_string(height) + " pixels cannot be drawn here";
         return false;
     }
     {
         OffscreenGui gui(1.0f);
-        gui.Begin(static_cast<float>(width), static_cast<float>(height));
+        gui.Begin(static_cast<float>(width), static_cast<float>(height), white);
         ImGui::SetCursorScreenPos(ImVec2(0, 0));
         Plot::SetNextView(Plot::View());
         std::vector<int> first_steps(runs.size(), 1);
-        DrawExplorePlot(DefineExplore(runs, first_steps, choice), choice,
+        const ExplorePlot plot = DefineExplore(runs, first_steps, choice);
+        Plot::SetNextLegendOutside(ExploreLegend(plot));
+        DrawExplorePlot(plot, choice,
                         ImVec2(static_cast<float>(width), static_cast<float>(height)),
                         ExploreGeneration(choice, runs, 0), 0, false);
         gui.End();

@@ -52,6 +52,12 @@ void Fields(ViewSettings& s, Visit&& visit) {
     visit("explore_log_y", s.explore.log_y);
     visit("explore_style", s.explore.style);
     visit("explore_events", s.explore.events);
+    visit("plot_picture_screen_background", s.plot_picture.screen_background);
+    visit("plot_picture_step_marker", s.plot_picture.step_marker);
+    visit("plot_picture_in_mm", s.plot_picture.in_mm);
+    visit("plot_picture_width_mm", s.plot_picture.width_mm);
+    visit("plot_picture_height_mm", s.plot_picture.height_mm);
+    visit("plot_picture_dpi", s.plot_picture.dpi);
     visit("compare_by_step", s.compare_by_step);
     visit("compare_own_scale", s.compare_own_scale);
     visit("export_kind", s.export_kind);
@@ -97,6 +103,8 @@ bool InRange(const char* name, double v) {
     if (n == "timestep") return v >= 0.05 && v <= 1.0;
     if (n == "y_axis_tick_choice") return v >= 0 && v <= 2;
     if (n == "theme") return v == 0 || v == 1;
+    if (n == "plot_picture_width_mm" || n == "plot_picture_height_mm") return v >= Plot::kPictureMmMin && v <= Plot::kPictureMmMax;
+    if (n == "plot_picture_dpi") return v >= Plot::kPictureDpiMin && v <= Plot::kPictureDpiMax;
     if (n == "melt_oxide_index") return v >= 0 && v <= 16;
     if (n == "right_plot" || n == "plot_page") return v == 0 || v == 1;
     if (n == "explore_style") return v >= 0 && v <= 2;

@@ -57,6 +57,15 @@ bool WritePng(const std::string& file_name, const Screenshot& shot, std::string*
     const std::uint8_t rest[5] = {8, 2, 0, 0, 0};  // 8-bit RGB, deflate, adaptive filtering, no interlace
     header.insert(header.end(), rest, rest + 5);
     Chunk(png, "IHDR", header.data(), header.size());
+    if (shot.dpi > 0) {
+        // Pixels per metre each way, unit metre: what a layout program sizes the picture by.
+        std::vector<std::uint8_t> physical;
+        const auto per_metre = static_cast<std::uint32_t>(shot.dpi / 0.0254 + 0.5);
+        Put32(physical, per_metre);
+        Put32(physical, per_metre);
+        physical.push_back(1);
+        Chunk(png, "pHYs", physical.data(), physical.size());
+    }
     Chunk(png, "IDAT", zlib.data(), packed);
     Chunk(png, "IEND", nullptr, 0);
 

@@ -9,6 +9,7 @@
 struct Screenshot {
     int width = 0, height = 0;
     std::vector<std::uint8_t> rgb;
+    int dpi = 0;  // the print resolution the file states (0: none stated)
 };
 
 // Writes the image as a PNG file; returns whether the whole file was written. On failure

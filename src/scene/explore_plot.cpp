@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "csv_text.h"
+#include "plot_lines.h"
 #include "run.h"
 
 const char* const kExploreStep = "step";
@@ -74,6 +75,24 @@ std::string Number(double v) {
     return std::string(buffer, r.ptr);
 }
 
+// A column's axis title: its name, with the unit of a melt's oxide column ("Melt SiO2",
+// "Recharge Melt MgO": its header has none; "Fluid H2O" is a fraction, left as it is).
+std::string AxisTitle(const std::string& name) {
+    for (const char* oxide : kOxideNames) {
+        const std::string suffix = std::string("Melt ") + oxide;
+        if (name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0 &&
+            (name.size() == suffix.size() || name[name.size() - suffix.size() - 1] == ' '))
+            return name + " (wt%)";
+    }
+    return name;
+}
+
+// The unit at the end of an axis title ("Melt Mass (g)": "g"), "" when none.
+std::string UnitOf(const std::string& title) {
+    if (title.empty() || title.back() != ')') return "";
+    const std::size_t open = title.rfind(" (");
+    return open == std::string::npos ? "" : title.substr(open + 2, title.size() - open - 3);
+}
 }  // namespace
 
 std::string RunShortName(const Run& run) { return std::filesystem::path(run.path).stem().string(); }
@@ -81,11 +100,15 @@ std::string RunShortName(const Run& run) { return std::filesystem::path(run.path
 ExplorePlot DefineExplore(const std::vector<const Run*>& runs, const std::vector<int>& shown_steps,
                           const ExploreChoice& choice) {
     ExplorePlot plot;
-    plot.x_label = SameIgnoringCase(choice.x, kExploreTemperature) ? "T \xC2\xB0" "C (magma)"
+    plot.x_label = SameIgnoringCase(choice.x, kExploreTemperature) ? kMagmaTemperatureAxis
                    : SameIgnoringCase(choice.x, kExploreStep)      ? "Step"
-                                                                   : choice.x;
+                                                                   : AxisTitle(choice.x);
     if (choice.log_x) plot.x_label += " (log)";
-    plot.y_label = choice.y.size() == 1 ? choice.y[0] : "value";
+    // Several columns: "value", with their unit when they share one.
+    std::string unit = choice.y.empty() ? "" : UnitOf(AxisTitle(choice.y[0]));
+    for (const std::string& y : choice.y)
+        if (UnitOf(AxisTitle(y)) != unit) unit.clear();
+    plot.y_label = choice.y.size() == 1 ? AxisTitle(choice.y[0]) : unit.empty() ? "value" : "value (" + unit + ")";
     if (choice.log_y) plot.y_label += " (log)";
     const bool several = runs.size() > 1;
     std::vector<double> xs, ys;

@@ -20,6 +20,13 @@ const glm::vec4 kOxideColours[16] = {
     Rgb(0xE69F00), Rgb(0x56B4E9), Rgb(0x009E73), Rgb(0xF0E442), Rgb(0xD55E00), Rgb(0xCC79A7), Rgb(0xCC6677),
     Rgb(0xDDCC77), Rgb(0x808080), Rgb(0x808080), Rgb(0x88CCEE), Rgb(0x44AA99), Rgb(0x999933), Rgb(0xAA4499),
     Rgb(0xDDDDDD), Rgb(0xEE3377)};
+// On a light background: the pale oxides (yellow, sand, light grey) a shade darker.
+glm::vec4 OnLight(int oxide, const glm::vec4& colour) {
+    if (oxide == 3) return Rgb(0xB8A800);
+    if (oxide == 7) return Rgb(0xA89440);
+    if (oxide == 14) return Rgb(0x707070);
+    return colour;
+}
 const char* const kMassItems[5] = {"Melt", "Fluid", "Cumulate", "Wallrock", "Total"};
 
 // A plotted value in a CSV field: %.6g, empty when absent (index past the series too).
@@ -33,16 +40,19 @@ std::string CsvValue(const std::vector<float>* values, std::size_t i) {
 
 bool OxidePlotted(int index) { return index >= 0 && index < 16 && index != 8 && index != 9; }
 
+const char* const kMagmaTemperatureAxis = "Magma temperature (\xC2\xB0" "C)";
+
 PlotDefinition DefinePlot(PlotKind kind, const Run& run, const PlotSeries& plots, const PhaseColors& colors,
-                          const std::array<bool, 16>& oxides_shown) {
+                          const std::array<bool, 16>& oxides_shown, bool light_background) {
     PlotDefinition d;
     if (kind == PlotKind::MeltComposition) {
-        d = {"Melt composition", "Oxide wt%", "melt_composition", 100, {}};
+        d = {"Melt composition", "Oxide (wt%)", "melt_composition", 100, {}};
         for (int i = 0; i < 16 && static_cast<std::size_t>(i) < plots.melt_composition.size(); ++i)
             if (OxidePlotted(i) && oxides_shown[static_cast<std::size_t>(i)])
-                d.lines.push_back({kOxideNames[i], &plots.melt_composition[static_cast<std::size_t>(i)], kOxideColours[i]});
+                d.lines.push_back({kOxideNames[i], &plots.melt_composition[static_cast<std::size_t>(i)],
+                                   light_background ? OnLight(i, kOxideColours[i]) : kOxideColours[i]});
     } else if (kind == PlotKind::CumulateMasses) {
-        d = {"Cumulative cumulate", "Cumulate mass", "cumulate_masses", plots.highest_cumulate, {}};
+        d = {"Cumulative cumulate", "Cumulate mass (g)", "cumulate_masses", plots.highest_cumulate, {}};
         if (run.Loaded() && !plots.phase_masses.empty()) {
             std::size_t k = 0;
             for (const auto& phase : run.Last().cumulate_phases) {
@@ -52,13 +62,13 @@ PlotDefinition DefinePlot(PlotKind kind, const Run& run, const PlotSeries& plots
             d.lines.push_back({"fluid", &plots.phase_masses.back(), colors.Get("fluid")});
         }
     } else {
-        d = {"Subsystem mass", "Mass", "subsystem_masses", 1, {}};
+        d = {"Subsystem mass", "Mass (g)", "subsystem_masses", 1, {}};
         if (plots.masses.size() == 5) {
-            if (!plots.masses[4].empty()) d.y_max = plots.masses[4].back();
             // Melt, fluid and wallrock in the chamber's own colours; the cumulate in a
-            // green of the cumulate's usual phases, the total in white.
+            // green of the cumulate's usual phases, the total in the text's colour.
+            const glm::vec4 total = light_background ? glm::vec4(0.1f, 0.1f, 0.1f, 1) : glm::vec4(0.95f, 0.95f, 0.95f, 1);
             const glm::vec4 colours[5] = {colors.Get("generic melt"), colors.Get("fluid"), glm::vec4(0.33f, 0.66f, 0.25f, 1),
-                                          colors.Get("wallrock"), glm::vec4(0.95f, 0.95f, 0.95f, 1)};
+                                          colors.Get("wallrock"), total};
             for (std::size_t i = 0; i < 5; ++i) {
                 glm::vec4 c = colours[i];
                 c.a = 1;
@@ -66,6 +76,11 @@ PlotDefinition DefinePlot(PlotKind kind, const Run& run, const PlotSeries& plots
             }
         }
     }
+    // The range's top covers every value drawn (a total that peaks before the end, a
+    // fluid above the cumulate phases).
+    for (const PlotLineData& line : d.lines)
+        for (float v : *line.values)
+            if (std::isfinite(v) && v > d.y_max) d.y_max = v;
     return d;
 }
 

@@ -30,14 +30,19 @@ struct PlotDefinition {
     const char* title = "";
     const char* y_label = "";
     const char* file_name = "";  // the CSV and PNG files' suffix
-    double y_max = 1;            // the initial range's top (from 0)
+    double y_max = 1;            // the initial range's top (from 0): above every value drawn
     std::vector<PlotLineData> lines;
 };
 
 // The plot of `kind` for this run: melt composition with the oxides shown, cumulate
-// masses (the last step's phases in column order, then fluid), or subsystem masses.
+// masses (the last step's phases in column order, then fluid), or subsystem masses. On a
+// light background the lines that would be too pale there (the total, light oxides) are
+// drawn darker.
 PlotDefinition DefinePlot(PlotKind kind, const Run& run, const PlotSeries& plots, const PhaseColors& colors,
-                          const std::array<bool, 16>& oxides_shown);
+                          const std::array<bool, 16>& oxides_shown, bool light_background = false);
+
+// The magma temperature axis's title, as every plot against it has it.
+extern const char* const kMagmaTemperatureAxis;
 
 // The plot of several runs at once: each run's lines (its definition's), in the run's
 // colour (colour-blind-safe), told apart within a run by their dash (0..3, by the line's

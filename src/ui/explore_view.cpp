@@ -124,7 +124,8 @@ ExplorePlot Define(const ViewContext& view) {
 void Draw(ViewContext& view, const ExplorePlot& plot, const ImVec2& size, bool picture) {
     const std::vector<const Run*> runs = PlottedRuns(view);
     const unsigned long long generation = ExploreGeneration(view.settings.explore, runs, view.plots.generation);
-    if (!DrawExplorePlot(plot, view.settings.explore, size, generation, ShownIndex(view), !picture)) return;
+    BeforePlot(view, ExploreLegend(plot));
+    if (!DrawExplorePlot(plot, view.settings.explore, size, generation, ShownIndex(view), MarkShown(view))) return;
     if (!picture) AfterPlot(view, plot, runs);
 }
 
@@ -195,3 +196,9 @@ void ExplorePage(ViewContext& view) {
 }
 
 void ExplorePicture(ViewContext& view, const ImVec2& size) { Draw(view, Define(view), size, true); }
+
+std::vector<std::string> ExploreLegend(const ExplorePlot& plot) {
+    std::vector<std::string> names;
+    for (const ExploreLine& line : plot.lines) names.push_back(line.name);
+    return names;
+}

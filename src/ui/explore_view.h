@@ -18,7 +18,11 @@ unsigned long long ExploreGeneration(const ExploreChoice& choice, const std::vec
 bool DrawExplorePlot(const ExplorePlot& plot, const ExploreChoice& choice, const ImVec2& size,
                      unsigned long long generation, int shown_run, bool mark_shown);
 
+// The plot's legend entries (a picture sets them right of the data, Plot::SetNextLegendOutside).
+std::vector<std::string> ExploreLegend(const ExplorePlot& plot);
+
 // The Explore page of the plot tab: the column lists and choices left, the plot right.
 void ExplorePage(ViewContext& view);
-// The Explore plot alone, for a picture of the one on screen (no shown-step mark).
+// The Explore plot alone, for a picture of the one on screen (the shown step marked only
+// when the picture choices ask).
 void ExplorePicture(ViewContext& view, const ImVec2& size);

@@ -1,3 +1,4 @@
+#include "ink.h"
 #include "offscreen_gui.h"
 
 #include <imgui.h>
@@ -25,9 +26,11 @@ OffscreenGui::~OffscreenGui() {
     ImGui::SetCurrentContext(caller == context ? nullptr : caller);
 }
 
-void OffscreenGui::Begin(float width, float height) {
+void OffscreenGui::Begin(float width, float height, const float* background) {
     previous = ImGui::GetCurrentContext();
     ImGui::SetCurrentContext(context);
+    // The GUI's own colours (a plot's text, grid and frame) read on the picture's background.
+    SetViewerColours(background && IsLightBackground(background));
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(width, height);
     io.DisplayFramebufferScale = ImVec2(1, 1);

@@ -18,8 +18,9 @@ public:
 
     // Starts a frame of this size in pixels and a window covering it, laid out as the
     // viewer's main window (so that what is drawn in it is clipped as there); its GUI
-    // context is current until End().
-    void Begin(float width, float height);
+    // context is current until End(). The GUI's colours are the dark theme's, or the
+    // light one's when `background` (RGB) is light.
+    void Begin(float width, float height, const float* background = nullptr);
     // Ends the frame, draws it into the bound framebuffer and makes the caller's GUI
     // context current again.
     void End();

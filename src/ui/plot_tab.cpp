@@ -60,7 +60,7 @@ bool DrawComparedPlot(ViewContext& view, int which, const ImVec2& plot_size) {
         runs.push_back(&run);
         plots.push_back(&series);
         names.push_back(std::filesystem::path(run.path).stem().string());
-        definitions.push_back(DefinePlot(kind, run, series, view.colors, view.settings.plot_oxide_shown));
+        definitions.push_back(DefinePlot(kind, run, series, view.colors, view.settings.plot_oxide_shown, LightTheme()));
         y_max = std::max(y_max, definitions.back().y_max);
         if (series.t_magma.empty()) continue;
         const double lo = series.t_magma.back(), hi = series.t_magma.front();
@@ -73,8 +73,11 @@ bool DrawComparedPlot(ViewContext& view, int which, const ImVec2& plot_size) {
     for (const PlotSeries* series : plots) generation = generation * 1000003ull + series->generation;
     Plot::SetNextAxesLimits(x_lo, x_hi, 0, y_max, ImGuiCond_Once, generation);
     Plot::SetNextPlotBackground(ImVec4(0.1f, 0.1f, 0.1f, 0.0f));
+    std::vector<std::string> legend;
+    for (const ComparedPlotLine& line : lines) legend.push_back(line.name);
+    BeforePlot(view, legend);
     const PlotDefinition& first = definitions.front();
-    if (!Plot::BeginPlot(first.title, "T \xC2\xB0" "C (magma)", first.y_label, plot_size, Plot::AxisInvert)) return true;
+    if (!Plot::BeginPlot(first.title, kMagmaTemperatureAxis, first.y_label, plot_size, Plot::AxisInvert)) return true;
     for (const ComparedPlotLine& line : lines) {
         const ImVec4 colour(line.colour.r, line.colour.g, line.colour.b, line.colour.a);
         const int count = static_cast<int>(std::min(line.xs->size(), line.values->size()));
@@ -82,7 +85,7 @@ bool DrawComparedPlot(ViewContext& view, int which, const ImVec2& plot_size) {
                        line.dash);
     }
     const std::vector<TemperatureMatch> steps = LinkedSteps(runs, view.cursor.step, view.settings.compare_by_step);
-    for (std::size_t r = 0; r < runs.size(); ++r) {
+    for (std::size_t r = 0; r < runs.size() && MarkShown(view); ++r) {
         const VarnokState* state = runs[r]->State(steps[r].step);
         const glm::vec4 c = ComparedRunColour(r);
         Plot::Marker(state ? state->t_magma : kVarnokNaN, ImVec4(c.r, c.g, c.b, 0.9f));
@@ -114,18 +117,21 @@ void DrawPlot(ViewContext& view, int which, const ImVec2& plot_size) {
     const int points = static_cast<int>(plots.t_magma.size());
     if (points < 1 || !run.Loaded()) return;
     const PlotKind kind = KindOf(view, which);
-    const PlotDefinition plot = DefinePlot(kind, run, plots, view.colors, view.settings.plot_oxide_shown);
+    const PlotDefinition plot = DefinePlot(kind, run, plots, view.colors, view.settings.plot_oxide_shown, LightTheme());
     const double x_lo = plots.t_magma[static_cast<std::size_t>(points - 1)], x_hi = plots.t_magma[0];
     Plot::SetNextAxesLimits(x_lo, x_hi, 0, plot.y_max, ImGuiCond_Once, plots.generation);
     Plot::SetNextPlotBackground(ImVec4(0.1f, 0.1f, 0.1f, 0.0f));
-    if (!Plot::BeginPlot(plot.title, "T \xC2\xB0" "C (magma)", plot.y_label, plot_size, Plot::AxisInvert)) return;
+    std::vector<std::string> legend;
+    for (const PlotLineData& line : plot.lines) legend.push_back(line.name);
+    BeforePlot(view, legend);
+    if (!Plot::BeginPlot(plot.title, kMagmaTemperatureAxis, plot.y_label, plot_size, Plot::AxisInvert)) return;
     for (const PlotLineData& line : plot.lines) {
         const ImVec4 colour(line.colour.r, line.colour.g, line.colour.b, line.colour.a);
         Plot::PlotLine(line.name.c_str(), plots.t_magma.data(), line.values->data(), points, &colour);
     }
     // The shown step's magma temperature, marked on both plots.
     const VarnokState* shown = run.State(view.cursor.step);
-    Plot::Marker(shown ? shown->t_magma : kVarnokNaN, TextInk(0.8f));
+    if (MarkShown(view)) Plot::Marker(shown ? shown->t_magma : kVarnokNaN, TextInk(0.8f));
     Plot::EndPlot();
     AfterPlot(view, which, plot);
 }

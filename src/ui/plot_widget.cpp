@@ -49,6 +49,8 @@ struct Current {
     std::vector<Series> series;
     int palette_index = 0;
     ImDrawList* draw = nullptr;
+    PictureChoice* picture = nullptr;  // the picture choices its menu offers
+    bool legend_outside = false;
 };
 
 // What the next BeginPlot is asked for; taken, and reset as a whole, by that BeginPlot
@@ -61,6 +63,8 @@ struct NextPlot {
     ImVec4 background{0, 0, 0, 0};
     bool has_view = false;
     View view;  // start from this view (a picture of another plot)
+    PictureChoice* picture = nullptr;
+    float legend_outside_width = 0;  // > 0: the legend right of the area, this wide
 };
 
 // The widget's state in one GUI context: plots of another context (an off-screen
@@ -150,6 +154,14 @@ void SetNextAxesLimits(double x_min, double x_max, double y_min, double y_max, I
 
 void SetNextPlotBackground(const ImVec4& colour) { Ctx().next.background = colour; }
 
+void SetNextPictureChoice(PictureChoice* choice) { Ctx().next.picture = choice; }
+
+void SetNextLegendOutside(const std::vector<std::string>& names) {
+    float widest = 0;
+    for (const std::string& name : names) widest = std::max(widest, ImGui::CalcTextSize(name.c_str()).x);
+    Ctx().next.legend_outside_width = names.empty() ? 0 : widest + ImGui::GetTextLineHeight() + 14;
+}
+
 void SetNextView(const View& view) {
     NextPlot& next = Ctx().next;
     next.has_view = true;
@@ -207,6 +219,8 @@ bool BeginPlot(const char* title, const char* x_label, const char* y_label, cons
     c.id = id;
     c.state = &state;
     c.frame = ImRect(pos, ImVec2(pos.x + size.x, pos.y + size.y));
+    c.picture = next.picture;
+    c.legend_outside = next.legend_outside_width > 0 && state.show_legend;
     c.x_flags = x_flags ^ (state.invert_x ? AxisInvert : 0);
     c.y_flags = y_flags ^ (state.invert_y ? AxisInvert : 0);
     state.clicked = -1;
@@ -223,8 +237,9 @@ bool BeginPlot(const char* title, const char* x_label, const char* y_label, cons
     const std::vector<double> probe = Ticks(state.y, c.y_flags, size.y, line);
     float label_w = ImGui::CalcTextSize("0").x;
     for (double v : probe) label_w = std::max(label_w, ImGui::CalcTextSize(TickLabel(v, c.y_flags, probe).c_str()).x);
+    const float legend_room = c.legend_outside ? next.legend_outside_width + pad : 0;
     c.area = ImRect(ImVec2(c.frame.Min.x + line + pad + label_w + pad, c.frame.Min.y + line + pad),
-                    ImVec2(c.frame.Max.x - pad, c.frame.Max.y - 2 * line - 2 * pad));
+                    ImVec2(c.frame.Max.x - pad - legend_room, c.frame.Max.y - 2 * line - 2 * pad));
     if (c.area.GetWidth() < 10 || c.area.GetHeight() < 10) return false;
 
     ImDrawList* draw = c.draw;
@@ -393,12 +408,13 @@ std::string Legend(Current& c, PlotState& s) {
     const float line = ImGui::GetTextLineHeight();
     float legend_w = 0;
     for (const Series& se : c.series) legend_w = std::max(legend_w, ImGui::CalcTextSize(se.name.c_str()).x);
-    const ImVec2 legend_min(a.Max.x - legend_w - line - 14, a.Min.y + 4);
-    const ImRect legend(legend_min, ImVec2(a.Max.x - 4, legend_min.y + c.series.size() * line + 6));
+    // Over the data, top right; or right of it, on the picture's background.
+    const ImVec2 legend_min = c.legend_outside ? ImVec2(a.Max.x + 6, a.Min.y) : ImVec2(a.Max.x - legend_w - line - 14, a.Min.y + 4);
+    const ImRect legend(legend_min, ImVec2(legend_min.x + legend_w + line + 10, legend_min.y + c.series.size() * line + 6));
     std::string hovered_entry;
     if (c.series.empty() || !s.show_legend) return hovered_entry;
     ImDrawList* draw = c.draw;
-    draw->AddRectFilled(legend.Min, legend.Max, ImGui::GetColorU32(ImGuiCol_PopupBg, 0.6f));
+    if (!c.legend_outside) draw->AddRectFilled(legend.Min, legend.Max, ImGui::GetColorU32(ImGuiCol_PopupBg, 0.6f));
     for (std::size_t i = 0; i < c.series.size(); ++i) {
         const Series& se = c.series[i];
         const ImVec2 top(legend.Min.x + 4, legend.Min.y + 3 + i * line);
@@ -495,8 +511,41 @@ void Menu(const Current& c, PlotState& s) {
         ImGui::MenuItem("Invert y axis", nullptr, &s.invert_y);
         ImGui::Separator();
         if (ImGui::MenuItem("Save series as CSV")) s.csv_requested = true;
-        if (ImGui::MenuItem("Save plot as PNG")) s.image_scale = 1;
-        if (ImGui::MenuItem("Save plot as PNG (2x)")) s.image_scale = 2;
+        PictureChoice* picture = c.picture;
+        if (picture && picture->in_mm) {
+            const PictureSize size = PictureSizeOf(*picture, 0, 0, 1);
+            const std::string item = "Save plot as PNG (" + std::to_string(size.width) + " x " +
+                                     std::to_string(size.height) + " px)";
+            if (ImGui::MenuItem(item.c_str())) s.image_scale = 1;
+        } else {
+            if (ImGui::MenuItem("Save plot as PNG")) s.image_scale = 1;
+            if (ImGui::MenuItem("Save plot as PNG (2x)")) s.image_scale = 2;
+        }
+        if (picture && ImGui::BeginMenu("Picture")) {
+            bool white = !picture->screen_background;
+            if (ImGui::MenuItem("White background", nullptr, &white)) picture->screen_background = !white;
+            ImGui::MenuItem("Mark the shown step", nullptr, &picture->step_marker);
+            ImGui::MenuItem("Size in millimetres", nullptr, &picture->in_mm);
+            if (picture->in_mm) {
+                // Typed values are held to what can be drawn once the field is left (not
+                // while typing: "5" on the way to "50" stays).
+                const float field = ImGui::GetFontSize() * 6;
+                auto millimetres = [&](const char* label, float& value) {
+                    ImGui::SetNextItemWidth(field);
+                    ImGui::InputFloat(label, &value, 0, 0, "%.0f");
+                    if (!std::isfinite(value)) value = kPictureMmMin;
+                    if (ImGui::IsItemDeactivatedAfterEdit()) value = std::clamp(value, kPictureMmMin, kPictureMmMax);
+                };
+                millimetres("Width (mm)", picture->width_mm);
+                millimetres("Height (mm)", picture->height_mm);
+                ImGui::SetNextItemWidth(field);
+                ImGui::InputInt("DPI", &picture->dpi, 0, 0);
+                if (ImGui::IsItemDeactivatedAfterEdit()) picture->dpi = std::clamp(picture->dpi, kPictureDpiMin, kPictureDpiMax);
+                const PictureSize size = PictureSizeOf(*picture, 0, 0, 1);
+                ImGui::TextDisabled("%d x %d pixels", size.width, size.height);
+            }
+            ImGui::EndMenu();
+        }
         ImGui::EndPopup();
     }
     ImGui::PopID();

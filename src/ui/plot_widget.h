@@ -52,6 +52,11 @@ bool TakeCsvRequest();
 // After EndPlot: whether "Save plot as PNG" (scale 1) or "(2x)" (scale 2) was chosen; the
 // plot's view and its size on screen come with it.
 bool TakeImageRequest(int& scale, View& view, ImVec2& size);
+// The next BeginPlot's menu offers these picture choices (and changes them).
+void SetNextPictureChoice(PictureChoice* choice);
+// The next BeginPlot sets its legend, of these entries, right of the data area rather
+// than over it (a picture for print).
+void SetNextLegendOutside(const std::vector<std::string>& names);
 // The next BeginPlot starts from this view (ranges, hidden series, legend and axis
 // choices): a picture of another plot, also one of another GUI context.
 void SetNextView(const View& view);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "plot_widget.h"
 #include "view_parts.h"
 
 namespace {
@@ -62,6 +63,13 @@ void PhaseLabel(const ViewSettings& settings, const std::string& text, const glm
     ImGui::TextUnformatted(text.c_str());
     if (settings.phase_names_colored) ImGui::PopStyleColor();
 }
+
+void BeforePlot(ViewContext& view, const std::vector<std::string>& legend) {
+    if (view.picture) Plot::SetNextLegendOutside(legend);
+    else Plot::SetNextPictureChoice(&view.settings.plot_picture);
+}
+
+bool MarkShown(const ViewContext& view) { return !view.picture || view.settings.plot_picture.step_marker; }
 
 bool LightTheme() {
     const ImVec4& text = ImGui::GetStyle().Colors[ImGuiCol_Text];

@@ -82,6 +82,11 @@ void PhaseLabel(const ViewSettings& settings, const std::string& text, const glm
 // A phase's swatch with its label.
 void SwatchLabel(ViewContext& view, const std::string& id, const std::string& text, const std::string& phase);
 void OxideList(const std::vector<double>& composition);
+// Before a plot's BeginPlot: on screen its menu offers the picture choices; in a
+// picture its legend, of these entries, stands right of the data.
+void BeforePlot(ViewContext& view, const std::vector<std::string>& legend);
+// Whether a plot marks the shown step: on screen always, in a picture when asked.
+bool MarkShown(const ViewContext& view);
 // Whether the GUI's colours are the light theme's (dark text), as set by SetViewerColours.
 bool LightTheme();
 // The GUI's text colour at this opacity (step markers, boxes drawn over plots).

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "explore_plot.h"
+#include "plot_view.h"
 
 struct ViewSettings {
     // The chamber drawing.
@@ -51,6 +52,7 @@ struct ViewSettings {
     int plot_page = 0;   // 0: the plots against the magma temperature, 1: Explore
     bool plot_compare_runs = false;  // those plots of every compared run (the Compare tab's) at once
     ExploreChoice explore;
+    Plot::PictureChoice plot_picture;  // how the plots' pictures are made
     char explore_x_filter[64] = "";  // the search fields of the Explore page's column lists
     char explore_y_filter[64] = "";
 

@@ -130,6 +130,7 @@ struct ViewContext {
     std::vector<int> run_steps;    // the step each of them shows
     std::vector<const PlotSeries*> run_plots;  // and its plot series
     bool select_compare_tab = false;
+    bool picture = false;  // the views draw a picture for a file, not the window
 };
 
 // The whole window: the main window with its tabs and, over the chamber, its labels.

@@ -86,12 +86,31 @@ TEST_F(Explore, RunsOverlaidAndWhatARunLacks) {
     EXPECT_EQ(plot.missing, (std::vector<std::string>{"beta: Comment"}));
     EXPECT_EQ(plot.lines[2].run, 1);
     EXPECT_EQ(plot.lines[0].xs, (std::vector<float>{1200, 1190, 1180}));
-    EXPECT_EQ(plot.x_label, "T \xC2\xB0" "C (magma)");
+    EXPECT_EQ(plot.x_label, "Magma temperature (\xC2\xB0" "C)");
     EXPECT_EQ(plot.y_label, "value");
     // Each line its own colour.
     EXPECT_NE(plot.lines[0].colour, plot.lines[1].colour);
     EXPECT_NE(plot.lines[1].colour, plot.lines[2].colour);
     EXPECT_EQ(plot.marks[1].shown, 1180.0f);
+}
+
+// Axis titles carry units: the column's own, an oxide's wt%, the one several columns share.
+TEST(ExploreTitles, UnitsOnTheAxes) {
+    const struct {
+        std::vector<std::string> y;
+        const char* title;
+    } cases[] = {{{"Melt Mass (g)"}, "Melt Mass (g)"},
+                 {{"Melt SiO2"}, "Melt SiO2 (wt%)"},
+                 {{"Melt SiO2", "Melt MgO"}, "value (wt%)"},
+                 {{"Melt Mass (g)", "Fluid Mass (g)"}, "value (g)"},
+                 {{"Melt Mass (g)", "Melt SiO2"}, "value"},
+                 {{"Recharge Melt MgO"}, "Recharge Melt MgO (wt%)"},
+                 {{"Fluid H2O"}, "Fluid H2O"}};
+    for (const auto& c : cases) {
+        ExploreChoice choice;
+        choice.y = c.y;
+        EXPECT_EQ(DefineExplore({}, {}, choice).y_label, c.title) << c.y[0];
+    }
 }
 
 TEST_F(Explore, CsvHoldsTheStoredValuesOfEveryRun) {

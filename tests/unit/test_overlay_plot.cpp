@@ -220,12 +220,16 @@ TEST(PlotLines, LinesAndTheirCsv) {
     std::string header = "step,T magma (C)";
     for (const auto& phase : reader.run.Last().cumulate_phases) header += "," + phase.first;
     EXPECT_EQ(PlotCsv(series, cumulate.lines), header + ",fluid\n2,1100,3,7,5\n3,1000,4,9.5,50\n");
-    EXPECT_FLOAT_EQ(static_cast<float>(cumulate.y_max), 9.5f);
+    EXPECT_FLOAT_EQ(static_cast<float>(cumulate.y_max), 50.0f);  // the fluid's too, not only the phases'
 
     // An absent value is an empty field; the total counts a NaN wallrock as 0.
     const PlotDefinition masses = DefinePlot(PlotKind::SubsystemMasses, reader.run, series, reader.colors, shown);
     EXPECT_EQ(PlotCsv(series, masses.lines),
               "step,T magma (C),Melt,Fluid,Cumulate,Wallrock,Total\n2,1100,90,5,,,100\n3,1000,70,50,,,90\n");
+    EXPECT_FLOAT_EQ(static_cast<float>(masses.y_max), 100.0f);  // the total's peak, not its last value
+    EXPECT_EQ(std::string(masses.y_label), "Mass (g)");
+    EXPECT_EQ(std::string(cumulate.y_label), "Cumulate mass (g)");
+    EXPECT_EQ(std::string(melt.y_label), "Oxide (wt%)");
 }
 
 // Runs on one plot: each run's lines in the run's colour, a dash per line, named by run;
