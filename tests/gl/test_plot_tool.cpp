@@ -4,7 +4,10 @@
 
 #include "gl_context.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "read_back.h"
@@ -78,4 +81,60 @@ TEST_F(PlotToolTest, DrawsWhatTheExplorePlotSaves) {
             orange += tool.rgb[i] == 0xE6 && tool.rgb[i + 1] == 0x9F && tool.rgb[i + 2] == 0x00;
         EXPECT_GT(orange, 100u);
     }
+}
+
+// A plot's picture for print: on white unless the window's background is asked for; the
+// shown step marked only when asked (unmarked, the shown step does not change it); in
+// millimetres at a DPI, which the file states.
+TEST_F(PlotToolTest, PicturesForPrint) {
+    app->SelectModelTab();
+    auto save = [&](const std::string& name, int step) {
+        app->ShownCursor().step = step;
+        ViewRequests::PlotPicture picture;
+        picture.scale = 1;
+        picture.which = 1;  // the subsystem masses
+        picture.width = 600;
+        picture.height = 400;
+        picture.name = name;
+        EXPECT_TRUE(app->SavePlotPicture(picture));
+        return dir.File("a_" + name + (app->Settings().plot_picture.in_mm ? "_300dpi" : "") + ".png");
+    };
+    app->Settings().right_plot = 1;
+    const Screenshot plain10 = Decode(save("plain10", 10)), plain30 = Decode(save("plain30", 30));
+    ASSERT_EQ(plain10.width, 600);
+    EXPECT_EQ(std::vector<int>(plain10.rgb.begin(), plain10.rgb.begin() + 3), (std::vector<int>{255, 255, 255}));
+    EXPECT_TRUE(plain10.rgb == plain30.rgb) << "the shown step shows unasked";
+
+    app->Settings().plot_picture.step_marker = true;
+    const Screenshot marked10 = Decode(save("marked10", 10)), marked30 = Decode(save("marked30", 30));
+    EXPECT_FALSE(marked10.rgb == marked30.rgb) << "the step asked for is not marked";
+    EXPECT_FALSE(marked10.rgb == plain10.rgb);
+
+    app->Settings().plot_picture.screen_background = true;
+    const Screenshot screen = Decode(save("screen", 10));
+    const float* bg = app->Settings().background;
+    EXPECT_EQ(std::vector<int>(screen.rgb.begin(), screen.rgb.begin() + 3),
+              (std::vector<int>{static_cast<int>(std::lround(bg[0] * 255)), static_cast<int>(std::lround(bg[1] * 255)),
+                                static_cast<int>(std::lround(bg[2] * 255))}));
+
+    app->Settings().plot_picture.in_mm = true;
+    app->Settings().plot_picture.width_mm = 80;
+    app->Settings().plot_picture.height_mm = 50;
+    const std::string file = save("print", 10);
+    const Screenshot print = Decode(file);
+    EXPECT_EQ(print.width, 945);  // 80 mm at 300 dpi
+    EXPECT_EQ(print.height, 591);
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t at = bytes.find("pHYs");
+    ASSERT_NE(at, std::string::npos) << "no resolution stated";
+    auto u32 = [&](std::size_t i) {
+        return (static_cast<unsigned>(static_cast<unsigned char>(bytes[i])) << 24) |
+               (static_cast<unsigned>(static_cast<unsigned char>(bytes[i + 1])) << 16) |
+               (static_cast<unsigned>(static_cast<unsigned char>(bytes[i + 2])) << 8) |
+               static_cast<unsigned>(static_cast<unsigned char>(bytes[i + 3]));
+    };
+    EXPECT_EQ(u32(at + 4), 11811u);  // pixels per metre: 300 per inch
+    EXPECT_EQ(u32(at + 8), 11811u);
+    EXPECT_EQ(bytes[at + 12], 1);
 }
