@@ -399,6 +399,7 @@ bool Application::SaveChamberFigure() {
     figure.width = std::clamp(settings.figure_width, kFigureMin, kFigureMax);
     figure.height = std::clamp(settings.figure_height, kFigureMin, kFigureMax);
     figure.key = settings.figure_key;
+    figure.caption = settings.figure_caption;
     const std::string what = "Chamber figure of step " + std::to_string(Shown().cursor.step);
     // A target of its own, released once written: a figure may be far larger than the window.
     FrameTarget target;

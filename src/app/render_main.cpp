@@ -59,6 +59,9 @@ int main(int argc, char** argv) {
                    "needs some 2.5 GB of memory");
     cli.add_flag("--labels", options.settings.show_labels_and_axes, "Draw the labels and axes over the chamber");
     cli.add_flag("--key", options.picture.key, "Draw a colour key of the phases right of the chamber");
+    bool caption = false, no_caption = false;
+    cli.add_flag("--caption", caption, "Write the run, step and magma temperature top left (the default with --labels)");
+    cli.add_flag("--no-caption", no_caption, "No caption, also with --labels");
     cli.add_flag("--grid", options.settings.grid, "Draw the pixel grid");
     cli.add_flag("--outline", options.settings.wallrock_outline, "Draw the initial wallrock's outline");
     cli.add_option("--background", background, "Background colour R,G,B (0-255 each; default 32,85,125)");
@@ -112,6 +115,8 @@ int main(int argc, char** argv) {
             return usage_error("--background " + background + ": expected R,G,B with each from 0 to 255");
         for (int i = 0; i < 3; ++i) options.settings.background[i] = static_cast<float>(numbers[static_cast<std::size_t>(i)]) / 255.0f;
     }
+    if (caption && no_caption) return usage_error("--caption and --no-caption exclude each other");
+    options.picture.caption = (caption || options.settings.show_labels_and_axes) && !no_caption;
     options.settings.block_mode = mode == "block";
     comparison.by_step = by == "step";
     std::vector<double> temperatures;

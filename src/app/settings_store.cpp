@@ -64,6 +64,7 @@ void Fields(ViewSettings& s, Visit&& visit) {
     visit("figure_width", s.figure_width);
     visit("figure_height", s.figure_height);
     visit("figure_key", s.figure_key);
+    visit("figure_caption", s.figure_caption);
 }
 
 // A path as the file keeps it: a string when it is UTF-8, else its bytes in hex

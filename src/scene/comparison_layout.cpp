@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "picture_layout.h"
 #include "run.h"
 
 ComparisonLayout LayoutComparison(int width, int height, int count, float key_width, float title_height, float gap) {
@@ -64,13 +65,9 @@ std::vector<KeyEntry> ComparisonKey(const std::vector<const Run*>& runs, const s
 
 ComparisonTitle TitleOf(const Run& run, int step, bool reached, bool by_step, int led_step, double led_celsius) {
     ComparisonTitle title;
-    const VarnokState* state = run.State(step);
-    char text[512];
-    std::snprintf(text, sizeof text, "%s, step %d/%d, %.1f \xC2\xB0" "C",
-                  std::filesystem::path(run.path).filename().string().c_str(), step, run.StepCount(),
-                  state ? state->t_magma : 0.0);
-    title.line = text;
+    title.line = PictureCaption(run, step);
     if (reached) return title;
+    char text[512];
     if (by_step) std::snprintf(text, sizeof text, "no step %d: its last shown", led_step);
     else std::snprintf(text, sizeof text, "never at %.1f \xC2\xB0" "C: its nearest step shown", led_celsius);
     title.note = text;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 
 #include "block_geometry.h"
 #include "phase_colors.h"
@@ -16,6 +18,15 @@ PictureLayout LayoutPicture(int width, int height, float key_width) {
     layout.frame_height = static_cast<float>(height);
     layout.key_left = chamber_part;
     return layout;
+}
+
+std::string PictureCaption(const Run& run, int step) {
+    const VarnokState* state = run.State(step);
+    char text[512];
+    std::snprintf(text, sizeof text, "%s, step %d of %d, %.1f \xC2\xB0" "C",
+                  std::filesystem::path(run.path).filename().string().c_str(), step, run.StepCount(),
+                  state ? state->t_magma : 0.0);
+    return text;
 }
 
 std::vector<KeyEntry> ChamberKey(const Run& run, int step, const PhaseColors& colors) {

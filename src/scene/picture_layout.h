@@ -38,6 +38,10 @@ struct KeyEntry {
 // while it is drawn so). Phases in the workbook's column order.
 std::vector<KeyEntry> ChamberKey(const Run& run, int step, const PhaseColors& colors);
 
+// A figure's caption: the workbook, the step of how many, the magma temperature
+// ("run.xlsx, step 12 of 150, 1032.5 °C").
+std::string PictureCaption(const Run& run, int step);
+
 // Where each key line goes: `line_height` apart from `top`, and in further columns
 // `column_width` apart when the picture's height is used up.
 struct KeyPlace {

@@ -40,6 +40,12 @@ bool DrawChamberPicture(ChamberRenderer& renderer, OffscreenGui& gui, FrameTarge
     gui.Begin(static_cast<float>(picture.width), static_cast<float>(picture.height));
     ImDrawList* list = ImGui::GetWindowDrawList();
     if (settings.show_labels_and_axes) DrawChamberOverlay(list, run, step, settings, frame, gui.LargeFont());
+    if (picture.caption) {
+        ImFont* caption_font = gui.LargeFont() ? gui.LargeFont() : ImGui::GetFont();
+        const glm::vec4 ink = InkOn(settings.background).text;
+        list->AddText(caption_font, caption_font->FontSize, ImVec2(10 * gui.Scale(), 8 * gui.Scale()),
+                      ImGui::ColorConvertFloat4ToU32(ImVec4(ink.r, ink.g, ink.b, ink.a)), PictureCaption(run, step).c_str());
+    }
     if (!key.empty()) {
         const ChamberFrame::Rect area = frame.Area();
         DrawColorKey(list, key, font, layout.key_left, area.top, area.bottom, InkOn(settings.background));

@@ -19,6 +19,7 @@ ChamberDrawOptions ChamberOptionsOf(const ViewSettings& settings, double pulse_t
 struct PictureOptions {
     int width = 1366, height = 768;
     bool key = false;  // a colour key of what is drawn, right of the chamber
+    bool caption = false;  // the run, step and magma temperature, top left (PictureCaption)
     float mass_scale = 1;  // the run's full mass as a share of the picture's full scale
 };
 

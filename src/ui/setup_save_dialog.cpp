@@ -107,6 +107,9 @@ void SetupSaveDialog(ViewContext& view) {
         settings.figure_height = std::clamp(settings.figure_height, kFigureMin, kFigureMax);
         ImGui::Checkbox("Colour key", &settings.figure_key);
         ImGui::SameLine();
+        ImGui::Checkbox("Caption", &settings.figure_caption);
+        if (ImGui::IsItemHovered()) ImGui::SetTooltip("The workbook, step and magma temperature, top left");
+        ImGui::SameLine();
         if (ImGui::Button("Save figure")) view.requests.save_chamber_figure = true;
         SavedNote(view, SavedFrom::Figure);
 

@@ -70,10 +70,11 @@ struct ViewSettings {
     int selected_file = 0;
     char export_name[20] = "";
     int export_kind = 0;
-    // The chamber figure: its size in pixels (0: the chamber's part of the window) and
-    // whether it has a colour key.
+    // The chamber figure: its size in pixels (0: the chamber's part of the window),
+    // whether it has a colour key and a caption.
     int figure_width = 0, figure_height = 0;
     bool figure_key = true;
+    bool figure_caption = true;  // the run, step and magma temperature written on it
 
     // The "Open" browser: its folder (the last one a workbook was opened from), its
     // order, the path typed into it; and the workbooks opened last, newest first.

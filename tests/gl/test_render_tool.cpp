@@ -129,8 +129,9 @@ TEST_F(RenderToolTest, ComparisonHoldsEachRunsOwnPicture) {
     }
 }
 
-// The key's names stay readable on any background: on white, the default dark blue and
-// black, each name's box holds pixels of the text colour the background asks for.
+// The key's names and the caption stay readable on any background: on white, the default
+// dark blue and black, each name's box and the caption's place hold pixels of the text
+// colour the background asks for (the caption's none when it is not asked for).
 TEST(KeyContrast, NamesInTheBackgroundsInk) {
     GLContext gl;
     ASSERT_TRUE(gl.ok()) << "no OpenGL 3.3 context";
@@ -158,17 +159,23 @@ TEST(KeyContrast, NamesInTheBackgroundsInk) {
         FrameTarget target;
         std::vector<KeyLabelBox> labels;
         ASSERT_TRUE(DrawChamberPicture(batch.Renderer(), gui, target, run, batch.Colors(), 30, settings, picture, &labels));
+        const Screenshot bare = ReadBackFramebuffer(target.ResolvedFramebuffer(), picture.width, picture.height);
+        picture.caption = true;
+        ASSERT_TRUE(DrawChamberPicture(batch.Renderer(), gui, target, run, batch.Colors(), 30, settings, picture, &labels));
         const Screenshot shot = ReadBackFramebuffer(target.ResolvedFramebuffer(), picture.width, picture.height);
         ASSERT_GT(labels.size(), 3u);
-        for (std::size_t i = 0; i < labels.size(); ++i) {
+        labels.push_back({10, 8, 300, 30});  // the caption's place
+        auto inked_in = [&](const Screenshot& s, const KeyLabelBox& box) {
             int inked = 0;
-            for (int y = static_cast<int>(labels[i].top); y < static_cast<int>(labels[i].bottom); ++y)
-                for (int x = static_cast<int>(labels[i].left); x < static_cast<int>(labels[i].right); ++x) {
+            for (int y = static_cast<int>(box.top); y < static_cast<int>(box.bottom); ++y)
+                for (int x = static_cast<int>(box.left); x < static_cast<int>(box.right); ++x) {
                     if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) continue;
-                    const unsigned char* p = &shot.rgb[(static_cast<std::size_t>(y) * picture.width + x) * 3];
+                    const unsigned char* p = &s.rgb[(static_cast<std::size_t>(y) * picture.width + x) * 3];
                     inked += std::abs(p[0] - c.ink) < 40 && std::abs(p[1] - c.ink) < 40 && std::abs(p[2] - c.ink) < 40;
                 }
-            EXPECT_GE(inked, 10) << "key entry " << i;
-        }
+            return inked;
+        };
+        EXPECT_EQ(inked_in(bare, labels.back()), 0) << "a caption not asked for";
+        for (std::size_t i = 0; i < labels.size(); ++i) EXPECT_GE(inked_in(shot, labels[i]), 10) << "key entry " << i;
     }
 }
