@@ -22,6 +22,7 @@
 #include "read_back.h"
 #include "run_csv.h"
 #include "run_loader.h"
+#include "export_names.h"
 #include "settings_store.h"
 #include "state_table.h"
 #include "views.h"
@@ -312,6 +313,7 @@ void Application::StartExport(const std::string& name, ExportKind kind, bool com
     int fb_width = 0, fb_height = 0;
     glfwGetFramebufferSize(window, &fb_width, &fb_height);
     comparison_runs.clear();
+    export_figure = false;
     if (comparison) {
         if (last_compared.size() < 2) {
             log.AddLog("\nNot exported: the Compare tab shows fewer than two runs.", Warning);
@@ -321,10 +323,24 @@ void Application::StartExport(const std::string& name, ExportKind kind, bool com
         comparison_figure = ComparisonFigure();
         fb_width = comparison_figure.width;
         fb_height = comparison_figure.height;
+    } else if (!settings.export_window) {
+        // The chamber figure of each step, as varnok-render draws it.
+        export_figure = true;
+        fb_width = ChamberFigure().width;
+        fb_height = ChamberFigure().height;
     }
-    // A movie plays at the animation's pace: one step per timestep.
-    const int fps = std::clamp(static_cast<int>(std::lround(1.0 / settings.timestep)), 1, 60);
-    auto job = std::make_unique<ImageExport>(OutputFolder(), name, ShownRun().StepCount(), kind, fb_width, fb_height, fps);
+    const int count = ShownRun().StepCount();
+    std::vector<int> steps = StepsIn({settings.export_first, settings.export_last, settings.export_stride}, count);
+    if (steps.empty()) {
+        const std::string why = "\nNot exported: no step from " + std::to_string(settings.export_first) + " to " +
+                                std::to_string(settings.export_last > 0 ? settings.export_last : count) + ".";
+        log.AddLog(why, Warning);
+        export_status.note = why.substr(1);
+        export_status.note_severity = Warning;
+        return;
+    }
+    const int fps = std::clamp(settings.export_fps, kFpsMin, kind == ExportKind::Gif ? kGifFpsMax : kFpsMax);
+    auto job = std::make_unique<ImageExport>(OutputFolder(), name, std::move(steps), count, kind, fb_width, fb_height, fps);
     if (!job->Ok()) {
         log.AddLog(job->FolderError(), CriticalError);
         export_status.note = job->FolderError().substr(1);
@@ -347,6 +363,7 @@ void Application::FinishExport() {
     export_job.reset();
     comparison_runs.clear();
     comparison_parts.clear();
+    export_target.reset();  // a figure may be far larger than the window
     // The export showed every step; the step shown before comes back.
     Shown().cursor.step = step_before_export;
     log.AddLog(message.text, static_cast<Severity>(message.severity));
@@ -393,13 +410,21 @@ bool Application::WritePicture(const FrameTarget& picture, const std::string& su
     return written;
 }
 
-bool Application::SaveChamberFigure() {
-    if (!ShownRun().Loaded()) return false;
+PictureOptions Application::ChamberFigure() const {
+    // Unset, the chamber's part of the window with room for the key, as the dialog offers.
+    int width = 0, height = 0;
+    glfwGetWindowSize(window, &width, &height);
     PictureOptions figure;
-    figure.width = std::clamp(settings.figure_width, kFigureMin, kFigureMax);
-    figure.height = std::clamp(settings.figure_height, kFigureMin, kFigureMax);
+    figure.width = std::clamp(settings.figure_width > 0 ? settings.figure_width : width / 2 + 260, kFigureMin, kFigureMax);
+    figure.height = std::clamp(settings.figure_height > 0 ? settings.figure_height : height, kFigureMin, kFigureMax);
     figure.key = settings.figure_key;
     figure.caption = settings.figure_caption;
+    return figure;
+}
+
+bool Application::SaveChamberFigure() {
+    if (!ShownRun().Loaded()) return false;
+    const PictureOptions figure = ChamberFigure();
     const std::string what = "Chamber figure of step " + std::to_string(Shown().cursor.step);
     // A target of its own, released once written: a figure may be far larger than the window.
     FrameTarget target;
@@ -609,6 +634,14 @@ bool Application::Frame() {
         // The comparison of this step, not the window.
         if (!DrawComparisonStep() || !export_job->Capture(comparison_target.ResolvedFramebuffer(), comparison_figure.width,
                                                           comparison_figure.height))
+            over = true;
+    } else if (export_job && export_figure) {
+        // The chamber figure of this step, not the window.
+        const PictureOptions figure = ChamberFigure();
+        if (!export_target) export_target = std::make_unique<FrameTarget>();
+        if (!DrawChamberPicture(renderer, PictureGui(1), *export_target, ShownRun(), colors, export_job->Step(), settings,
+                                figure) ||
+            !export_job->Capture(export_target->ResolvedFramebuffer(), figure.width, figure.height))
             over = true;
     } else if (export_job && !export_job->Capture(target.ResolvedFramebuffer(), fb_width, fb_height)) {
         over = true;

@@ -228,6 +228,11 @@ private:
     int frames_to_draw = 0;
     bool chamber_was_visible = false;
     std::unique_ptr<ImageExport> export_job;
+    // An export of the chamber figure (not the window): each step drawn into its target.
+    bool export_figure = false;
+    std::unique_ptr<FrameTarget> export_target;
+    // The chamber figure as the settings ask for it (their size, else one from the window's).
+    PictureOptions ChamberFigure() const;
     int step_before_export = 1;
     float content_scale = 1;
     static constexpr int kPictureScales = 4;

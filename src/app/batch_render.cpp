@@ -45,14 +45,12 @@ BatchRenderer::Result BatchRenderer::Render(const std::string& workbook, const R
         return result;
     }
     const int steps = static_cast<int>(run.StepCount());
-    const int first = options.steps.first, last = options.steps.last == 0 ? steps : std::min(options.steps.last, steps);
-    if (first > steps) {
-        result.message = "the steps asked for (from " + std::to_string(first) + ") lie beyond the run's last step, " +
-                         std::to_string(steps);
+    const std::vector<int> numbers = StepsIn(options.steps, steps);
+    if (numbers.empty()) {
+        result.message = "the steps asked for (from " + std::to_string(options.steps.first) +
+                         ") lie beyond the run's last step, " + std::to_string(steps);
         return result;
     }
-    std::vector<int> numbers;
-    for (int step = first; step <= last; step += options.steps.stride) numbers.push_back(step);
     auto draw = [&](std::size_t i) {
         return DrawChamberPicture(renderer, *gui, target, run, colors, numbers[i], options.settings, options.picture);
     };
@@ -86,13 +84,12 @@ BatchRenderer::Result BatchRenderer::RenderCompare(const std::vector<std::string
     const int steps = runs[0].StepCount();
     std::vector<int> numbers;
     if (temperatures.empty()) {
-        const int first = options.steps.first, last = options.steps.last == 0 ? steps : std::min(options.steps.last, steps);
-        if (first > steps) {
-            result.message = "the steps asked for (from " + std::to_string(first) +
+        numbers = StepsIn(options.steps, steps);
+        if (numbers.empty()) {
+            result.message = "the steps asked for (from " + std::to_string(options.steps.first) +
                              ") lie beyond the first run's last step, " + std::to_string(steps);
             return result;
         }
-        for (int step = first; step <= last; step += options.steps.stride) numbers.push_back(step);
     } else {
         for (std::size_t i = 0; i < temperatures.size(); ++i) numbers.push_back(static_cast<int>(i) + 1);
     }

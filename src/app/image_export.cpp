@@ -5,9 +5,11 @@
 #include "event_log.h"
 #include "export_names.h"
 
-ImageExport::ImageExport(const std::string& working_directory, const std::string& base, int count, ExportKind k,
-                         int width, int height, int fps)
-    : name(base), folder(ExportFolder(working_directory, base)), kind(k), steps(count), writer(k == ExportKind::Png ? 0 : 1) {
+ImageExport::ImageExport(const std::string& working_directory, const std::string& base, std::vector<int> step_list,
+                         int run_step_count, ExportKind k, int width, int height, int fps)
+    : name(base), folder(ExportFolder(working_directory, base)), kind(k), steps(std::move(step_list)),
+      run_steps(run_step_count), writer(k == ExportKind::Png ? 0 : 1) {
+    if (steps.empty()) steps.push_back(1);
     if (kind != ExportKind::Png) {
         const MovieFormat format = kind == ExportKind::Gif ? MovieFormat::Gif : MovieFormat::Mp4;
         folder = (std::filesystem::path(working_directory) / (base + "." + MovieExtension(format))).string();
@@ -33,21 +35,21 @@ bool ImageExport::TakeRead(bool wait) {
     int step = 0;
     if (!reads.Take(shot, step, wait)) return false;
     if (failed || cancelled) return true;
-    const bool pushed = movie ? movie->Push(std::move(shot)) : writer.Push(ExportFileName(folder, name, step, steps), std::move(shot));
+    const bool pushed = movie ? movie->Push(std::move(shot)) : writer.Push(ExportFileName(folder, name, step, run_steps), std::move(shot));
     if (!pushed) failed = true;
     return true;
 }
 
 bool ImageExport::Capture(unsigned int framebuffer, int width, int height) {
     if (!ok || cancelled || failed) return false;
-    if (next_step <= steps) {
+    if (next < steps.size()) {
         if (reads.Full()) TakeRead(true);
-        reads.Start(framebuffer, width, height, next_step);
-        ++next_step;
+        reads.Start(framebuffer, width, height, steps[next]);
+        ++next;
     }
     while (TakeRead(false)) {
     }
-    if (next_step <= steps) return !failed;
+    if (next < steps.size()) return !failed;
     while (TakeRead(true)) {
     }
     return false;
@@ -65,7 +67,7 @@ ImageExport::Summary ImageExport::Finish() {
     if (movie) {
         const bool complete = movie->Finish(cancelled || failed);
         s.written = movie->Written();
-        s.total = steps;
+        s.total = Total();
         s.cancelled = cancelled && !failed;
         s.folder = folder;
         if (!complete && !s.cancelled) {
@@ -76,7 +78,7 @@ ImageExport::Summary ImageExport::Finish() {
     }
     const ImageWriter::Outcome outcome = writer.Finish();
     s.written = outcome.written;
-    s.total = steps;
+    s.total = Total();
     s.cancelled = cancelled && outcome.failed_path.empty();
     s.folder = folder;
     s.failed_path = outcome.failed_path;

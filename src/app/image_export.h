@@ -4,7 +4,9 @@
 // screen; its pixels are read back while later frames are drawn, and worker threads
 // encode and write them. The job can be cancelled at any time.
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 #include <string>
 
 #include <memory>
@@ -20,16 +22,18 @@ class ImageExport {
 public:
     // Images: creates the folder "<working directory>/<name>_images/". A movie:
     // "<working directory>/<name>.mp4" (or .gif) of frames `width` x `height`, `fps` steps
-    // a second. Ok() says whether it could start (the reason is in FolderError()).
-    ImageExport(const std::string& working_directory, const std::string& name, int steps,
+    // a second. Ok() says whether it could start (the reason is in FolderError()). It
+    // goes through `steps` in turn (not empty) of a run of `run_steps` (the files' numbers
+    // are as wide as its last).
+    ImageExport(const std::string& working_directory, const std::string& name, std::vector<int> steps, int run_steps,
                 ExportKind kind = ExportKind::Png, int width = 0, int height = 0, int fps = 10);
 
     bool Ok() const { return ok; }
     const std::string& FolderError() const { return folder_error; }
     const std::string& Folder() const { return folder; }
     // The step to draw in this frame.
-    int Step() const { return next_step <= steps ? next_step : steps; }
-    int Total() const { return steps; }
+    int Step() const { return steps[std::min(next, steps.size() - 1)]; }
+    int Total() const { return static_cast<int>(steps.size()); }
     int Written() const { return movie ? movie->Written() : writer.Written(); }
     ExportKind Kind() const { return kind; }
     double ElapsedSeconds() const;
@@ -54,7 +58,9 @@ private:
 
     std::string name, folder, folder_error;
     ExportKind kind;
-    int steps = 0, next_step = 1;
+    std::vector<int> steps;
+    std::size_t next = 0;  // into steps
+    int run_steps = 0;
     bool ok = false, cancelled = false, failed = false;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
     AsyncReadBack reads;

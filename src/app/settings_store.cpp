@@ -61,6 +61,9 @@ void Fields(ViewSettings& s, Visit&& visit) {
     visit("compare_by_step", s.compare_by_step);
     visit("compare_own_scale", s.compare_own_scale);
     visit("export_kind", s.export_kind);
+    visit("export_window", s.export_window);
+    visit("export_stride", s.export_stride);
+    visit("export_fps", s.export_fps);
     visit("figure_width", s.figure_width);
     visit("figure_height", s.figure_height);
     visit("figure_key", s.figure_key);
@@ -101,7 +104,9 @@ bool PathFrom(const json& value, std::string& path) {
 
 bool InRange(const char* name, double v) {
     const std::string n = name;
-    if (n == "timestep") return v >= 0.05 && v <= 1.0;
+    if (n == "timestep") return v >= kTimestepMin && v <= kTimestepMax;
+    if (n == "export_stride") return v >= 1 && v <= 1000000;
+    if (n == "export_fps") return v >= kFpsMin && v <= kFpsMax;
     if (n == "y_axis_tick_choice") return v >= 0 && v <= 2;
     if (n == "theme") return v == 0 || v == 1;
     if (n == "plot_picture_width_mm" || n == "plot_picture_height_mm") return v >= Plot::kPictureMmMin && v <= Plot::kPictureMmMax;

@@ -24,6 +24,14 @@ std::string ExportFileName(const std::string& folder, const std::string& name, i
     return StepPictureName(folder, name, step, std::max(2, StepDigits(last_step)));
 }
 
+std::vector<int> StepsIn(const StepRange& range, int count) {
+    std::vector<int> steps;
+    const int first = std::max(1, range.first), stride = std::max(1, range.stride);
+    const int last = range.last <= 0 ? count : std::min(range.last, count);
+    for (long long step = first; step <= last; step += stride) steps.push_back(static_cast<int>(step));
+    return steps;
+}
+
 bool ParseStepRange(const std::string& text, StepRange& range) {
     // Up to three fields split at ':'; each a whole positive number, B may be empty.
     std::vector<std::string> fields(1);

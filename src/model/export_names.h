@@ -23,6 +23,9 @@ std::string ExportFileName(const std::string& folder, const std::string& name, i
 struct StepRange {
     int first = 1, last = 0, stride = 1;
 };
+// The steps of a run of `count` steps the range takes: from `first` to `last` (0 or past
+// the end: the run's last) every `stride`; none when `first` lies beyond the run.
+std::vector<int> StepsIn(const StepRange& range, int count);
 // Parses "A:B" or "A:B:K" (B may be left out: up to the last step); false, leaving the
 // range as it was, unless 1 <= A <= B and K >= 1.
 bool ParseStepRange(const std::string& text, StepRange& range);

@@ -9,6 +9,49 @@
 #include "export_names.h"
 #include "view_parts.h"
 
+namespace {
+// A whole number typed into a field, held to its range once the field is left.
+void NumberField(const char* label, int& value, int least, int most, float width) {
+    ImGui::SetNextItemWidth(width);
+    ImGui::InputInt(label, &value, 0, 0);
+    if (ImGui::IsItemDeactivatedAfterEdit() || !ImGui::IsItemActive()) value = std::clamp(value, least, most);
+}
+
+// What an export films, which steps and at what pace.
+void ExportChoices(ViewContext& view) {
+    ViewSettings& settings = view.settings;
+    int whole_window = settings.export_window ? 1 : 0;
+    ImGui::RadioButton("Chamber figure", &whole_window, 0);
+    ImGui::SameLine();
+    ImGui::RadioButton("Whole window", &whole_window, 1);
+    settings.export_window = whole_window == 1;
+    const int count = std::max(1, view.run.StepCount());
+    const float field = ImGui::GetFontSize() * 3.5f;
+    ImGui::TextUnformatted("Steps");
+    ImGui::SameLine();
+    NumberField("to", settings.export_first, 1, count, field);
+    ImGui::SameLine();
+    int last = settings.export_last <= 0 ? count : settings.export_last;
+    NumberField("every", last, 1, count, field);
+    settings.export_last = last >= count ? 0 : last;  // the run's last, also of a longer run
+    ImGui::SameLine();
+    NumberField("##stride", settings.export_stride, 1, count, field);
+    const bool movie = settings.export_kind != 0;
+    if (!movie) ImGui::BeginDisabled();
+    const int most = settings.export_kind == 2 ? kGifFpsMax : kFpsMax;
+    ImGui::SetNextItemWidth(ImGui::GetFontSize() * 8);
+    ImGui::SliderInt("frames a second", &settings.export_fps, kFpsMin, most, "%d", ImGuiSliderFlags_AlwaysClamp);
+    settings.export_fps = std::clamp(settings.export_fps, kFpsMin, most);
+    if (!movie) ImGui::EndDisabled();
+    const StepRange range{settings.export_first, settings.export_last, settings.export_stride};
+    const std::size_t taken = StepsIn(range, count).size();
+    if (movie)
+        ImGui::TextDisabled("%zu steps: %.1f s", taken, static_cast<double>(taken) / std::max(1, settings.export_fps));
+    else
+        ImGui::TextDisabled("%zu steps", taken);
+}
+}  // namespace
+
 void SetupSaveDialog(ViewContext& view) {
     ViewSettings& settings = view.settings;
     const ImGuiIO& io = ImGui::GetIO();
@@ -20,7 +63,8 @@ void SetupSaveDialog(ViewContext& view) {
     bool keep_open = true;
     if (ImGui::BeginPopupModal("Setup / Save", &keep_open, ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse)) {
         ImGui::Text("Animation controls");
-        ImGui::SliderFloat("Timestep", &settings.timestep, 0.05f, 1.0f, "%.2f");
+        // Typed (ctrl-click) or dragged, the value stays in the range the settings file takes.
+        ImGui::SliderFloat("Timestep", &settings.timestep, kTimestepMin, kTimestepMax, "%.2f", ImGuiSliderFlags_AlwaysClamp);
         if (ImGui::Button("Reset timestep")) settings.timestep = 0.5f;
 
         ImGui::Dummy(ImVec2(0, 8));
@@ -59,10 +103,10 @@ void SetupSaveDialog(ViewContext& view) {
         if (ImGui::IsItemHovered()) {
             ImGui::BeginTooltip();
             ImGui::PushTextWrapPos(ImGui::GetFontSize() * 35.0f);
-            ImGui::TextUnformatted("Saves a picture of the application window at each step, as the model tab "
-                                   "shows it: as PNG files in the folder <name>_images, or as one movie "
-                                   "<name>.mp4 or <name>.gif at the timestep's pace, in the output folder. "
-                                   "The window shows the progress; Cancel or Escape stops it.");
+            ImGui::TextUnformatted("Saves a picture of each step: the chamber figure (its size, key and caption "
+                                   "below) or the whole window as the model tab shows it; as PNG files in the "
+                                   "folder <name>_images, or as one movie <name>.mp4 or <name>.gif, in the output "
+                                   "folder. The window shows the progress; Cancel or Escape stops it.");
             ImGui::PopTextWrapPos();
             ImGui::EndTooltip();
         }
@@ -72,6 +116,7 @@ void SetupSaveDialog(ViewContext& view) {
         ImGui::RadioButton("MP4 movie", &settings.export_kind, 1);
         ImGui::SameLine();
         ImGui::RadioButton("GIF movie", &settings.export_kind, 2);
+        ExportChoices(view);
         ImGui::Text("Input filename to save");
         ImGui::InputText("##image_fn", settings.export_name, sizeof settings.export_name);
 

@@ -70,6 +70,12 @@ struct ViewSettings {
     int selected_file = 0;
     char export_name[20] = "";
     int export_kind = 0;
+    // What an export films: the chamber figure (figure_* below, as varnok-render draws
+    // it) or the whole window; which steps (first to last, 0: the run's last, every
+    // stride); a movie's frames a second, apart from the animation's timestep.
+    bool export_window = false;
+    int export_first = 1, export_last = 0, export_stride = 1;
+    int export_fps = 10;
     // The chamber figure: its size in pixels (0: the chamber's part of the window),
     // whether it has a colour key and a caption.
     int figure_width = 0, figure_height = 0;
@@ -94,6 +100,11 @@ struct ViewSettings {
 // way of looking at it: the workbooks opened, the folders, the export's name, and the
 // phase colours chosen (each is given back on its own, in its picker).
 void ReturnToDefaults(ViewSettings& settings);
+
+// The animation's seconds per step, one rule for the slider, a typed value and the file.
+constexpr float kTimestepMin = 0.05f, kTimestepMax = 1.0f;
+// A movie's frames a second (a GIF's delays are hundredths of a second: at most 50).
+constexpr int kFpsMin = 1, kFpsMax = 60, kGifFpsMax = 50;
 
 // The sizes a chamber figure may have, in pixels each way.
 constexpr int kFigureMin = 160, kFigureMax = 4096;

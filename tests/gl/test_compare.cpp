@@ -47,6 +47,7 @@ protected:
         app->ShownCursor().step = c.step;
         app->Settings().figure_width = static_cast<int>(c.width + 0.5f);
         app->Settings().figure_height = static_cast<int>(c.height + 0.5f);
+        app->Settings().figure_caption = false;  // the tab titles its chambers apart
         EXPECT_TRUE(app->SaveChamberFigure());
         const std::string name = std::filesystem::path(app->ShownRun().path).stem().string();
         app->ShownCursor().step = kept_step;

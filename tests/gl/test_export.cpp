@@ -61,6 +61,7 @@ std::size_t Differences(const Screenshot& a, const Screenshot& b) {
 // Every step as an image of the model tab at that step, at the window's size, without
 // the progress window over it; one log line and the note at the end.
 TEST_F(ExportTest, WritesOnePngPerStep) {
+    app->Settings().export_window = true;
     app->SelectModelTab();
     for (int i = 0; i < 3; ++i) app->Frame();  // the tab's layout settles in its first frames
     std::size_t mark = app->Log().GetLog().size();
@@ -199,7 +200,9 @@ TEST_F(ExportTest, LargeGuiDrawListsDrawTheirLastShapes) {
 // A movie of every step: one frame per step at the timestep's pace, its note; cancelled,
 // no movie is left; where it cannot be written, which file and why.
 TEST_F(ExportTest, MoviesHoldEveryStepOrNothing) {
-    app->Settings().timestep = 0.25f;  // four steps a second
+    app->Settings().export_window = true;
+    app->Settings().export_fps = 4;
+    app->Settings().timestep = 1;  // the animation's pace is not the movie's
     std::size_t mark = app->Log().GetLog().size();
     app->StartExport("film", ExportKind::Mp4);
     while (app->ExportRunning()) app->Frame();
@@ -295,4 +298,66 @@ TEST_F(ExportTest, OutputFolderTakesEveryFile) {
     app->Settings().output_folder.clear();
     ASSERT_TRUE(app->SaveChamberFigure());
     EXPECT_TRUE(std::filesystem::is_regular_file(dir.File("run_chamber_3.png")));
+}
+
+// What an export films, which steps and at what pace: the chamber figure of each step
+// taken (as "Save figure" draws it), or the whole window; from, to and every as chosen,
+// at the frame rate chosen whatever the animation's timestep.
+TEST_F(ExportTest, ChosenStepsPaceAndPicture) {
+    app->Settings().figure_width = 400;
+    app->Settings().figure_height = 300;
+    app->Settings().timestep = 0.05f;
+    const struct {
+        const char* name;
+        ExportKind kind;
+        int first, last, stride, fps;
+        std::vector<int> steps;
+    } cases[] = {
+        {"all", ExportKind::Png, 1, 0, 1, 10, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+        {"strided", ExportKind::Png, 2, 11, 3, 10, {2, 5, 8, 11}},
+        {"tail", ExportKind::Png, 10, 0, 5, 10, {10}},
+        {"slow", ExportKind::Mp4, 3, 9, 2, 1, {3, 5, 7, 9}},
+        {"fast", ExportKind::Mp4, 1, 0, 1, 60, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+        {"gif", ExportKind::Gif, 1, 6, 1, 60, {1, 2, 3, 4, 5, 6}},  // a GIF plays at most 50 a second
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        app->Settings().export_first = c.first;
+        app->Settings().export_last = c.last;
+        app->Settings().export_stride = c.stride;
+        app->Settings().export_fps = c.fps;
+        app->StartExport(c.name, c.kind);
+        ASSERT_TRUE(app->ExportRunning());
+        app->Frame();
+        EXPECT_EQ(app->Status().total, static_cast<int>(c.steps.size()));
+        while (app->ExportRunning()) app->Frame();
+        if (c.kind == ExportKind::Png) {
+            std::vector<int> written;
+            for (int step = 1; step <= 12; ++step)
+                if (std::filesystem::exists(Image(c.name, step))) written.push_back(step);
+            EXPECT_EQ(written, c.steps);
+            continue;
+        }
+        const std::string file = dir.File(std::string(c.name) + (c.kind == ExportKind::Gif ? ".gif" : ".mp4"));
+        std::FILE* probe = popen(("ffprobe -v error -select_streams v:0 -count_frames -show_entries "
+                                  "stream=nb_read_frames,r_frame_rate,width,height -of csv=p=0 '" + file + "'")
+                                     .c_str(),
+                                 "r");
+        ASSERT_NE(probe, nullptr);
+        char line[128] = "";
+        ASSERT_NE(std::fgets(line, sizeof line, probe), nullptr);
+        pclose(probe);
+        const int fps = c.kind == ExportKind::Gif ? 50 : c.fps;
+        EXPECT_EQ(std::string(line), "400,300," + std::to_string(fps) + "/1," + std::to_string(c.steps.size()) + "\n");
+    }
+    // A step's image is that step's chamber figure.
+    app->ShownCursor().step = 8;
+    ASSERT_TRUE(app->SaveChamberFigure());
+    EXPECT_EQ(Differences(Decode(dir.File("run_chamber_8.png")), Decode(Image("strided", 8))), 0u);
+    // No step in the range: said, nothing started.
+    app->Settings().export_first = 13;
+    app->Settings().export_last = 0;
+    app->StartExport("none");
+    EXPECT_FALSE(app->ExportRunning());
+    EXPECT_EQ(app->Status().note, "Not exported: no step from 13 to 12.");
 }

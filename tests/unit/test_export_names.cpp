@@ -144,3 +144,17 @@ TEST(ExportNames, ParseTemperaturesTable) {
         EXPECT_EQ(out, c.ok ? c.values : std::vector<double>{-1}) << c.text;
     }
 }
+
+// The steps an export or a render takes from a range: every stride from the first to the
+// last (0 or past the end: the run's last), none when the first lies beyond.
+TEST(ExportNames, StepsInARange) {
+    const struct {
+        StepRange range;
+        int count;
+        std::vector<int> steps;
+    } cases[] = {{{1, 0, 1}, 4, {1, 2, 3, 4}}, {{2, 9, 3}, 12, {2, 5, 8}}, {{3, 99, 4}, 10, {3, 7}},
+                 {{5, 5, 1}, 9, {5}},          {{7, 0, 2}, 6, {}},         {{6, 2, 1}, 9, {}},
+                 {{1, 0, 1000000000}, 3, {1}}, {{0, 2, 0}, 5, {1, 2}}};
+    for (const auto& c : cases)
+        EXPECT_EQ(StepsIn(c.range, c.count), c.steps) << c.range.first << ":" << c.range.last << ":" << c.range.stride;
+}
