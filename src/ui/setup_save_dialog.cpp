@@ -20,13 +20,21 @@ void NumberField(const char* label, int& value, int least, int most, float width
 // What an export films, which steps and at what pace.
 void ExportChoices(ViewContext& view) {
     ViewSettings& settings = view.settings;
+    const int count = std::max(1, view.run.StepCount());
+    const float field = ImGui::GetFontSize() * 3.2f;
     int whole_window = settings.export_window ? 1 : 0;
     ImGui::RadioButton("Chamber figure", &whole_window, 0);
     ImGui::SameLine();
     ImGui::RadioButton("Whole window", &whole_window, 1);
     settings.export_window = whole_window == 1;
-    const int count = std::max(1, view.run.StepCount());
-    const float field = ImGui::GetFontSize() * 3.5f;
+    const bool movie = settings.export_kind != 0;
+    const int most = settings.export_kind == 2 ? kGifFpsMax : kFpsMax;
+    ImGui::SameLine();
+    if (!movie) ImGui::BeginDisabled();
+    NumberField("fps", settings.export_fps, kFpsMin, most, field);
+    if (!movie) ImGui::EndDisabled();
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+        ImGui::SetTooltip("A movie's frames a second, %d to %d, whatever the animation's timestep", kFpsMin, most);
     ImGui::TextUnformatted("Steps");
     ImGui::SameLine();
     NumberField("to", settings.export_first, 1, count, field);
@@ -36,19 +44,12 @@ void ExportChoices(ViewContext& view) {
     settings.export_last = last >= count ? 0 : last;  // the run's last, also of a longer run
     ImGui::SameLine();
     NumberField("##stride", settings.export_stride, 1, count, field);
-    const bool movie = settings.export_kind != 0;
-    if (!movie) ImGui::BeginDisabled();
-    const int most = settings.export_kind == 2 ? kGifFpsMax : kFpsMax;
-    ImGui::SetNextItemWidth(ImGui::GetFontSize() * 8);
-    ImGui::SliderInt("frames a second", &settings.export_fps, kFpsMin, most, "%d", ImGuiSliderFlags_AlwaysClamp);
-    settings.export_fps = std::clamp(settings.export_fps, kFpsMin, most);
-    if (!movie) ImGui::EndDisabled();
-    const StepRange range{settings.export_first, settings.export_last, settings.export_stride};
-    const std::size_t taken = StepsIn(range, count).size();
-    if (movie)
-        ImGui::TextDisabled("%zu steps: %.1f s", taken, static_cast<double>(taken) / std::max(1, settings.export_fps));
-    else
-        ImGui::TextDisabled("%zu steps", taken);
+    const std::size_t taken = StepsIn({settings.export_first, settings.export_last, settings.export_stride}, count).size();
+    ImGui::SameLine();
+    if (movie) ImGui::TextDisabled("%.1f s", static_cast<double>(taken) / std::max(1, settings.export_fps));
+    else ImGui::TextDisabled("%zu", taken);
+    if (ImGui::IsItemHovered())
+        ImGui::SetTooltip(movie ? "How long the movie plays" : "How many images are written");
 }
 }  // namespace
 
@@ -57,22 +58,21 @@ void SetupSaveDialog(ViewContext& view) {
     const ImGuiIO& io = ImGui::GetIO();
     // As tall as its content, up to the window's height; it scrolls beyond.
     const float dialog_y = io.DisplaySize.y < 900 ? 0.0f : io.DisplaySize.y * 0.5f - 420.0f;
-    ImGui::SetNextWindowSize(ImVec2(400, 0), ImGuiCond_Always);
-    ImGui::SetNextWindowSizeConstraints(ImVec2(400, 0), ImVec2(400, io.DisplaySize.y - dialog_y));
-    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.75f - 200.0f, dialog_y), ImGuiCond_Always);
+    ImGui::SetNextWindowSize(ImVec2(440, 0), ImGuiCond_Always);
+    ImGui::SetNextWindowSizeConstraints(ImVec2(440, 0), ImVec2(440, io.DisplaySize.y - dialog_y));
+    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.75f - 220.0f, dialog_y), ImGuiCond_Always);
     bool keep_open = true;
     if (ImGui::BeginPopupModal("Setup / Save", &keep_open, ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse)) {
         ImGui::Text("Animation controls");
         // Typed (ctrl-click) or dragged, the value stays in the range the settings file takes.
+        ImGui::SetNextItemWidth(ImGui::GetFontSize() * 9);
         ImGui::SliderFloat("Timestep", &settings.timestep, kTimestepMin, kTimestepMax, "%.2f", ImGuiSliderFlags_AlwaysClamp);
+        ImGui::SameLine();
         if (ImGui::Button("Reset timestep")) settings.timestep = 0.5f;
 
-        ImGui::Dummy(ImVec2(0, 8));
         ImGui::Text("Label options");
         ImGui::Checkbox("Show subsystem labels", &settings.show_subsystem_labels);
-        ImGui::Separator();
         ImGui::Checkbox("Show subsystem wt%s", &settings.show_subsystem_wt);
-        ImGui::Separator();
         ImGui::Checkbox("Show subsystem temperatures", &settings.show_subsystem_temperatures);
         ImGui::Separator();
 
@@ -96,42 +96,6 @@ void SetupSaveDialog(ViewContext& view) {
         ImGui::Checkbox("Wallrock labels", &settings.show_wallrock_labels);
         ImGui::Separator();
 
-        ImGui::Dummy(ImVec2(0, 8));
-        ImGui::Text("Save to images");
-        ImGui::SameLine();
-        ImGui::TextDisabled("(?)");
-        if (ImGui::IsItemHovered()) {
-            ImGui::BeginTooltip();
-            ImGui::PushTextWrapPos(ImGui::GetFontSize() * 35.0f);
-            ImGui::TextUnformatted("Saves a picture of each step: the chamber figure (its size, key and caption "
-                                   "below) or the whole window as the model tab shows it; as PNG files in the "
-                                   "folder <name>_images, or as one movie <name>.mp4 or <name>.gif, in the output "
-                                   "folder. The window shows the progress; Cancel or Escape stops it.");
-            ImGui::PopTextWrapPos();
-            ImGui::EndTooltip();
-        }
-        ImGui::Separator();
-        ImGui::RadioButton("PNG images", &settings.export_kind, 0);
-        ImGui::SameLine();
-        ImGui::RadioButton("MP4 movie", &settings.export_kind, 1);
-        ImGui::SameLine();
-        ImGui::RadioButton("GIF movie", &settings.export_kind, 2);
-        ExportChoices(view);
-        ImGui::Text("Input filename to save");
-        ImGui::InputText("##image_fn", settings.export_name, sizeof settings.export_name);
-
-        const std::string entered = settings.export_name;
-        std::string checked = entered;
-        if (!entered.empty() && CheckString(checked)) {
-            if (ImGui::Button("Save")) {
-                view.requests.export_name = entered;
-                ImGui::CloseCurrentPopup();
-            }
-        } else {
-            ImGui::TextWrapped("(%s not permitted)", ILLEGAL_CHARS);
-        }
-
-        ImGui::Dummy(ImVec2(0, 8));
         ImGui::Text("Chamber figure");
         ImGui::SameLine();
         ImGui::TextDisabled("(?)");
@@ -154,9 +118,45 @@ void SetupSaveDialog(ViewContext& view) {
         ImGui::SameLine();
         ImGui::Checkbox("Caption", &settings.figure_caption);
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("The workbook, step and magma temperature, top left");
-        ImGui::SameLine();
+        // On a line of its own: the note of the file saved fits beside it, and nothing below moves.
         if (ImGui::Button("Save figure")) view.requests.save_chamber_figure = true;
         SavedNote(view, SavedFrom::Figure);
+
+        ImGui::Dummy(ImVec2(0, 8));
+        ImGui::Text("Save to images");
+        ImGui::SameLine();
+        ImGui::TextDisabled("(?)");
+        if (ImGui::IsItemHovered()) {
+            ImGui::BeginTooltip();
+            ImGui::PushTextWrapPos(ImGui::GetFontSize() * 35.0f);
+            ImGui::TextUnformatted("Saves a picture of each step: the chamber figure (its size, key and caption "
+                                   "above) or the whole window as the model tab shows it; as PNG files in the "
+                                   "folder <name>_images, or as one movie <name>.mp4 or <name>.gif, in the output "
+                                   "folder. The window shows the progress; Cancel or Escape stops it.");
+            ImGui::PopTextWrapPos();
+            ImGui::EndTooltip();
+        }
+        ImGui::Separator();
+        ImGui::RadioButton("PNG images", &settings.export_kind, 0);
+        ImGui::SameLine();
+        ImGui::RadioButton("MP4 movie", &settings.export_kind, 1);
+        ImGui::SameLine();
+        ImGui::RadioButton("GIF movie", &settings.export_kind, 2);
+        ExportChoices(view);
+        ImGui::Text("Input filename to save");
+        ImGui::SetNextItemWidth(ImGui::GetFontSize() * 12);
+        ImGui::InputText("##image_fn", settings.export_name, sizeof settings.export_name);
+        const std::string entered = settings.export_name;
+        std::string checked = entered;
+        const bool usable = !entered.empty() && CheckString(checked);
+        ImGui::SameLine();
+        if (!usable) ImGui::BeginDisabled();
+        if (ImGui::Button("Save")) {
+            view.requests.export_name = entered;
+            ImGui::CloseCurrentPopup();
+        }
+        if (!usable) ImGui::EndDisabled();
+        if (!usable) ImGui::TextWrapped("(%s not permitted)", ILLEGAL_CHARS);
 
         ImGui::Dummy(ImVec2(0, 8));
         ImGui::Text("Output folder");

@@ -15,11 +15,11 @@ region $middle "$WORK/before.png"
 region $dialog "$WORK/no_dialog.png"
 click 67 56     # Setup/Save
 wait_region $dialog "$WORK/dialog.png" differs "$WORK/no_dialog.png" || fail "Setup/Save did not open"
-click 960 567   # the name field
+click 910 701   # the name field
 press ctrl a
 press BackSpace
 xdotool type "long"
-click 852 598   # Save
+click 1083 701   # Save
 away
 wait_file "$WORK/long_images/long_003.png"
 region $middle "$WORK/progress1.png"

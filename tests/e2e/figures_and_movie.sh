@@ -13,7 +13,7 @@ region $dialog "$WORK/no_dialog.png"
 click 60 55                        # Setup/Save
 wait_region $dialog "$WORK/dialog.png" differs "$WORK/no_dialog.png" || fail "Setup/Save did not open"
 [ -n "${SHOTS:-}" ] && screenshot "$SHOTS/dialog.png"
-click 1005 697                     # "Save figure" (1366 / 2 + 260 = 943 x 768, with a key)
+click 860 517                      # "Save figure" (1366 / 2 + 260 = 943 x 768, with a key)
 wait_log "Chamber figure of step 40 saved as"
 [ "$(identify -format '%w %h' "$WORK/run_chamber_40.png" 2>/dev/null)" = "943 768" ] || fail "no 943x768 figure: $(ls "$WORK")"
 (cd "$WORK" && env -u DISPLAY ASAN_OPTIONS=detect_leaks=0 "$BUILD/varnok-render" --quiet --steps 40:40 --size 943x768 \
@@ -21,17 +21,17 @@ wait_log "Chamber figure of step 40 saved as"
 [ "$(compare -metric AE "$WORK/run_chamber_40.png" "$WORK/tool/run_40.png" null: 2>&1)" = "0" ] ||
   fail "the figure differs from varnok-render's picture in $(compare -metric AE "$WORK/run_chamber_40.png" "$WORK/tool/run_40.png" null: 2>&1) pixels"
 
-# A movie of every step, at the timestep's pace (0.5 s: 2 frames a second).
-click 1046 520                     # "MP4 movie"
-click 960 567                      # the name field
+# A movie of the chamber figure at every step, 10 frames a second whatever the timestep.
+click 1020 587                     # "MP4 movie"
+click 910 701                      # the name field
 xdotool type --delay 60 "film"
 press Return
-click 840 598                      # Save
+click 1083 701                     # Save
 wait_log "Movie saved: 40 frames in" 30
 probe() { ffprobe -v error -select_streams v:0 -show_entries "stream=$1" -of default=noprint_wrappers=1:nokey=1 "$WORK/film.mp4"; }
 [ "$(probe nb_frames)" = "40" ] || fail "movie frames $(probe nb_frames)"
-[ "$(probe width)x$(probe height)" = "1366x768" ] || fail "movie size $(probe width)x$(probe height)"
-[ "$(probe r_frame_rate)" = "2/1" ] || fail "movie rate $(probe r_frame_rate)"
+[ "$(probe width)x$(probe height)" = "942x768" ] || fail "movie size $(probe width)x$(probe height)"
+[ "$(probe r_frame_rate)" = "10/1" ] || fail "movie rate $(probe r_frame_rate)"
 press Escape                       # the note goes
 
 # The melt composition plot alone, at twice its size on screen.

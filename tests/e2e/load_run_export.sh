@@ -35,16 +35,17 @@ away
 region $dialog "$WORK/no_dialog.png"
 click 67 56     # Setup/Save
 wait_region $dialog "$WORK/dialog.png" differs "$WORK/no_dialog.png" || fail "Setup/Save did not open"
-click 960 567
+click 1060 617  # "Whole window": the images are the window's
+click 910 701
 xdotool type "a/b"
-click 852 598   # where Save would be
+click 1083 701   # where Save would be
 still_running 0.5
 [ -e "$WORK/a" ] && fail "a name with / was saved"
-click 960 567
+click 910 701
 press ctrl a
 press BackSpace
 xdotool type "run1"
-click 852 598   # Save
+click 1083 701   # Save
 wait_log "Images saved: 4 images" 10
 count=$(ls "$WORK/run1_images" | wc -l)
 [ "$count" -eq 4 ] || fail "expected 4 images, found $count: $(ls "$WORK/run1_images")"
@@ -66,7 +67,7 @@ away
 region $dialog "$WORK/no_dialog.png"
 click 67 56     # Setup/Save
 wait_region $dialog "$WORK/dialog.png" differs "$WORK/no_dialog.png" || fail "Setup/Save did not open again"
-click 960 567   # the name field
+click 910 701   # the name field
 press Escape
 still_running 0.5
 press Escape
