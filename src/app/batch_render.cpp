@@ -1,5 +1,7 @@
 #include "batch_render.h"
 
+#include "vector_writer.h"
+
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -54,7 +56,14 @@ BatchRenderer::Result BatchRenderer::Render(const std::string& workbook, const R
     auto draw = [&](std::size_t i) {
         return DrawChamberPicture(renderer, *gui, target, run, colors, numbers[i], options.settings, options.picture);
     };
-    WriteFrames(name, name + "_render", numbers, StepDigits(steps), options, draw, progress, result);
+    if (options.png || options.mp4 || options.gif)
+        WriteFrames(name, name + "_render", numbers, StepDigits(steps), options, draw, progress, result);
+    else
+        result.ok = true;
+    if (result.ok && (options.svg || options.pdf)) {
+        result.out_dir = options.out_dir.empty() ? name + "_render" : options.out_dir;
+        WriteVectors(name, numbers, StepDigits(steps), run, options, result);
+    }
     return result;
 }
 
@@ -116,6 +125,41 @@ BatchRenderer::Result BatchRenderer::RenderCompare(const std::vector<std::string
                 result);
     renderer.Show(nullptr);
     return result;
+}
+
+void BatchRenderer::WriteVectors(const std::string& name, const std::vector<int>& numbers, int digits, const Run& run,
+                                 const RenderOptions& options, Result& result) {
+    std::error_code ec;
+    std::filesystem::create_directories(result.out_dir, ec);
+    if (ec || !std::filesystem::is_directory(result.out_dir)) {
+        result.ok = false;
+        result.message = "the folder " + result.out_dir + " could not be created" + (ec ? " (" + ec.message() + ")" : "");
+        return;
+    }
+    ChamberShapes shapes(run, colors);
+    const bool counted = result.pictures > 0;  // the raster pictures counted the steps already
+    for (int step : numbers) {
+        if (stop && stop()) {
+            result.ok = false;
+            result.stopped = true;
+            result.message = "stopped; the unfinished files were removed";
+            return;
+        }
+        const Figure figure = ChamberFigureShapes(*gui, shapes, run, colors, step, options.settings, options.picture);
+        for (VectorFormat format : {VectorFormat::Svg, VectorFormat::Pdf}) {
+            if (!(format == VectorFormat::Svg ? options.svg : options.pdf)) continue;
+            const std::string path = std::filesystem::path(StepPictureName(result.out_dir, name, step, digits))
+                                         .replace_extension(VectorExtension(format))
+                                         .string();
+            std::string why;
+            if (!WriteFigure(path, figure, format, &why)) {
+                result.ok = false;
+                result.message = "the file " + path + " could not be written (" + why + ")";
+                return;
+            }
+        }
+        if (!counted) ++result.pictures;
+    }
 }
 
 void BatchRenderer::WriteFrames(const std::string& name, const std::string& default_dir, const std::vector<int>& numbers,

@@ -10,6 +10,7 @@
 #include "chamber_picture.h"
 #include "comparison_picture.h"
 #include "chamber_renderer.h"
+#include "chamber_shapes.h"
 #include "export_names.h"
 #include "frame_target.h"
 #include "offscreen_gui.h"
@@ -23,6 +24,7 @@ struct RenderOptions {
     ViewSettings settings;     // mode, grid, outline, labels and axes, background
     PictureOptions picture;
     bool png = true, mp4 = false, gif = false;
+    bool svg = false, pdf = false;  // each step as a vector figure too
     int fps = 10;
 };
 
@@ -63,6 +65,9 @@ public:
     PhaseColors& Colors() { return colors; }
 
 private:
+    // Writes each step's figure as SVG and PDF files as the options ask, beside the pictures.
+    void WriteVectors(const std::string& name, const std::vector<int>& numbers, int digits, const Run& run,
+                      const RenderOptions& options, Result& result);
     // Draws each frame with `draw(i)` into the target and writes it as the options ask,
     // named by numbers[i]; the result says how it went.
     void WriteFrames(const std::string& name, const std::string& default_dir, const std::vector<int>& numbers, int digits,

@@ -67,8 +67,9 @@ int main(int argc, char** argv) {
     cli.add_option("--background", background, "Background colour R,G,B (0-255 each; default 32,85,125)");
     // One value each time (a list comma-separated, or the option repeated), so that
     // workbooks may follow it.
-    cli.add_option("--format", formats, "png, mp4 or gif; a list comma-separated or the option repeated (default png)")
-        ->check(CLI::IsMember({"png", "mp4", "gif"}))
+    cli.add_option("--format", formats,
+                   "png, mp4, gif, svg or pdf; a list comma-separated or the option repeated (default png)")
+        ->check(CLI::IsMember({"png", "mp4", "gif", "svg", "pdf"}))
         ->delimiter(',')
         ->allow_extra_args(false)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
@@ -132,7 +133,9 @@ int main(int argc, char** argv) {
     }
     if (!formats.empty()) {
         options.png = options.mp4 = options.gif = false;
-        for (const std::string& f : formats) (f == "png" ? options.png : f == "mp4" ? options.mp4 : options.gif) = true;
+        for (const std::string& f : formats)
+            (f == "png" ? options.png : f == "mp4" ? options.mp4 : f == "gif" ? options.gif : f == "svg" ? options.svg : options.pdf) = true;
+        if (compare && (options.svg || options.pdf)) return usage_error("--compare writes png, mp4 or gif, not svg or pdf");
     }
     // A GIF's frame delay is counted in hundredths of a second, and players slow down
     // delays under two: faster GIFs would play slower.

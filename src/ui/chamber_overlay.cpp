@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "canvas.h"
 #include "chamber_frame.h"
 #include "chamber_labels.h"
 #include "chamber_overlay.h"
@@ -17,18 +18,19 @@ ImU32 U32(const glm::vec4& c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r
 
 bool Finite(float v) { return std::isfinite(v); }
 
-void Line(ImDrawList* list, const AxisLine& l, ImU32 colour) {
-    list->AddLine(ImVec2(l.x0, l.y0), ImVec2(l.x1, l.y1), colour, 1.0f);
+void Line(Canvas& canvas, const AxisLine& l, ImU32 colour) {
+    canvas.Line(ImVec2(l.x0, l.y0), ImVec2(l.x1, l.y1), colour, 1.0f);
 }
 }  // namespace
 
 void ChamberOverlay(const ViewContext& view) {
     const ImVec2 size = ImGui::GetWindowSize();
-    DrawChamberOverlay(ImGui::GetWindowDrawList(), view.run, view.cursor.step, view.settings,
+    DrawListCanvas canvas(ImGui::GetWindowDrawList());
+    DrawChamberOverlay(canvas, view.run, view.cursor.step, view.settings,
                        ChamberFrame(size.x, size.y), view.large_font);
 }
 
-void DrawChamberOverlay(ImDrawList* list, const Run& run, int current_step, const ViewSettings& settings,
+void DrawChamberOverlay(Canvas& canvas, const Run& run, int current_step, const ViewSettings& settings,
                         const ChamberFrame& frame, ImFont* large_font) {
     const VarnokState* state = run.State(current_step);
     if (!state) return;
@@ -39,7 +41,7 @@ void DrawChamberOverlay(ImDrawList* list, const Run& run, int current_step, cons
     ImFont* label_font = large_font ? large_font : ImGui::GetFont();
     auto text = [&](ImFont* font, float x, float y, ImU32 colour, const std::string& t) {
         // A position that is not a number has nowhere to go.
-        if (Finite(x) && Finite(y)) list->AddText(font, font->FontSize, ImVec2(x, y), colour, t.c_str());
+        if (Finite(x) && Finite(y)) canvas.Text(font, font->FontSize, ImVec2(x, y), colour, t.c_str());
     };
     ImFont* small_font = ImGui::GetFont();
     const Ink ink = InkOn(settings.background);
@@ -47,13 +49,13 @@ void DrawChamberOverlay(ImDrawList* list, const Run& run, int current_step, cons
 
     if (settings.show_y_axis) {
         const MassAxis axis = LayoutMassAxis(M, YAxisTick(settings), H, cx);
-        for (const AxisLine& l : axis.lines) Line(list, l, fore);
+        for (const AxisLine& l : axis.lines) Line(canvas, l, fore);
         for (const AxisText& t : axis.texts) text(small_font, t.x, t.y, fore, t.text);
     }
     if (settings.show_x_axis_bottom)
-        for (const AxisLine& l : LayoutFractionAxis(W, H, false)) Line(list, l, fore);
+        for (const AxisLine& l : LayoutFractionAxis(W, H, false)) Line(canvas, l, fore);
     if (settings.show_x_axis_top)
-        for (const AxisLine& l : LayoutFractionAxis(W, H, true)) Line(list, l, fore);
+        for (const AxisLine& l : LayoutFractionAxis(W, H, true)) Line(canvas, l, fore);
 
     // The labels, placed so that none overlaps another, the fluid disc or the controls.
     ChamberLabelOptions options;
@@ -80,7 +82,7 @@ void DrawChamberOverlay(ImDrawList* list, const Run& run, int current_step, cons
         return std::make_pair(extent.x, extent.y);
     };
     for (const ChamberLabel& l : LayoutChamberLabels(run, current_step, options, frame, measure)) {
-        if (l.backing) list->AddRectFilled(ImVec2(l.x, l.y), ImVec2(l.x + l.width, l.y + l.height), U32(ink.backing));
+        if (l.backing) canvas.FilledRect(ImVec2(l.x, l.y), ImVec2(l.x + l.width, l.y + l.height), U32(ink.backing));
         const ImU32 colour = l.colour == LabelColour::WarmRecharge   ? U32(ink.warm)
                              : l.colour == LabelColour::CoolRecharge ? U32(ink.cool)
                                                                      : fore;
@@ -117,17 +119,17 @@ std::vector<KeyLabelBox> ColorKeyLabels(const std::vector<KeyEntry>& key, ImFont
     return boxes;
 }
 
-void DrawColorKey(ImDrawList* list, const std::vector<KeyEntry>& key, ImFont* font, float left, float top,
+void DrawColorKey(Canvas& canvas, const std::vector<KeyEntry>& key, ImFont* font, float left, float top,
                   float bottom, const Ink& ink) {
     const float swatch = font->FontSize;
     const std::vector<KeyLabelBox> labels = ColorKeyLabels(key, font, left, top, bottom);
     for (std::size_t i = 0; i < key.size(); ++i) {
         const KeyEntry& entry = key[i];
-        list->AddText(font, font->FontSize, ImVec2(labels[i].left, labels[i].top), U32(ink.text), entry.label.c_str());
+        canvas.Text(font, font->FontSize, ImVec2(labels[i].left, labels[i].top), U32(ink.text), entry.label.c_str());
         if (entry.heading) continue;
         const glm::vec4& c = entry.colour;
         const ImVec2 a(labels[i].left - swatch - 8, labels[i].top + 2), b(a.x + swatch, a.y + swatch);
-        list->AddRectFilled(a, b, ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, 1.0f)));
-        list->AddRect(a, b, U32(ink.frame));
+        canvas.FilledRect(a, b, ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, 1.0f)));
+        canvas.Rect(a, b, U32(ink.frame));
     }
 }

@@ -11,11 +11,11 @@
 #include "run.h"
 #include "view_settings.h"
 
-struct ImDrawList;
+class Canvas;
 struct ImFont;
 
 // In the frame's window pixels; `large_font` (null: the current font) for the labels.
-void DrawChamberOverlay(ImDrawList* list, const Run& run, int step, const ViewSettings& settings,
+void DrawChamberOverlay(Canvas& canvas, const Run& run, int step, const ViewSettings& settings,
                         const ChamberFrame& frame, ImFont* large_font);
 
 // The key's width in pixels in `font`, placed from `top` to `bottom`: per column a
@@ -29,5 +29,5 @@ std::vector<KeyLabelBox> ColorKeyLabels(const std::vector<KeyEntry>& key, ImFont
                                         float bottom);
 // Draws the key from (left, top) down, in further columns past `bottom`, its names in the
 // ink of the background it is drawn on.
-void DrawColorKey(ImDrawList* list, const std::vector<KeyEntry>& key, ImFont* font, float left, float top,
+void DrawColorKey(Canvas& canvas, const std::vector<KeyEntry>& key, ImFont* font, float left, float top,
                   float bottom, const Ink& ink);

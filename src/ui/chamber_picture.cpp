@@ -1,5 +1,7 @@
 #include "chamber_picture.h"
 
+#include "canvas.h"
+
 #include <imgui.h>
 
 #include "chamber_overlay.h"
@@ -14,42 +16,82 @@ ChamberDrawOptions ChamberOptionsOf(const ViewSettings& settings, double pulse_t
     return options;
 }
 
+namespace {
+// The labels and axes, the key and the caption over a picture's chamber.
+void DrawPictureText(Canvas& canvas, OffscreenGui& gui, const Run& run, int step, const ViewSettings& settings,
+                     const PictureOptions& picture, const ChamberFrame& frame, float key_left,
+                     const std::vector<KeyEntry>& key) {
+    if (settings.show_labels_and_axes) DrawChamberOverlay(canvas, run, step, settings, frame, gui.LargeFont());
+    if (!key.empty()) {
+        const ChamberFrame::Rect area = frame.Area();
+        DrawColorKey(canvas, key, gui.Font(), key_left, area.top, area.bottom, InkOn(settings.background));
+    }
+    if (picture.caption) {
+        ImFont* caption_font = gui.LargeFont() ? gui.LargeFont() : ImGui::GetFont();
+        const glm::vec4 ink = InkOn(settings.background).text;
+        canvas.Text(caption_font, caption_font->FontSize, ImVec2(10 * gui.Scale(), 8 * gui.Scale()),
+                    ImGui::ColorConvertFloat4ToU32(ImVec4(ink.r, ink.g, ink.b, ink.a)), PictureCaption(run, step).c_str());
+    }
+}
+
+// The picture's key and where the chamber stands in it.
+struct PicturePlan {
+    std::vector<KeyEntry> key;
+    PictureLayout layout;
+    ChamberFrame frame;
+};
+PicturePlan PlanPicture(OffscreenGui& gui, const Run& run, const PhaseColors& colors, int step,
+                        const PictureOptions& picture) {
+    PicturePlan plan;
+    float key_width = 0;
+    ImFont* font = gui.Font();
+    if (picture.key && font) {
+        plan.key = ChamberKey(run, step, colors);
+        // The key stands beside the chamber, from its top to its floor.
+        const ChamberFrame::Rect area = ChamberFrame(1.0f, static_cast<float>(picture.height)).Area();
+        key_width = ColorKeyWidth(plan.key, font, area.top, area.bottom);
+    }
+    plan.layout = LayoutPicture(picture.width, picture.height, key_width);
+    // Only the picture's part of the chamber frame's window is drawn.
+    plan.frame = ChamberFrame(plan.layout.frame_width, plan.layout.frame_height, static_cast<float>(picture.width),
+                              picture.mass_scale);
+    return plan;
+}
+}  // namespace
+
+Figure ChamberFigureShapes(OffscreenGui& gui, ChamberShapes& shapes, const Run& run, const PhaseColors& colors, int step,
+                           const ViewSettings& settings, const PictureOptions& picture) {
+    Figure figure;
+    figure.width = picture.width;
+    figure.height = picture.height;
+    figure.background = glm::vec4(settings.background[0], settings.background[1], settings.background[2], 1);
+    const PicturePlan plan = PlanPicture(gui, run, colors, step, picture);
+    shapes.Add(figure, step, plan.frame, {settings.block_mode, settings.grid, settings.wallrock_outline});
+    // Laid out with the picture's fonts, as the PNG is; nothing is drawn into the GUI.
+    gui.Begin(static_cast<float>(picture.width), static_cast<float>(picture.height));
+    FigureCanvas canvas(figure);
+    DrawPictureText(canvas, gui, run, step, settings, picture, plan.frame, plan.layout.key_left, plan.key);
+    gui.End();
+    return figure;
+}
+
 bool DrawChamberPicture(ChamberRenderer& renderer, OffscreenGui& gui, FrameTarget& target, const Run& run,
                         const PhaseColors& colors, int step, const ViewSettings& settings, const PictureOptions& picture,
                         std::vector<KeyLabelBox>* key_labels) {
     if (picture.width < 1 || picture.height < 1) return false;
-    std::vector<KeyEntry> key;
-    float key_width = 0;
-    ImFont* font = gui.Font();
-    if (picture.key && font) {
-        key = ChamberKey(run, step, colors);
-        // The key stands beside the chamber, from its top to its floor.
-        const ChamberFrame::Rect area = ChamberFrame(1.0f, static_cast<float>(picture.height)).Area();
-        key_width = ColorKeyWidth(key, font, area.top, area.bottom);
-    }
-    const PictureLayout layout = LayoutPicture(picture.width, picture.height, key_width);
+    const PicturePlan plan = PlanPicture(gui, run, colors, step, picture);
     // A target that cannot be made leaves the window's buffer bound: nothing is drawn there.
     if (!target.Begin(picture.width, picture.height, settings.background)) return false;
-    // Only the picture's part of the chamber frame's window is drawn.
-    const ChamberFrame frame(layout.frame_width, layout.frame_height, static_cast<float>(picture.width),
-                             picture.mass_scale);
     SetViewerDrawState(picture.width, picture.height);
-    renderer.Draw(run, step, frame, ChamberOptionsOf(settings, 0.0));
+    renderer.Draw(run, step, plan.frame, ChamberOptionsOf(settings, 0.0));
     // The labels and the key over the resolved chamber, at one sample as in the window.
     target.Resolve();
     gui.Begin(static_cast<float>(picture.width), static_cast<float>(picture.height));
-    ImDrawList* list = ImGui::GetWindowDrawList();
-    if (settings.show_labels_and_axes) DrawChamberOverlay(list, run, step, settings, frame, gui.LargeFont());
-    if (picture.caption) {
-        ImFont* caption_font = gui.LargeFont() ? gui.LargeFont() : ImGui::GetFont();
-        const glm::vec4 ink = InkOn(settings.background).text;
-        list->AddText(caption_font, caption_font->FontSize, ImVec2(10 * gui.Scale(), 8 * gui.Scale()),
-                      ImGui::ColorConvertFloat4ToU32(ImVec4(ink.r, ink.g, ink.b, ink.a)), PictureCaption(run, step).c_str());
-    }
-    if (!key.empty()) {
-        const ChamberFrame::Rect area = frame.Area();
-        DrawColorKey(list, key, font, layout.key_left, area.top, area.bottom, InkOn(settings.background));
-        if (key_labels) *key_labels = ColorKeyLabels(key, font, layout.key_left, area.top, area.bottom);
+    DrawListCanvas canvas(ImGui::GetWindowDrawList());
+    DrawPictureText(canvas, gui, run, step, settings, picture, plan.frame, plan.layout.key_left, plan.key);
+    if (key_labels && !plan.key.empty()) {
+        const ChamberFrame::Rect area = plan.frame.Area();
+        *key_labels = ColorKeyLabels(plan.key, gui.Font(), plan.layout.key_left, area.top, area.bottom);
     }
     gui.End();
     return true;

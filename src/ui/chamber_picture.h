@@ -8,6 +8,8 @@
 #include "frame_target.h"
 #include "offscreen_gui.h"
 #include "chamber_overlay.h"
+#include "chamber_shapes.h"
+#include "figure.h"
 #include "phase_colors.h"
 #include "run.h"
 #include "view_settings.h"
@@ -22,6 +24,11 @@ struct PictureOptions {
     bool caption = false;  // the run, step and magma temperature, top left (PictureCaption)
     float mass_scale = 1;  // the run's full mass as a share of the picture's full scale
 };
+
+// Step `step` of the run as figure shapes (for SVG and PDF): the picture DrawChamberPicture
+// draws, the chamber from `shapes` (made for this run and colours).
+Figure ChamberFigureShapes(OffscreenGui& gui, ChamberShapes& shapes, const Run& run, const PhaseColors& colors, int step,
+                           const ViewSettings& settings, const PictureOptions& picture);
 
 // Draws step `step` of the run last uploaded to `renderer` into `target` and resolves
 // it into target.ResolvedFramebuffer() (picture.width x picture.height pixels). False

@@ -1,3 +1,4 @@
+#include "canvas.h"
 #include "comparison_picture.h"
 
 #include <imgui.h>
@@ -51,7 +52,7 @@ bool DrawComparisonPicture(ChamberRenderer& renderer, OffscreenGui& gui, std::ve
     for (std::size_t i = 0; i < runs.size(); ++i)
         target.Place(*parts[i], static_cast<int>(layout.chambers[i].x), static_cast<int>(layout.chambers[i].y));
     gui.Begin(static_cast<float>(picture.width), static_cast<float>(picture.height));
-    ImDrawList* list = ImGui::GetWindowDrawList();
+    DrawListCanvas canvas(ImGui::GetWindowDrawList());
     const VarnokState* led = runs[0].run->State(runs[0].step);
     const Ink ink = InkOn(settings.background);
     auto u32 = [](const glm::vec4& c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)); };
@@ -59,10 +60,10 @@ bool DrawComparisonPicture(ChamberRenderer& renderer, OffscreenGui& gui, std::ve
         const ComparisonTitle title = TitleOf(*runs[i].run, runs[i].step, runs[i].reached || !led, options.by_step,
                                               runs[0].step, led ? led->t_magma : 0.0);
         const float x = layout.chambers[i].x + 4, line = font ? font->FontSize : 20.0f;
-        list->AddText(ImVec2(x, 2), u32(ink.text), title.line.c_str());
-        if (!title.note.empty()) list->AddText(ImVec2(x, 4 + line), u32(ink.note), title.note.c_str());
+        canvas.Text(nullptr, ImGui::GetFontSize(), ImVec2(x, 2), u32(ink.text), title.line.c_str());
+        if (!title.note.empty()) canvas.Text(nullptr, ImGui::GetFontSize(), ImVec2(x, 4 + line), u32(ink.note), title.note.c_str());
     }
-    if (!key.empty() && font) DrawColorKey(list, key, font, layout.key_left, title_height, static_cast<float>(picture.height),
+    if (!key.empty() && font) DrawColorKey(canvas, key, font, layout.key_left, title_height, static_cast<float>(picture.height),
                                           InkOn(settings.background));
     gui.End();
     return true;

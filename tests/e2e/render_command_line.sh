@@ -28,6 +28,7 @@ bad_usage "--mode" --mode wire run.xlsx
 bad_usage "--fps" --fps 0 run.xlsx
 bad_usage "--fps 60: GIF movies play at most 50 frames a second" --fps 60 --format gif run.xlsx
 bad_usage "--caption and --no-caption exclude each other" --caption --no-caption run.xlsx
+bad_usage "--compare writes png, mp4 or gif, not svg or pdf" --compare --format svg run.xlsx run.xlsx
 # Numbers past the integers' range are refused, not wrapped.
 bad_usage "--size 4294967312x200" --size 4294967312x200 run.xlsx
 bad_usage "--size 1366x4294967064" --size 1366x4294967064 run.xlsx

@@ -56,4 +56,22 @@ cd "$WORK"
 "$BUILD/varnok-render" run.xlsx --steps 12:12 --size 320x240 --out chosen > /dev/null 2> err.txt \
   || fail "render with chosen colours ended with $?: $(cat err.txt)"
 [ "$(magenta chosen/run_12.png)" -gt 50 ] || fail "the chosen olivine colour is not drawn"
+
+# Vector figures: the same picture as the PNG, its text as text.
+"$BUILD/varnok-render" run.xlsx --steps 12:12 --size 640x400 --format png,svg,pdf --out vector > /dev/null 2> err.txt \
+  || fail "vector render ended with $?: $(cat err.txt)"
+rsvg-convert vector/run_12.svg -o vector/svg.png || fail "the SVG does not read back"
+svg_error=$(compare -metric RMSE vector/run_12.png vector/svg.png null: 2>&1 | sed 's/.*(\(.*\))/\1/')
+[ "$(echo "$svg_error < 0.04" | bc)" -eq 1 ] || fail "the SVG differs from the PNG by $svg_error"
+[ "$(pdfinfo vector/run_12.pdf | awk '/^Page size/ {print $3 "x" $5}')" = "480x300" ] || fail "PDF page $(pdfinfo vector/run_12.pdf)"
+pdftoppm -r 96 -png -singlefile vector/run_12.pdf vector/pdf || fail "the PDF does not read back"
+pdf_error=$(compare -metric RMSE vector/run_12.png vector/pdf.png null: 2>&1 | sed 's/.*(\(.*\))/\1/')
+[ "$(echo "$pdf_error < 0.08" | bc)" -eq 1 ] || fail "the PDF differs from the PNG by $pdf_error"
+"$BUILD/varnok-render" run.xlsx --steps 12:12 --size 640x400 --format svg,pdf --labels --key --background 255,255,255 \
+  --out labelled > /dev/null 2> err.txt || fail "labelled vector render ended with $?: $(cat err.txt)"
+for text in ">Cumulate</text>" ">olivine {1}</text>" "run.xlsx, step 12 of 12"; do
+  grep -qF "$text" labelled/run_12.svg || fail "no $text in the SVG"
+done
+pdftotext labelled/run_12.pdf - | grep -q "olivine {1}" || fail "no text in the PDF"
+[ ! -e labelled/run_12.png ] || fail "a PNG not asked for"
 echo "ok"

@@ -11,6 +11,7 @@
 #include "block_geometry.h"
 #include "chamber_frame.h"
 #include "phase_colors.h"
+#include "figure.h"
 #include "ink.h"
 #include "picture_layout.h"
 #include "run.h"
@@ -139,5 +140,50 @@ TEST(Ink, TextByTheBackgroundsLuminance) {
         SCOPED_TRACE(testing::Message() << c.rgb[0] << "," << c.rgb[1] << "," << c.rgb[2]);
         EXPECT_EQ(IsLightBackground(c.rgb), c.light);
         EXPECT_EQ(InkOn(c.rgb).text, c.light ? glm::vec4(0, 0, 0, 1) : glm::vec4(1, 1, 1, 1));
+    }
+}
+
+// Rectangles merged for a vector figure cover what they covered, in the colour that
+// showed: touching ones of a colour become one (also with sides equal only to within a
+// rounding), and where given ones overlap the first given shows, painted last.
+TEST(FigureRects, MergedAsTheyShowed) {
+    const glm::vec4 red(1, 0, 0, 1), green(0, 1, 0, 1);
+    auto rect = [](float x0, float y0, float x1, float y1, const glm::vec4& c) {
+        FigureShape s;
+        s.x0 = x0;
+        s.y0 = y0;
+        s.x1 = x1;
+        s.y1 = y1;
+        s.colour = c;
+        return s;
+    };
+    const std::vector<FigureShape> given = {
+        rect(0, 10, 50, 20, red),        rect(50, 10, 100, 20, green),      // a layer of two phases
+        rect(0, 8, 50.0004f, 10, red),   rect(50.0004f, 8, 100, 10, green),  // the next, its edge rounded apart
+        rect(0, 2, 100, 8.5f, green),                                         // overlapping the one before
+        rect(0, 0, 100, 2, red),         rect(0, 30, 10, 40, red)};          // apart from the rest
+    Figure figure;
+    figure.MergedRects(given);
+    ASSERT_EQ(figure.shapes.size() % 2, 0u);
+    const std::vector<FigureShape> exact(figure.shapes.begin() + figure.shapes.size() / 2, figure.shapes.end());
+    EXPECT_LT(exact.size(), given.size());
+    // What shows at a point: the last painted that covers it.
+    auto shown = [](const std::vector<FigureShape>& shapes, float x, float y) {
+        const FigureShape* top = nullptr;
+        for (const FigureShape& s : shapes)
+            if (s.x0 <= x && x < s.x1 && s.y0 <= y && y < s.y1) top = &s;
+        return top ? top->colour : glm::vec4(0);
+    };
+    const struct {
+        float x, y;
+        glm::vec4 colour;
+    } points[] = {{25, 15, red},  {75, 15, green}, {25, 9, red},      {75, 9, green}, {25, 8.2f, red},
+                  {75, 5, green}, {50, 1, red},    {5, 35, red},      {50, 25, glm::vec4(0)}, {20, 35, glm::vec4(0)}};
+    for (const auto& p : points) EXPECT_EQ(shown(exact, p.x, p.y), p.colour) << p.x << ", " << p.y;
+    // The grown copies lie under them, half a pixel wider each way.
+    const std::vector<FigureShape> grown(figure.shapes.begin(), figure.shapes.begin() + figure.shapes.size() / 2);
+    for (std::size_t i = 0; i < exact.size(); ++i) {
+        EXPECT_FLOAT_EQ(grown[i].x0, exact[i].x0 - 0.5f);
+        EXPECT_FLOAT_EQ(grown[i].y1, exact[i].y1 + 0.5f);
     }
 }

@@ -1,0 +1,96 @@
+// Recording shapes; merging touching rectangles of one colour.
+
+#include "figure.h"
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+namespace {
+constexpr float kTouch = 1e-3f;  // edges this close are one edge
+
+// A rectangle and its place in the order it was given.
+struct Placed {
+    FigureShape shape;
+    std::size_t order;
+};
+
+// Joins rectangles of one colour that touch: `vertical` joins bottom to top with the same
+// sides, else right to left with the same top and bottom. A joined one keeps the first
+// place of its parts.
+void Join(std::vector<Placed>& rects, bool vertical) {
+    auto key = [vertical](const Placed& p) {
+        const FigureShape& r = p.shape;
+        return vertical ? std::make_tuple(r.colour.r, r.colour.g, r.colour.b, r.colour.a, r.x0, r.x1, r.y0)
+                        : std::make_tuple(r.colour.r, r.colour.g, r.colour.b, r.colour.a, r.y0, r.y1, r.x0);
+    };
+    std::sort(rects.begin(), rects.end(), [&](const Placed& a, const Placed& b) { return key(a) < key(b); });
+    std::vector<Placed> joined;
+    for (const Placed& p : rects) {
+        const FigureShape& r = p.shape;
+        if (!joined.empty()) {
+            FigureShape& last = joined.back().shape;
+            // Sides equal only to within kTouch: `r` may sort after `last` and yet start
+            // before it, so both of its ends are checked and kept.
+            const bool same = last.colour == r.colour;
+            const bool along = vertical ? std::fabs(last.x0 - r.x0) < kTouch && std::fabs(last.x1 - r.x1) < kTouch &&
+                                              r.y0 <= last.y1 + kTouch && r.y1 >= last.y0 - kTouch
+                                        : std::fabs(last.y0 - r.y0) < kTouch && std::fabs(last.y1 - r.y1) < kTouch &&
+                                              r.x0 <= last.x1 + kTouch && r.x1 >= last.x0 - kTouch;
+            if (same && along) {
+                last.x0 = std::min(last.x0, r.x0);
+                last.x1 = std::max(last.x1, r.x1);
+                last.y0 = std::min(last.y0, r.y0);
+                last.y1 = std::max(last.y1, r.y1);
+                joined.back().order = std::min(joined.back().order, p.order);
+                continue;
+            }
+        }
+        joined.push_back(p);
+    }
+    rects = std::move(joined);
+}
+}  // namespace
+
+void Figure::Rect(float x0, float y0, float x1, float y1, const glm::vec4& fill) {
+    FigureShape s;
+    s.kind = FigureShape::FilledRect;
+    s.x0 = std::min(x0, x1);
+    s.x1 = std::max(x0, x1);
+    s.y0 = std::min(y0, y1);
+    s.y1 = std::max(y0, y1);
+    s.colour = fill;
+    shapes.push_back(std::move(s));
+}
+
+void Figure::Line(float x0, float y0, float x1, float y1, const glm::vec4& colour, float width) {
+    FigureShape s;
+    s.kind = FigureShape::Line;
+    s.x0 = x0;
+    s.y0 = y0;
+    s.x1 = x1;
+    s.y1 = y1;
+    s.colour = colour;
+    s.width = width;
+    shapes.push_back(std::move(s));
+}
+
+void Figure::MergedRects(std::vector<FigureShape> rects) {
+    std::vector<Placed> placed;
+    for (std::size_t i = 0; i < rects.size(); ++i) placed.push_back({std::move(rects[i]), i});
+    // Side by side first (a row of cells), then one above the other (layers, columns).
+    Join(placed, false);
+    Join(placed, true);
+    // Where given ones overlap, the first given shows, as the renderer's depth test has it:
+    // painted last.
+    std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.order > b.order; });
+    for (const Placed& p : placed) {
+        FigureShape grown = p.shape;
+        grown.x0 -= 0.5f;
+        grown.y0 -= 0.5f;
+        grown.x1 += 0.5f;
+        grown.y1 += 0.5f;
+        shapes.push_back(grown);
+    }
+    for (const Placed& p : placed) shapes.push_back(p.shape);
+}
