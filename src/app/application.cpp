@@ -422,10 +422,33 @@ PictureOptions Application::ChamberFigure() const {
     return figure;
 }
 
-bool Application::SaveChamberFigure() {
+bool Application::WriteVectorFigure(const Figure& figure, VectorFormat format, const std::string& suffix,
+                                    const std::string& what, SavedFrom from) {
+    const std::string name = std::filesystem::path(ShownRun().path).stem().string();
+    const std::string path =
+        (std::filesystem::path(OutputFolder()) / (name + "_" + suffix + "." + VectorExtension(format))).string();
+    std::string why;
+    const bool written = WriteFigure(path, figure, format, &why);
+    Told(from, what, path, written ? std::string() : why);
+    return written;
+}
+
+bool Application::SaveChamberFigure(int file) {
     if (!ShownRun().Loaded()) return false;
     const PictureOptions figure = ChamberFigure();
     const std::string what = "Chamber figure of step " + std::to_string(Shown().cursor.step);
+    if (file == kFigureSvg || file == kFigurePdf) {
+        try {
+            ChamberShapes shapes(ShownRun(), colors);
+            return WriteVectorFigure(ChamberFigureShapes(PictureGui(1), shapes, ShownRun(), colors, Shown().cursor.step,
+                                                         settings, figure),
+                                     file == kFigureSvg ? VectorFormat::Svg : VectorFormat::Pdf,
+                                     "chamber_" + std::to_string(Shown().cursor.step), what, SavedFrom::Figure);
+        } catch (const std::exception& e) {
+            log.AddLog("\n" + what + " not saved: " + DrawingFailure(e) + ".", CriticalError);
+            return false;
+        }
+    }
     // A target of its own, released once written: a figure may be far larger than the window.
     FrameTarget target;
     if (!DrawChamberPicture(renderer, PictureGui(1), target, ShownRun(), colors, Shown().cursor.step, settings, figure)) {
@@ -514,7 +537,7 @@ void Application::Act(const ViewRequests& requests) {
     if (!requests.save_plot_name.empty()) SaveText(requests.save_plot_name, requests.save_plot_csv, "Plot data", SavedFrom::Plot);
     if (requests.dismiss_export_note) export_status.note.clear();
     if (!requests.export_name.empty()) StartExport(requests.export_name, static_cast<ExportKind>(settings.export_kind));
-    if (requests.save_chamber_figure) SaveChamberFigure();
+    if (requests.save_chamber_figure) SaveChamberFigure(requests.save_chamber_figure);
     if (requests.save_comparison_figure) SaveComparisonFigure();
     if (requests.export_comparison)
         StartExport(settings.export_name[0] ? settings.export_name : "compare", static_cast<ExportKind>(settings.export_kind),

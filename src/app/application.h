@@ -18,6 +18,7 @@
 #include "offscreen_gui.h"
 #include "open_run.h"
 #include "phase_colors.h"
+#include "vector_writer.h"
 #include "plot_series.h"
 #include "run.h"
 #include "view_settings.h"
@@ -83,7 +84,7 @@ public:
     void StartExport(const std::string& name, ExportKind kind = ExportKind::Png, bool comparison = false);
     // The shown step's chamber alone as "<workbook name>_chamber_<step>.png" in the folder,
     // at the settings' figure size; logs where, or why not. Returns whether it was written.
-    bool SaveChamberFigure();
+    bool SaveChamberFigure(int file = kFigurePng);
     // A plot alone as "<workbook name>_<name>.png" at its scale.
     bool SavePlotPicture(const ViewRequests::PlotPicture& plot);
     // The Compare tab's chambers as they were last drawn, side by side with their titles
@@ -206,6 +207,9 @@ private:
     OffscreenGui& PictureGui(int factor);
     // Writes the picture drawn in `picture` as "<workbook name>_<suffix>.png" in the
     // folder; logs where, or why not.
+    // Writes a figure as "<workbook name>_<suffix>.svg" (or .pdf) in the folder; logs where, or why not.
+    bool WriteVectorFigure(const Figure& figure, VectorFormat format, const std::string& suffix, const std::string& what,
+                           SavedFrom from);
     bool WritePicture(const FrameTarget& picture, const std::string& suffix, const std::string& what, SavedFrom from,
                       int dpi = 0);
 

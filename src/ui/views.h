@@ -75,8 +75,9 @@ struct ViewRequests {
     // A plot's series as a CSV file: "<workbook name>_<save_plot_name>.csv" in the folder.
     std::string save_plot_name, save_plot_csv;
     bool dismiss_export_note = false;
-    // The shown step's chamber alone as a PNG figure (settings.figure_*).
-    bool save_chamber_figure = false;
+    // The shown step's chamber alone as a figure (settings.figure_*): 0 none, else a
+    // FigureFile.
+    int save_chamber_figure = 0;
     // A plot alone as a PNG file, at 1 or 2 times its size on screen (0: none).
     struct PlotPicture {
         int scale = 0;
@@ -105,6 +106,9 @@ struct ViewRequests {
     // pass are drawn without waiting, as its effects show in them.
     bool Asks() const;
 };
+
+// The kinds of file a figure is saved as.
+enum FigureFile { kFigurePng = 1, kFigureSvg = 2, kFigurePdf = 3 };
 
 struct ViewContext {
     const Run& run;             // the shown run

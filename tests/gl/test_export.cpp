@@ -260,6 +260,16 @@ TEST_F(ExportTest, ChamberFigureAtTheChosenSize) {
     const Screenshot figure = Decode(dir.File("run_chamber_7.png"));
     EXPECT_EQ(figure.width, 500);
     EXPECT_EQ(figure.height, 400);
+    // As vector files: the same size, said as the PNG is.
+    for (const auto& [file, name, start] : {std::make_tuple(kFigureSvg, "run_chamber_7.svg", "<?xml"),
+                                            std::make_tuple(kFigurePdf, "run_chamber_7.pdf", "%PDF")}) {
+        ASSERT_TRUE(app->SaveChamberFigure(file));
+        EXPECT_EQ(app->Status().saved.file, dir.File(name));
+        std::ifstream in(dir.File(name), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(bytes.rfind(start, 0), 0u) << name;
+        if (file == kFigureSvg) EXPECT_NE(bytes.find("width=\"500\" height=\"400\""), std::string::npos);
+    }
 
     app->Settings().output_folder = dir.File("missing");
     mark = app->Log().GetLog().size();
