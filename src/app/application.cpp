@@ -22,6 +22,8 @@
 #include "read_back.h"
 #include "run_csv.h"
 #include "run_loader.h"
+#include "canvas.h"
+#include "plot_widget.h"
 #include "export_names.h"
 #include "settings_store.h"
 #include "state_table.h"
@@ -475,14 +477,25 @@ bool Application::SavePlotPicture(const ViewRequests::PlotPicture& plot) {
                    CriticalError);
         return false;
     }
+    const bool vector = plot.file == kFigureSvg || plot.file == kFigurePdf;
+    // A vector file: the same drawing recorded as shapes and text.
+    Figure figure;
+    figure.width = size.width;
+    figure.height = size.height;
+    figure.background = glm::vec4(background[0], background[1], background[2], 1);
+    FigureCanvas canvas(figure);
     OffscreenGui& picture = PictureGui(size.font_scale);
     picture.Begin(static_cast<float>(size.width), static_cast<float>(size.height), background);
     ViewRequests ignored;
     ViewContext view = MakeView(ignored, picture.LargeFont(), glfwGetTime(), false);
     view.picture = true;
     ImGui::SetCursorScreenPos(ImVec2(0, 0));
+    if (vector) Plot::SetNextCanvas(&canvas);
     PlotPicture(view, plot.which, ImVec2(static_cast<float>(size.width), static_cast<float>(size.height)), plot.view);
     picture.End();
+    if (vector)
+        return WriteVectorFigure(figure, plot.file == kFigureSvg ? VectorFormat::Svg : VectorFormat::Pdf, plot.name, what,
+                                 SavedFrom::Plot);
     const std::string suffix = choice.in_mm ? "_" + std::to_string(choice.dpi) + "dpi" : plot.scale == 2 ? "_2x" : "";
     return WritePicture(target, plot.name + suffix, what, SavedFrom::Plot, choice.in_mm ? choice.dpi : 0);
 }

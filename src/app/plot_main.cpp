@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "explore_plot.h"
+#include "canvas.h"
 #include "explore_view.h"
 #include "export_names.h"
 #include "frame_target.h"
@@ -21,6 +22,7 @@
 #include "offscreen_gui.h"
 #include "pending_file.h"
 #include "phase_colors.h"
+#include "vector_writer.h"
 #include "plot_widget.h"
 #include "png_writer.h"
 #include "read_back.h"
@@ -32,7 +34,7 @@ namespace {
 // The picture of the plot as the viewer saves it from the plot tab: the same GUI, plot
 // widget, size and background.
 bool WritePicture(const std::vector<const Run*>& runs, const ExploreChoice& choice, int width, int height,
-                  const std::string& path, std::string& why) {
+                  const std::string& format, const std::string& path, std::string& why) {
     HeadlessContext context;
     if (!context.Create(why)) return false;
     // On white, as the viewer saves its plots' pictures by default.
@@ -43,10 +45,17 @@ bool WritePicture(const std::vector<const Run*>& runs, const ExploreChoice& choi
         why = "a picture of " + std::to_string(width) + " x " + std::to_string(height) + " pixels cannot be drawn here";
         return false;
     }
+    // A vector file: the same drawing recorded as shapes and text.
+    Figure figure;
+    figure.width = width;
+    figure.height = height;
+    FigureCanvas canvas(figure);
+    const bool vector = format == "svg" || format == "pdf";
     {
         OffscreenGui gui(1.0f);
         gui.Begin(static_cast<float>(width), static_cast<float>(height), white);
         ImGui::SetCursorScreenPos(ImVec2(0, 0));
+        if (vector) Plot::SetNextCanvas(&canvas);
         Plot::SetNextView(Plot::View());
         std::vector<int> first_steps(runs.size(), 1);
         const ExplorePlot plot = DefineExplore(runs, first_steps, choice);
@@ -56,6 +65,7 @@ bool WritePicture(const std::vector<const Run*>& runs, const ExploreChoice& choi
                         ExploreGeneration(choice, runs, 0), 0, false);
         gui.End();
     }
+    if (vector) return WriteFigure(path, figure, format == "svg" ? VectorFormat::Svg : VectorFormat::Pdf, &why);
     return WritePng(path, ReadBackFramebuffer(target.ResolvedFramebuffer(), width, height), &why);
 }
 
@@ -127,8 +137,6 @@ int main(int argc, char** argv) {
         const std::string e = Extension(out);
         format = e == "svg" || e == "pdf" || e == "csv" ? e : "png";
     }
-    if (format == "svg" || format == "pdf")
-        return usage_error("--format " + format + ": vector figures are not written yet; use png or csv");
     std::vector<int> numbers;
     if (!ParseNumbers(size, 'x', 2, 120, kFigureMax, numbers) || numbers[1] < 100)
         return usage_error("--size " + size + ": expected WxH, from 120x100 to " + std::to_string(kFigureMax) + "x" +
@@ -164,7 +172,7 @@ int main(int argc, char** argv) {
         std::string placed;
         written = WriteWhole(out, csv.data(), csv.size(), true, placed, why);
     } else {
-        written = WritePicture(runs, choice, numbers[0], numbers[1], out, why);
+        written = WritePicture(runs, choice, numbers[0], numbers[1], format, out, why);
     }
     if (!written) {
         std::fprintf(stderr, "varnok-plot: %s not written: %s\n", out.c_str(), why.c_str());

@@ -11,15 +11,13 @@
 #include "pending_file.h"
 
 namespace {
-// Liberation Sans: its ascent is 0.905 of its em; the GUI sizes text by ascent to
-// descent (1.117 em).
-constexpr double kAscentPerEm = 1854.0 / 2048.0;
+// Liberation Sans: the GUI sizes text by its ascent to descent, 2288 of its 2048 units
+// an em (its baseline lies the shape's ascent below the line's top, as the GUI puts it).
+constexpr double kHeightPerEm = 2288.0 / 2048.0;
 constexpr double kPdfPointsPerPixel = 0.75;
 const char* const kFontFamily = "Liberation Sans";
 
-double EmSize(const FigureShape& text) {
-    return text.ascent > 0 ? text.ascent / kAscentPerEm : text.width / 1.117;
-}
+double EmSize(const FigureShape& text) { return text.width / kHeightPerEm; }
 
 std::string Number(double v) {
     char buffer[32];

@@ -23,9 +23,10 @@ void DrawListCanvas::Text(ImFont* font, float size, const ImVec2& at, ImU32 colo
     list->AddText(font ? font : ImGui::GetFont(), size, at, colour, text, end);
 }
 void DrawListCanvas::VerticalText(const ImVec2& centre, ImU32 colour, const char* text) {
-    // Written level, then its vertices turned about the text's middle onto `centre`.
+    // Written level where the clip rectangle lets every glyph through (its top left), then
+    // its vertices turned about the text's middle onto `centre`.
     const ImVec2 size = ImGui::CalcTextSize(text);
-    const ImVec2 layout(centre.x - size.x / 2, centre.y - size.y / 2);
+    const ImVec2 layout = list->GetClipRectMin();
     const ImVec2 middle(layout.x + size.x / 2, layout.y + size.y / 2);
     const int first = list->VtxBuffer.Size;
     list->AddText(layout, colour, text);

@@ -35,8 +35,9 @@ void AfterPlot(ViewContext& view, const ExplorePlot& plot, const std::vector<con
     int scale = 0;
     Plot::View plot_view;
     ImVec2 size;
-    if (Plot::TakeImageRequest(scale, plot_view, size))
-        view.requests.save_plot_png = {scale, 2, size.x, size.y, plot_view, "explore"};
+    int vector = 0;
+    if (Plot::TakeImageRequest(scale, plot_view, size, &vector))
+        view.requests.save_plot_png = {scale, 2, size.x, size.y, plot_view, "explore", 1 + vector};
     int index = -1, series = -1;
     if (Plot::TakeClickedPoint(index, &series) && series >= 0 && static_cast<std::size_t>(series) < plot.lines.size()) {
         const int run = plot.lines[static_cast<std::size_t>(series)].run;

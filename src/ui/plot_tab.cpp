@@ -23,8 +23,9 @@ void AfterPlot(ViewContext& view, int which, const PlotDefinition& plot) {
     int scale = 0;
     Plot::View plot_view;
     ImVec2 size;
-    if (Plot::TakeImageRequest(scale, plot_view, size))
-        view.requests.save_plot_png = {scale, which, size.x, size.y, plot_view, plot.file_name};
+    int vector = 0;
+    if (Plot::TakeImageRequest(scale, plot_view, size, &vector))
+        view.requests.save_plot_png = {scale, which, size.x, size.y, plot_view, plot.file_name, 1 + vector};
     int index = -1;
     if (Plot::TakeClickedPoint(index)) {
         view.cursor.step = ClampStep(view.run, index + 2);
@@ -94,8 +95,10 @@ bool DrawComparedPlot(ViewContext& view, int which, const ImVec2& plot_size) {
     int scale = 0;
     Plot::View plot_view;
     ImVec2 size;
-    if (Plot::TakeImageRequest(scale, plot_view, size))
-        view.requests.save_plot_png = {scale, which, size.x, size.y, plot_view, std::string(first.file_name) + "_compared"};
+    int vector = 0;
+    if (Plot::TakeImageRequest(scale, plot_view, size, &vector))
+        view.requests.save_plot_png = {scale, which, size.x, size.y, plot_view, std::string(first.file_name) + "_compared",
+                                         1 + vector};
     int index = -1, series = -1;
     if (Plot::TakeClickedPoint(index, &series) && series >= 0 && static_cast<std::size_t>(series) < lines.size() &&
         lines[static_cast<std::size_t>(series)].run == 0) {

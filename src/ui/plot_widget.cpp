@@ -36,6 +36,7 @@ struct PlotState : View {
     bool fit_requested = false;
     bool csv_requested = false;
     int image_scale = 0;  // "Save plot as PNG" at this scale, chosen in this frame
+    int image_vector = 0;  // 1: as SVG, 2: as PDF instead
     int clicked = -1;  // index of the point clicked in this frame, or -1
     int clicked_series = -1;
     ImVec2 size;  // the plot's size as last drawn
@@ -48,7 +49,8 @@ struct Current {
     int x_flags = 0, y_flags = 0;
     std::vector<Series> series;
     int palette_index = 0;
-    ImDrawList* draw = nullptr;
+    DrawListCanvas own{nullptr};  // the window's draw list
+    Canvas* draw = nullptr;       // where the plot is drawn: `own`, or a figure's canvas
     PictureChoice* picture = nullptr;  // the picture choices its menu offers
     bool legend_outside = false;
 };
@@ -64,6 +66,7 @@ struct NextPlot {
     bool has_view = false;
     View view;  // start from this view (a picture of another plot)
     PictureChoice* picture = nullptr;
+    Canvas* canvas = nullptr;  // draw there rather than into the window
     float legend_outside_width = 0;  // > 0: the legend right of the area, this wide
 };
 
@@ -112,18 +115,6 @@ double FromY(float p) {
 
 // Text rotated a quarter turn counter-clockwise, reading upwards, centred on `centre`.
 // It is laid out level at `layout` (where the clip rectangle leaves all of it), then turned.
-void VerticalText(ImDrawList* draw, ImVec2 layout, ImVec2 centre, ImU32 colour, const char* text) {
-    const ImVec2 size = ImGui::CalcTextSize(text);
-    const ImVec2 middle(layout.x + size.x / 2, layout.y + size.y / 2);
-    const int first = draw->VtxBuffer.Size;
-    draw->AddText(layout, colour, text);
-    for (int i = first; i < draw->VtxBuffer.Size; ++i) {
-        ImVec2& p = draw->VtxBuffer[i].pos;
-        const float dx = p.x - middle.x, dy = p.y - middle.y;
-        p = ImVec2(centre.x + dy, centre.y - dx);
-    }
-}
-
 bool Finite(float v) { return std::isfinite(v); }
 
 std::vector<double> Ticks(const PlotRange& r, int flags, double pixels, double label_pixels) {
@@ -155,6 +146,8 @@ void SetNextAxesLimits(double x_min, double x_max, double y_min, double y_max, I
 void SetNextPlotBackground(const ImVec4& colour) { Ctx().next.background = colour; }
 
 void SetNextPictureChoice(PictureChoice* choice) { Ctx().next.picture = choice; }
+
+void SetNextCanvas(Canvas* canvas) { Ctx().next.canvas = canvas; }
 
 void SetNextLegendOutside(const std::vector<std::string>& names) {
     float widest = 0;
@@ -226,8 +219,10 @@ bool BeginPlot(const char* title, const char* x_label, const char* y_label, cons
     state.clicked = -1;
     state.csv_requested = false;
     state.image_scale = 0;
+    state.image_vector = 0;
     state.size = size;
-    c.draw = window->DrawList;
+    c.own = DrawListCanvas(window->DrawList);
+    c.draw = next.canvas ? next.canvas : &c.own;
     ImGui::ItemSize(c.frame);
     if (!ImGui::ItemAdd(c.frame, id)) return false;
 
@@ -242,18 +237,19 @@ bool BeginPlot(const char* title, const char* x_label, const char* y_label, cons
                     ImVec2(c.frame.Max.x - pad - legend_room, c.frame.Max.y - 2 * line - 2 * pad));
     if (c.area.GetWidth() < 10 || c.area.GetHeight() < 10) return false;
 
-    ImDrawList* draw = c.draw;
+    Canvas* draw = c.draw;
     const ImU32 text = ImGui::GetColorU32(ImGuiCol_Text);
     const ImU32 grid = ImGui::GetColorU32(ImGuiCol_Text, 0.15f);
-    draw->AddRectFilled(c.area.Min, c.area.Max, ImGui::ColorConvertFloat4ToU32(next.background));
+    draw->FilledRect(c.area.Min, c.area.Max, ImGui::ColorConvertFloat4ToU32(next.background));
 
     // Title, axis labels.
     const ImVec2 title_size = ImGui::CalcTextSize(title, nullptr, true);
-    draw->AddText(ImVec2(c.area.GetCenter().x - title_size.x / 2, c.frame.Min.y), text, title,
-                  ImGui::FindRenderedTextEnd(title));
+    draw->Text(nullptr, ImGui::GetFontSize(), ImVec2(c.area.GetCenter().x - title_size.x / 2, c.frame.Min.y), text, title,
+               ImGui::FindRenderedTextEnd(title));
     const ImVec2 x_label_size = ImGui::CalcTextSize(x_label);
-    draw->AddText(ImVec2(c.area.GetCenter().x - x_label_size.x / 2, c.frame.Max.y - line - pad / 2), text, x_label);
-    VerticalText(draw, c.area.Min, ImVec2(c.frame.Min.x + line / 2 + 1, c.area.GetCenter().y), text, y_label);
+    draw->Text(nullptr, ImGui::GetFontSize(), ImVec2(c.area.GetCenter().x - x_label_size.x / 2, c.frame.Max.y - line - pad / 2),
+               text, x_label);
+    draw->VerticalText(ImVec2(c.frame.Min.x + line / 2 + 1, c.area.GetCenter().y), text, y_label);
 
     // Ticks and grid. X labels need their own width; y labels only their height.
     const std::string wide = c.x_flags & AxisLog ? "0.0001e-100"
@@ -262,31 +258,31 @@ bool BeginPlot(const char* title, const char* x_label, const char* y_label, cons
     const std::vector<double> x_ticks = Ticks(state.x, c.x_flags, c.area.GetWidth(), ImGui::CalcTextSize(wide.c_str()).x);
     for (double v : x_ticks) {
         const float px = ToX(v);
-        draw->AddLine(ImVec2(px, c.area.Min.y), ImVec2(px, c.area.Max.y), grid);
+        draw->Line(ImVec2(px, c.area.Min.y), ImVec2(px, c.area.Max.y), grid);
         const std::string label = TickLabel(v, c.x_flags, x_ticks);
         const ImVec2 ls = ImGui::CalcTextSize(label.c_str());
-        draw->AddText(ImVec2(px - ls.x / 2, c.area.Max.y + pad / 2), text, label.c_str());
+        draw->Text(nullptr, ImGui::GetFontSize(), ImVec2(px - ls.x / 2, c.area.Max.y + pad / 2), text, label.c_str());
     }
     const std::vector<double> y_ticks = Ticks(state.y, c.y_flags, c.area.GetHeight(), line);
     for (double v : y_ticks) {
         const float py = ToY(v);
-        draw->AddLine(ImVec2(c.area.Min.x, py), ImVec2(c.area.Max.x, py), grid);
+        draw->Line(ImVec2(c.area.Min.x, py), ImVec2(c.area.Max.x, py), grid);
         const std::string label = TickLabel(v, c.y_flags, y_ticks);
         const ImVec2 ls = ImGui::CalcTextSize(label.c_str());
-        draw->AddText(ImVec2(c.area.Min.x - pad - ls.x, py - ls.y / 2), text, label.c_str());
+        draw->Text(nullptr, ImGui::GetFontSize(), ImVec2(c.area.Min.x - pad - ls.x, py - ls.y / 2), text, label.c_str());
     }
-    draw->AddRect(c.area.Min, c.area.Max, ImGui::GetColorU32(ImGuiCol_Border));
-    draw->PushClipRect(c.area.Min, c.area.Max, true);
+    draw->Rect(c.area.Min, c.area.Max, ImGui::GetColorU32(ImGuiCol_Border));
+    draw->PushClip(c.area.Min, c.area.Max);
     return true;
 }
 
 namespace {
 // A line of `dash` pattern from a to b; `travelled` carries the pattern's phase from one
 // segment to the next.
-void DashedLine(ImDrawList* draw, ImVec2 a, ImVec2 b, ImU32 colour, float thickness, int dash, float& travelled) {
+void DashedLine(Canvas* draw, ImVec2 a, ImVec2 b, ImU32 colour, float thickness, int dash, float& travelled) {
     static constexpr float kPatterns[4][4] = {{1, 0, 1, 0}, {8, 5, 8, 5}, {2, 4, 2, 4}, {8, 4, 2, 4}};
     if (dash <= 0 || dash > 3) {
-        draw->AddLine(a, b, colour, thickness);
+        draw->Line(a, b, colour, thickness);
         return;
     }
     const float* pattern = kPatterns[dash];
@@ -308,7 +304,7 @@ void DashedLine(ImDrawList* draw, ImVec2 a, ImVec2 b, ImU32 colour, float thickn
         }
         const float next = std::min(length, at + std::max(0.5f, edge - phase));
         if (on)
-            draw->AddLine(ImVec2(a.x + dx * at / length, a.y + dy * at / length),
+            draw->Line(ImVec2(a.x + dx * at / length, a.y + dy * at / length),
                           ImVec2(a.x + dx * next / length, a.y + dy * next / length), colour, thickness);
         at = next;
     }
@@ -328,7 +324,7 @@ void PlotLine(const char* name, const float* xs, const float* ys, int count, con
 
     const float thickness = (c.state->hovered_legend == name ? 2.5f : 1.0f) * Px();
     const ImRect& a = c.area;
-    ImDrawList* draw = c.draw;
+    Canvas* draw = c.draw;
     // Consecutive points that fall in one pixel column are drawn as that column's
     // extent, one vertical segment when the column is left: the number of segments is
     // bounded by the pixels, not by the points.
@@ -370,7 +366,7 @@ void PlotLine(const char* name, const float* xs, const float* ys, int count, con
         // on the same spot.
         const bool new_column = this_column != marker_column;
         if (markers && inside && new_column && (std::fabs(p.x - last_marker.x) >= 2 || std::fabs(p.y - last_marker.y) >= 2)) {
-            draw->AddCircle(p, 3.0f * Px(), col, 8, Px());
+            draw->Circle(p, 3.0f * Px(), col, 8, Px());
             last_marker = p;
         }
         marker_column = this_column;
@@ -385,7 +381,7 @@ void Marker(double x, const ImVec4& colour, float width) {
     if (!c.state || !c.draw) return;
     const float px = ToX(x);
     if (!std::isfinite(px) || px < c.area.Min.x || px > c.area.Max.x) return;
-    c.draw->AddLine(ImVec2(px, c.area.Min.y), ImVec2(px, c.area.Max.y), ImGui::GetColorU32(colour), width * Px());
+    c.draw->Line(ImVec2(px, c.area.Min.y), ImVec2(px, c.area.Max.y), ImGui::GetColorU32(colour), width * Px());
 }
 
 void EdgeTick(double x, const ImVec4& colour, bool top) {
@@ -395,7 +391,7 @@ void EdgeTick(double x, const ImVec4& colour, bool top) {
     if (!std::isfinite(px) || px < c.area.Min.x || px > c.area.Max.x) return;
     const float length = 10.0f * Px();
     const float y0 = top ? c.area.Min.y : c.area.Max.y - length;
-    c.draw->AddLine(ImVec2(px, y0), ImVec2(px, y0 + length), ImGui::GetColorU32(colour), 1.5f * Px());
+    c.draw->Line(ImVec2(px, y0), ImVec2(px, y0 + length), ImGui::GetColorU32(colour), 1.5f * Px());
 }
 
 namespace {
@@ -413,8 +409,8 @@ std::string Legend(Current& c, PlotState& s) {
     const ImRect legend(legend_min, ImVec2(legend_min.x + legend_w + line + 10, legend_min.y + c.series.size() * line + 6));
     std::string hovered_entry;
     if (c.series.empty() || !s.show_legend) return hovered_entry;
-    ImDrawList* draw = c.draw;
-    if (!c.legend_outside) draw->AddRectFilled(legend.Min, legend.Max, ImGui::GetColorU32(ImGuiCol_PopupBg, 0.6f));
+    Canvas* draw = c.draw;
+    if (!c.legend_outside) draw->FilledRect(legend.Min, legend.Max, ImGui::GetColorU32(ImGuiCol_PopupBg, 0.6f));
     for (std::size_t i = 0; i < c.series.size(); ++i) {
         const Series& se = c.series[i];
         const ImVec2 top(legend.Min.x + 4, legend.Min.y + 3 + i * line);
@@ -423,8 +419,8 @@ std::string Legend(Current& c, PlotState& s) {
         const bool hovered = entry.Contains(io.MousePos) && ImGui::IsWindowHovered();
         if (hovered) hovered_entry = se.name;
         const ImU32 swatch = hidden ? ImGui::GetColorU32(ImGuiCol_TextDisabled) : se.colour;
-        draw->AddRectFilled(ImVec2(top.x, top.y + 3), ImVec2(top.x + line - 6, top.y + line - 3), swatch);
-        draw->AddText(ImVec2(top.x + line, top.y), ImGui::GetColorU32(hidden ? ImGuiCol_TextDisabled : ImGuiCol_Text),
+        draw->FilledRect(ImVec2(top.x, top.y + 3), ImVec2(top.x + line - 6, top.y + line - 3), swatch);
+        draw->Text(nullptr, ImGui::GetFontSize(), ImVec2(top.x + line, top.y), ImGui::GetColorU32(hidden ? ImGuiCol_TextDisabled : ImGuiCol_Text),
                       se.name.c_str());
         if (hovered && ImGui::IsMouseClicked(0)) s.hidden[se.name] = !hidden;
     }
@@ -478,8 +474,8 @@ MouseOver Mouse(Current& c, PlotState& s, bool over_legend) {
     if (!s.box_active) return m;
     const ImVec2 end(ImClamp(io.MousePos.x, a.Min.x, a.Max.x), ImClamp(io.MousePos.y, a.Min.y, a.Max.y));
     if (io.MouseDown[1]) {
-        c.draw->AddRectFilled(s.box_start, end, ImGui::GetColorU32(ImGuiCol_Text, 0.16f));
-        c.draw->AddRect(s.box_start, end, ImGui::GetColorU32(ImGuiCol_Text, 0.63f));
+        c.draw->FilledRect(s.box_start, end, ImGui::GetColorU32(ImGuiCol_Text, 0.16f));
+        c.draw->Rect(s.box_start, end, ImGui::GetColorU32(ImGuiCol_Text, 0.63f));
         return m;
     }
     s.box_active = false;
@@ -520,6 +516,12 @@ void Menu(const Current& c, PlotState& s) {
         } else {
             if (ImGui::MenuItem("Save plot as PNG")) s.image_scale = 1;
             if (ImGui::MenuItem("Save plot as PNG (2x)")) s.image_scale = 2;
+        }
+        for (int vector : {1, 2}) {
+            if (ImGui::MenuItem(vector == 1 ? "Save plot as SVG" : "Save plot as PDF")) {
+                s.image_scale = 1;
+                s.image_vector = vector;
+            }
         }
         if (picture && ImGui::BeginMenu("Picture")) {
             bool white = !picture->screen_background;
@@ -575,7 +577,8 @@ void Hover(const Current& c, PlotState& s, bool released_click) {
     const std::string here = ValueText(mx, c.x_flags, (s.x.max - s.x.min) / 100) + ", " +
                              ValueText(my, c.y_flags, (s.y.max - s.y.min) / 100);
     const ImVec2 hs = ImGui::CalcTextSize(here.c_str());
-    c.draw->AddText(ImVec2(a.Max.x - hs.x - 4, a.Max.y - hs.y - 2), ImGui::GetColorU32(ImGuiCol_Text), here.c_str());
+    c.draw->Text(nullptr, ImGui::GetFontSize(), ImVec2(a.Max.x - hs.x - 4, a.Max.y - hs.y - 2), ImGui::GetColorU32(ImGuiCol_Text),
+                 here.c_str());
     float best = 15.0f * 15.0f;
     const Series* best_series = nullptr;
     int best_index = -1;
@@ -617,7 +620,7 @@ void EndPlot() {
     Current& c = context.current;
     if (!c.state) return;
     PlotState& s = *c.state;
-    c.draw->PopClipRect();
+    c.draw->PopClip();
     const std::string over_legend = Legend(c, s);
     s.hovered_legend = over_legend;
     const MouseOver mouse = Mouse(c, s, !over_legend.empty());
@@ -640,10 +643,11 @@ bool TakeClickedPoint(int& index, int* series) {
     return true;
 }
 
-bool TakeImageRequest(int& scale, View& view, ImVec2& size) {
+bool TakeImageRequest(int& scale, View& view, ImVec2& size, int* vector) {
     PlotState* last = Ctx().last;
     if (!last || last->image_scale == 0) return false;
     scale = last->image_scale;
+    if (vector) *vector = last->image_vector;
     view = *last;
     size = last->size;
     last->image_scale = 0;

@@ -13,6 +13,7 @@
 
 #include <imgui.h>
 
+#include "canvas.h"
 #include "plot_view.h"
 
 namespace Plot {
@@ -51,7 +52,11 @@ bool TakeClickedPoint(int& index, int* series = nullptr);
 bool TakeCsvRequest();
 // After EndPlot: whether "Save plot as PNG" (scale 1) or "(2x)" (scale 2) was chosen; the
 // plot's view and its size on screen come with it.
-bool TakeImageRequest(int& scale, View& view, ImVec2& size);
+// `vector` (when given): 0 a PNG, 1 an SVG, 2 a PDF.
+bool TakeImageRequest(int& scale, View& view, ImVec2& size, int* vector = nullptr);
+// The next BeginPlot draws onto this canvas (a figure's, for a vector file) rather than
+// into the current window; it must last until EndPlot.
+void SetNextCanvas(Canvas* canvas);
 // The next BeginPlot's menu offers these picture choices (and changes them).
 void SetNextPictureChoice(PictureChoice* choice);
 // The next BeginPlot sets its legend, of these entries, right of the data area rather

@@ -85,6 +85,7 @@ struct ViewRequests {
         float width = 0, height = 0;  // its size on screen
         Plot::View view;              // its ranges, hidden series and choices
         std::string name;             // file name suffix
+        int file = 1;                 // a FigureFile
     } save_plot_png;
     // The export's progress window: drawn over the window, never into the exported images.
     const ImDrawList* export_overlay = nullptr;

@@ -25,7 +25,6 @@ bad_usage 'X may also be "step" or "magma temperature"' --x nothing --y "Melt Mg
 bad_usage 'holds text' --y "Melts Run Mode" a.xlsx
 bad_usage "--size 50x50" --size 50x50 --y "Melt MgO" a.xlsx
 bad_usage "jpg" --format jpg --y "Melt MgO" a.xlsx
-bad_usage "vector figures are not written yet" --format svg --y "Melt MgO" a.xlsx
 ls ./*_explore.* > /dev/null 2>&1 && fail "bad usage wrote something"
 
 # The columns of a workbook, one a line, text columns marked.
@@ -46,6 +45,18 @@ echo "not a zip" > broken.xlsx
 [ "$(identify -format '%w x %h' a_explore.png)" = "1000 x 700" ] || fail "a_explore.png is not 1000 x 700"
 "$P" --size 640x400 --x "melt sio2" --y "Melt MgO,Melt FeO" --out fig.png a.xlsx b.xlsx 2> err.txt || fail "$(cat err.txt)"
 [ "$(identify -format '%w x %h' fig.png)" = "640 x 400" ] || fail "fig.png is not 640 x 400"
+
+# The same plot as SVG and PDF: its axis titles and legend as text, the same picture.
+"$P" --size 640x400 --x "melt sio2" --y "Melt MgO,Melt FeO" --out fig.svg a.xlsx b.xlsx 2> err.txt || fail "$(cat err.txt)"
+"$P" --size 640x400 --x "melt sio2" --y "Melt MgO,Melt FeO" --format pdf --out fig.pdf a.xlsx b.xlsx 2> err.txt ||
+  fail "$(cat err.txt)"
+for text in ">Melt SiO2 (wt%)</text>" ">value (wt%)</text>" ">a: Melt MgO</text>" ">b: Melt FeO</text>"; do
+  grep -qF "$text" fig.svg || fail "no $text in the SVG"
+done
+pdftotext fig.pdf - | grep -q "b: Melt FeO" || fail "no legend text in the PDF"
+rsvg-convert fig.svg -o fig_svg.png || fail "the SVG does not read back"
+error=$(compare -metric RMSE fig.png fig_svg.png null: 2>&1 | sed 's/.*(\(.*\))/\1/')
+[ "$(echo "$error < 0.06" | bc)" -eq 1 ] || fail "the SVG differs from the PNG by $error"
 
 # The plot's CSV holds the stored values of both runs, as the whole run's CSV has them.
 "$P" --x "magma temperature" --y "Melt MgO,Fluid Mass" --log-y --out plot.csv a.xlsx b.xlsx 2> err.txt || fail "$(cat err.txt)"

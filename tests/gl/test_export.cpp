@@ -268,7 +268,9 @@ TEST_F(ExportTest, ChamberFigureAtTheChosenSize) {
         std::ifstream in(dir.File(name), std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_EQ(bytes.rfind(start, 0), 0u) << name;
-        if (file == kFigureSvg) EXPECT_NE(bytes.find("width=\"500\" height=\"400\""), std::string::npos);
+        if (file == kFigureSvg) {
+            EXPECT_NE(bytes.find("width=\"500\" height=\"400\""), std::string::npos);
+        }
     }
 
     app->Settings().output_folder = dir.File("missing");

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "read_back.h"
 #include "run_generator.h"
@@ -116,6 +117,26 @@ TEST_F(PlotToolTest, PicturesForPrint) {
     EXPECT_EQ(std::vector<int>(screen.rgb.begin(), screen.rgb.begin() + 3),
               (std::vector<int>{static_cast<int>(std::lround(bg[0] * 255)), static_cast<int>(std::lround(bg[1] * 255)),
                                 static_cast<int>(std::lround(bg[2] * 255))}));
+
+    // As vector files: the axis titles, with their units, as text.
+    for (const auto& [file, name] : {std::make_pair(kFigureSvg, "a_vector.svg"), std::make_pair(kFigurePdf, "a_vector.pdf")}) {
+        ViewRequests::PlotPicture picture;
+        picture.scale = 1;
+        picture.which = 1;
+        picture.width = 600;
+        picture.height = 400;
+        picture.name = "vector";
+        picture.file = file;
+        ASSERT_TRUE(app->SavePlotPicture(picture));
+        std::ifstream in(dir.File(name), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (file == kFigureSvg) {
+            EXPECT_NE(bytes.find(">Mass (g)</text>"), std::string::npos);
+            EXPECT_NE(bytes.find(">Magma temperature (\xC2\xB0" "C)</text>"), std::string::npos);
+        } else {
+            EXPECT_EQ(bytes.rfind("%PDF", 0), 0u);
+        }
+    }
 
     app->Settings().plot_picture.in_mm = true;
     app->Settings().plot_picture.width_mm = 80;
