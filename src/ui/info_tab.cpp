@@ -90,23 +90,26 @@ void InformationTab(const char* gl_renderer) {
                        "closes a dialog, cancels a running export, or quits.");
     ImGui::Dummy(ImVec2(0, 15));
     ImGui::TextWrapped("-The model can be saved as a series of images with the 'Setup/Save' button: one PNG image "
-                       "of the window per step, in the folder <name>_images/ of the output folder, or one movie "
-                       "<name>.mp4 or <name>.gif there, at the timestep's pace. The output folder is the folder the "
+                       "per step (from, to, every), in the folder <name>_images/ of the output folder, or one movie "
+                       "<name>.mp4 or <name>.gif there at the frame rate chosen; of the chamber figure, or of the "
+                       "whole window. The output folder is the folder the "
                        "viewer was started in unless another is chosen at the bottom of the same dialog; every "
                        "picture, figure and CSV file goes there. The window shows "
                        "the progress; Cancel or Escape stops it. The total size depends on the resolution "
                        "(typically 50-300 KB times the number of steps).\n");
     ImGui::TextWrapped("-'Save figure' in the same dialog saves the chamber of the step shown alone, with its "
-                       "labels, axes and a colour key, as <workbook>_chamber_<step>.png at the size chosen there. "
-                       "A right click on a plot saves it alone as PNG (also at twice its size) or its series as CSV.");
+                       "labels, axes, a colour key and a caption, as <workbook>_chamber_<step>.png (or .svg, .pdf) "
+                       "at the size chosen there. A right click on a plot saves it alone as PNG, SVG or PDF (on "
+                       "white, sized on screen or in millimetres at a DPI) or its series as CSV. A click on a "
+                       "phase's swatch chooses its colour.");
     ImGui::TextWrapped("-'Compare' sets the shown run beside up to three other open runs, at the same magma temperature "
                        "(or step number), at one mass scale; its numbers side by side, a figure and an export of it. "
                        "'Compare runs' on the Plot data tab draws every compared run on each plot.");
     ImGui::TextWrapped("-'Explore' on the Plot data tab draws any column of the run against any other (or the step, "
                        "or the magma temperature), every open run overlaid, on linear or log axes. 'Export run as "
                        "CSV' there writes the whole run, a row per step with every column.");
-    ImGui::TextWrapped("-Without a display, varnok-render draws the chamber of every step of runs to PNG files, MP4 "
-                       "or GIF movies, also several runs side by side (varnok-render --help); varnok-plot draws the Explore plot of runs "
+    ImGui::TextWrapped("-Without a display, varnok-render draws the chamber of every step of runs to PNG, SVG or "
+                       "PDF files, MP4 or GIF movies, also several runs side by side (varnok-render --help); varnok-plot draws the Explore plot of runs "
                        "(varnok-plot --help); varnok-dump --csv prints a run as CSV.");
     ImGui::EndChild();
     ImGui::SameLine();

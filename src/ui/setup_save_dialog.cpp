@@ -118,7 +118,7 @@ void SetupSaveDialog(ViewContext& view) {
         ImGui::SameLine();
         ImGui::Checkbox("Caption", &settings.figure_caption);
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("The workbook, step and magma temperature, top left");
-        // On a line of its own: the note of the file saved fits beside it, and nothing below moves.
+        // The note of the file saved stays on this line: nothing below moves.
         if (ImGui::Button("Save figure")) view.requests.save_chamber_figure = kFigurePng;
         ImGui::SameLine();
         if (ImGui::Button("SVG")) view.requests.save_chamber_figure = kFigureSvg;
@@ -126,7 +126,7 @@ void SetupSaveDialog(ViewContext& view) {
         ImGui::SameLine();
         if (ImGui::Button("PDF")) view.requests.save_chamber_figure = kFigurePdf;
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("The figure as a vector file: shapes and text, for print");
-        SavedNote(view, SavedFrom::Figure);
+        SavedNote(view, SavedFrom::Figure, true);
 
         ImGui::Dummy(ImVec2(0, 8));
         ImGui::Text("Save to images");

@@ -41,20 +41,23 @@ void Swatch(ViewContext& view, const std::string& id, const std::string& phase) 
     ImGui::SameLine();
 }
 
-void SavedNote(const ViewContext& view, SavedFrom from) {
+void SavedNote(const ViewContext& view, SavedFrom from, bool keep_line) {
     const SaveNote& note = view.export_status.saved;
     if (note.from != from || view.now >= note.until) return;
-    const std::string text = note.failure.empty()
-                                 ? "Saved " + std::filesystem::path(note.file).filename().string()
-                                 : "Not saved (" + note.failure + ")";
-    // Beside the button where it fits, else under it.
+    std::string text = note.failure.empty() ? "Saved " + std::filesystem::path(note.file).filename().string()
+                                            : "Not saved (" + note.failure + ")";
+    // Beside the button where it fits, else under it (or shortened).
     ImGui::SameLine();
-    if (ImGui::GetContentRegionAvail().x < ImGui::CalcTextSize(text.c_str()).x) ImGui::NewLine();
+    if (ImGui::GetContentRegionAvail().x < ImGui::CalcTextSize(text.c_str()).x) {
+        if (keep_line) text = note.failure.empty() ? "Saved" : "Not saved";
+        else ImGui::NewLine();
+    }
     const bool light = LightTheme();
     const ImVec4 colour = note.failure.empty() ? (light ? ImVec4(0.1f, 0.45f, 0.1f, 1) : ImVec4(0.55f, 0.9f, 0.55f, 1))
                                                : (light ? ImVec4(0.8f, 0.1f, 0.05f, 1) : ImVec4(1, 0.35f, 0.3f, 1));
     ImGui::TextColored(colour, "%s", text.c_str());
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", note.file.c_str());
+    if (ImGui::IsItemHovered())
+        ImGui::SetTooltip("%s%s", note.file.c_str(), note.failure.empty() ? "" : (": " + note.failure).c_str());
 }
 
 void PhaseLabel(const ViewSettings& settings, const std::string& text, const glm::vec4& color) {

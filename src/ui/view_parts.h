@@ -31,8 +31,10 @@ inline std::string OutputFolder(const ViewContext& view) {
 }
 
 // The note of a file saved from `from`, beside the last item, while it is fresh: its name
-// (the whole path in a tooltip), or why it was not saved.
-void SavedNote(const ViewContext& view, SavedFrom from);
+// (the whole path in a tooltip), or why it was not saved. Where it does not fit, under
+// the item; with `keep_line`, shortened to "Saved" or "Not saved" on the item's line
+// instead (nothing below moves).
+void SavedNote(const ViewContext& view, SavedFrom from, bool keep_line = false);
 
 // The folder browser's two uses, as popups in the current window: opening a workbook and
 // choosing the output folder. StartBrowsing opens it on `folder`; FolderBrowser draws it

@@ -103,7 +103,7 @@ TEST_F(RenderToolTest, ComparisonHoldsEachRunsOwnPicture) {
     ASSERT_EQ(std::system(compare.c_str()), 0) << compare;
     for (const char* run : {"run", "other"}) {
         const std::string alone = tool + "--steps 1:25:12 --size " + std::to_string(part_w) + "x" + std::to_string(part_h) +
-                                  " --out '" + dir.File(std::string("alone_") + run) + "' " + run + ".xlsx";
+                                  " --no-caption --out '" + dir.File(std::string("alone_") + run) + "' " + run + ".xlsx";
         ASSERT_EQ(std::system(alone.c_str()), 0) << alone;
     }
     for (int step : {1, 13, 25}) {

@@ -62,7 +62,7 @@ check_completion() {  # check_completion EXPECTED FILE WORD...
   got=$(complete_line "$@")
   [ "$got" = "$expected" ] || fail "completion of '$*': '$got', expected '$expected'"
 }
-check_completion "gif mp4 png " varnok-render varnok-render --format ""
+check_completion "gif mp4 pdf png svg " varnok-render varnok-render --format ""
 check_completion "--mode " varnok-render varnok-render --mo
 check_completion "a.xlsx b.XLSX runs " varnok-render varnok-render --labels ""
 check_completion "runs " varnok-render varnok-render --out ""
