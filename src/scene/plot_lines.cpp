@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include <glm/vec3.hpp>
+
 #include "csv_text.h"
 #include "phase_colors.h"
 #include "run.h"
@@ -76,6 +78,12 @@ PlotDefinition DefinePlot(PlotKind kind, const Run& run, const PlotSeries& plots
             }
         }
     }
+    // On white, a phase as pale as quartz would not show: such lines are drawn darker.
+    if (light_background)
+        for (PlotLineData& line : d.lines) {
+            const float light = 0.2126f * line.colour.r + 0.7152f * line.colour.g + 0.0722f * line.colour.b;
+            if (light > 0.8f) line.colour = glm::vec4(glm::vec3(line.colour) * 0.6f, line.colour.a);
+        }
     // The range's top covers every value drawn (a total that peaks before the end, a
     // fluid above the cumulate phases).
     for (const PlotLineData& line : d.lines)

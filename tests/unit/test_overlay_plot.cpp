@@ -230,6 +230,13 @@ TEST(PlotLines, LinesAndTheirCsv) {
     EXPECT_EQ(std::string(masses.y_label), "Mass (g)");
     EXPECT_EQ(std::string(cumulate.y_label), "Cumulate mass (g)");
     EXPECT_EQ(std::string(melt.y_label), "Oxide (wt%)");
+    // On a light background the pale lines (the total, light grey H2O) are drawn dark enough to see.
+    const PlotDefinition on_white = DefinePlot(PlotKind::SubsystemMasses, reader.run, series, reader.colors, shown, true);
+    EXPECT_GT(masses.lines[4].colour.g, 0.8f);
+    EXPECT_LT(on_white.lines[4].colour.g, 0.3f);
+    const PlotDefinition melt_on_white = DefinePlot(PlotKind::MeltComposition, reader.run, series, reader.colors, shown, true);
+    for (const PlotLineData& line : melt_on_white.lines)
+        EXPECT_LT(0.2126f * line.colour.r + 0.7152f * line.colour.g + 0.0722f * line.colour.b, 0.8f) << line.name;
 }
 
 // Runs on one plot: each run's lines in the run's colour, a dash per line, named by run;
