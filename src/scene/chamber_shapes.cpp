@@ -38,13 +38,7 @@ void ChamberShapes::Add(Figure& figure, int step, const ChamberFrame& frame, con
     if (step < 1 || static_cast<std::size_t>(step) > block.steps.size()) return;
     const BlockStep& v = block.steps[static_cast<std::size_t>(step - 1)];
     const ChamberFrame::Rect area = frame.Area();
-    FigureShape clip;
-    clip.kind = FigureShape::ClipBegin;
-    clip.x0 = area.left;
-    clip.y0 = area.top;
-    clip.x1 = area.right;
-    clip.y1 = area.bottom;
-    figure.shapes.push_back(clip);
+    figure.Add(FigureShape::ClipBegin, area.left, area.top, area.right, area.bottom);
 
     auto rest = [&](std::size_t q) {
         if (q < Quads(block.rest)) figure.shapes.push_back(QuadShape(block.rest, q, frame, QuadColour(block.rest, q)));
@@ -53,13 +47,8 @@ void ChamberShapes::Add(Figure& figure, int step, const ChamberFrame& frame, con
         const glm::vec4 colour = colors.Get("fluid");
         if (!(v.fluid_size > 0)) return;
         if (block.fluid_as_circle) {
-            FigureShape disc;
-            disc.kind = FigureShape::FilledCircle;
-            disc.x0 = frame.WindowX(kFluidDiscX);
-            disc.y0 = frame.WindowY(v.fluid_y);
-            disc.x1 = v.fluid_size * frame.ScaleY();
-            disc.colour = colour;
-            figure.shapes.push_back(disc);
+            figure.Add(FigureShape::FilledCircle, frame.WindowX(kFluidDiscX), frame.WindowY(v.fluid_y),
+                       v.fluid_size * frame.ScaleY(), 0, colour);
         } else {
             figure.Rect(frame.WindowX(-500), frame.WindowY(v.fluid_y), frame.WindowX(500),
                         frame.WindowY(v.fluid_y + v.fluid_size), colour);
@@ -109,7 +98,5 @@ void ChamberShapes::Add(Figure& figure, int step, const ChamberFrame& frame, con
                         i < grid.colors.size() ? grid.colors[i] : glm::vec4(0.5f, 0.5f, 0.5f, 0.5f), 1);
         }
     }
-    FigureShape end;
-    end.kind = FigureShape::ClipEnd;
-    figure.shapes.push_back(end);
+    figure.Add(FigureShape::ClipEnd, 0, 0, 0, 0);
 }

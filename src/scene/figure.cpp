@@ -52,20 +52,10 @@ void Join(std::vector<Placed>& rects, bool vertical) {
 }
 }  // namespace
 
-void Figure::Rect(float x0, float y0, float x1, float y1, const glm::vec4& fill) {
+FigureShape& Figure::Add(FigureShape::Kind kind, float x0, float y0, float x1, float y1, const glm::vec4& colour,
+                         float width) {
     FigureShape s;
-    s.kind = FigureShape::FilledRect;
-    s.x0 = std::min(x0, x1);
-    s.x1 = std::max(x0, x1);
-    s.y0 = std::min(y0, y1);
-    s.y1 = std::max(y0, y1);
-    s.colour = fill;
-    shapes.push_back(std::move(s));
-}
-
-void Figure::Line(float x0, float y0, float x1, float y1, const glm::vec4& colour, float width) {
-    FigureShape s;
-    s.kind = FigureShape::Line;
+    s.kind = kind;
     s.x0 = x0;
     s.y0 = y0;
     s.x1 = x1;
@@ -73,6 +63,15 @@ void Figure::Line(float x0, float y0, float x1, float y1, const glm::vec4& colou
     s.colour = colour;
     s.width = width;
     shapes.push_back(std::move(s));
+    return shapes.back();
+}
+
+void Figure::Rect(float x0, float y0, float x1, float y1, const glm::vec4& fill) {
+    Add(FigureShape::FilledRect, std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1), fill);
+}
+
+void Figure::Line(float x0, float y0, float x1, float y1, const glm::vec4& colour, float width) {
+    Add(FigureShape::Line, x0, y0, x1, y1, colour, width);
 }
 
 void Figure::MergedRects(std::vector<FigureShape> rects) {

@@ -27,6 +27,9 @@ struct Figure {
     glm::vec4 background{1, 1, 1, 1};
     std::vector<FigureShape> shapes;
 
+    // Appends a shape of this kind over these corners (see FigureShape for what they mean).
+    FigureShape& Add(FigureShape::Kind kind, float x0, float y0, float x1, float y1,
+                     const glm::vec4& colour = glm::vec4(0, 0, 0, 1), float width = 1);
     void Rect(float x0, float y0, float x1, float y1, const glm::vec4& fill);
     void Line(float x0, float y0, float x1, float y1, const glm::vec4& colour, float width);
     // Filled rectangles, where they overlap the first given showing (as the renderer's

@@ -43,26 +43,11 @@ void FigureCanvas::Line(const ImVec2& a, const ImVec2& b, ImU32 colour, float wi
     figure.Line(a.x, a.y, b.x, b.y, Colour(colour), width);
 }
 void FigureCanvas::Rect(const ImVec2& a, const ImVec2& b, ImU32 colour, float width) {
-    FigureShape s;
-    s.kind = FigureShape::RectOutline;
-    s.x0 = a.x;
-    s.y0 = a.y;
-    s.x1 = b.x;
-    s.y1 = b.y;
-    s.width = width;
-    s.colour = Colour(colour);
-    figure.shapes.push_back(std::move(s));
+    figure.Add(FigureShape::RectOutline, a.x, a.y, b.x, b.y, Colour(colour), width);
 }
 void FigureCanvas::FilledRect(const ImVec2& a, const ImVec2& b, ImU32 colour) { figure.Rect(a.x, a.y, b.x, b.y, Colour(colour)); }
 void FigureCanvas::Circle(const ImVec2& centre, float radius, ImU32 colour, int, float width) {
-    FigureShape s;
-    s.kind = FigureShape::CircleOutline;
-    s.x0 = centre.x;
-    s.y0 = centre.y;
-    s.x1 = radius;
-    s.width = width;
-    s.colour = Colour(colour);
-    figure.shapes.push_back(std::move(s));
+    figure.Add(FigureShape::CircleOutline, centre.x, centre.y, radius, 0, Colour(colour), width);
 }
 void FigureCanvas::Text(ImFont* font, float size, const ImVec2& at, ImU32 colour, const char* text, const char* end) {
     if (!font) font = ImGui::GetFont();
@@ -71,45 +56,22 @@ void FigureCanvas::Text(ImFont* font, float size, const ImVec2& at, ImU32 colour
     std::size_t from = 0;
     for (int line = 0; from <= all.size(); ++line) {
         const std::size_t to = std::min(all.find('\n', from), all.size());
-        FigureShape s;
-        s.kind = FigureShape::Text;
-        s.x0 = at.x;
-        s.y0 = at.y + static_cast<float>(line) * size;
-        s.width = size;
-        s.ascent = font->FontSize > 0 ? font->Ascent * size / font->FontSize : size * 0.8f;
-        s.colour = Colour(colour);
-        s.text = all.substr(from, to - from);
-        if (!s.text.empty()) figure.shapes.push_back(std::move(s));
+        if (to > from) {
+            FigureShape& s =
+                figure.Add(FigureShape::Text, at.x, at.y + static_cast<float>(line) * size, 0, 0, Colour(colour), size);
+            s.ascent = font->FontSize > 0 ? font->Ascent * size / font->FontSize : size * 0.8f;
+            s.text = all.substr(from, to - from);
+        }
         from = to + 1;
     }
 }
 void FigureCanvas::VerticalText(const ImVec2& centre, ImU32 colour, const char* text) {
     ImFont* font = ImGui::GetFont();
     const ImVec2 size = ImGui::CalcTextSize(text);
-    FigureShape s;
-    s.kind = FigureShape::Text;
+    FigureShape& s = figure.Add(FigureShape::Text, centre.x, centre.y, size.x, size.y, Colour(colour), ImGui::GetFontSize());
     s.vertical = true;
-    s.x0 = centre.x;
-    s.y0 = centre.y;
-    s.x1 = size.x;
-    s.y1 = size.y;
-    s.width = ImGui::GetFontSize();
     s.ascent = font && font->FontSize > 0 ? font->Ascent * s.width / font->FontSize : s.width * 0.8f;
-    s.colour = Colour(colour);
     s.text = text;
-    figure.shapes.push_back(std::move(s));
 }
-void FigureCanvas::PushClip(const ImVec2& a, const ImVec2& b) {
-    FigureShape s;
-    s.kind = FigureShape::ClipBegin;
-    s.x0 = a.x;
-    s.y0 = a.y;
-    s.x1 = b.x;
-    s.y1 = b.y;
-    figure.shapes.push_back(std::move(s));
-}
-void FigureCanvas::PopClip() {
-    FigureShape s;
-    s.kind = FigureShape::ClipEnd;
-    figure.shapes.push_back(std::move(s));
-}
+void FigureCanvas::PushClip(const ImVec2& a, const ImVec2& b) { figure.Add(FigureShape::ClipBegin, a.x, a.y, b.x, b.y); }
+void FigureCanvas::PopClip() { figure.Add(FigureShape::ClipEnd, 0, 0, 0, 0); }

@@ -49,6 +49,19 @@ protected:
     }
 };
 
+// A movie's first video stream as ffprobe sees it: "width,height,rate,frames\n" ("" when unreadable).
+std::string Probe(const std::string& file) {
+    std::FILE* probe = popen(("ffprobe -v error -select_streams v:0 -count_frames -show_entries "
+                              "stream=nb_read_frames,r_frame_rate,width,height -of csv=p=0 '" + file + "'")
+                                 .c_str(),
+                             "r");
+    if (!probe) return "";
+    char line[128] = "";
+    const bool read = std::fgets(line, sizeof line, probe) != nullptr;
+    pclose(probe);
+    return read ? line : "";
+}
+
 std::size_t Differences(const Screenshot& a, const Screenshot& b) {
     if (a.width != b.width || a.height != b.height || a.rgb.size() != b.rgb.size()) return SIZE_MAX;
     std::size_t n = 0;
@@ -209,18 +222,10 @@ TEST_F(ExportTest, MoviesHoldEveryStepOrNothing) {
     auto log = fixture::LogSince(app->Log(), mark);
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0], "\nMovie saved: 12 frames in\n " + dir.File("film.mp4"));
-    std::FILE* probe = popen(("ffprobe -v error -select_streams v:0 -count_frames -show_entries "
-                              "stream=nb_read_frames,r_frame_rate,width,height -of csv=p=0 '" +
-                              dir.File("film.mp4") + "'")
-                                 .c_str(),
-                             "r");
-    ASSERT_NE(probe, nullptr);
-    char line[128] = "";
-    ASSERT_NE(std::fgets(line, sizeof line, probe), nullptr);
-    pclose(probe);
+    const std::string line = Probe(dir.File("film.mp4"));
     int fb_width = 0, fb_height = 0;
     glfwGetFramebufferSize(window, &fb_width, &fb_height);
-    EXPECT_EQ(std::string(line), std::to_string(fb_width & ~1) + "," + std::to_string(fb_height & ~1) + ",4/1,12\n");
+    EXPECT_EQ(line, std::to_string(fb_width & ~1) + "," + std::to_string(fb_height & ~1) + ",4/1,12\n");
 
     mark = app->Log().GetLog().size();
     app->StartExport("gone", ExportKind::Gif);
@@ -351,16 +356,9 @@ TEST_F(ExportTest, ChosenStepsPaceAndPicture) {
             continue;
         }
         const std::string file = dir.File(std::string(c.name) + (c.kind == ExportKind::Gif ? ".gif" : ".mp4"));
-        std::FILE* probe = popen(("ffprobe -v error -select_streams v:0 -count_frames -show_entries "
-                                  "stream=nb_read_frames,r_frame_rate,width,height -of csv=p=0 '" + file + "'")
-                                     .c_str(),
-                                 "r");
-        ASSERT_NE(probe, nullptr);
-        char line[128] = "";
-        ASSERT_NE(std::fgets(line, sizeof line, probe), nullptr);
-        pclose(probe);
+        const std::string line = Probe(file);
         const int fps = c.kind == ExportKind::Gif ? 50 : c.fps;
-        EXPECT_EQ(std::string(line), "400,300," + std::to_string(fps) + "/1," + std::to_string(c.steps.size()) + "\n");
+        EXPECT_EQ(line, "400,300," + std::to_string(fps) + "/1," + std::to_string(c.steps.size()) + "\n");
     }
     // A step's image is that step's chamber figure.
     app->ShownCursor().step = 8;

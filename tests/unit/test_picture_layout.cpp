@@ -149,13 +149,9 @@ TEST(Ink, TextByTheBackgroundsLuminance) {
 TEST(FigureRects, MergedAsTheyShowed) {
     const glm::vec4 red(1, 0, 0, 1), green(0, 1, 0, 1);
     auto rect = [](float x0, float y0, float x1, float y1, const glm::vec4& c) {
-        FigureShape s;
-        s.x0 = x0;
-        s.y0 = y0;
-        s.x1 = x1;
-        s.y1 = y1;
-        s.colour = c;
-        return s;
+        Figure one;
+        one.Rect(x0, y0, x1, y1, c);
+        return one.shapes[0];
     };
     const std::vector<FigureShape> given = {
         rect(0, 10, 50, 20, red),        rect(50, 10, 100, 20, green),      // a layer of two phases
