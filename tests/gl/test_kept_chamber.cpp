@@ -145,3 +145,18 @@ TEST_F(KeptChamberTest, AChosenPhaseColourIsDrawn) {
     Frames();
     EXPECT_EQ(magenta_in_chamber(), 0);
 }
+
+// The GUI's colours follow the theme chosen: dark text on the light theme, light on the dark.
+TEST_F(KeptChamberTest, TheGuiTakesTheThemeChosen) {
+    auto text_grey = [] {
+        const ImVec4& c = ImGui::GetStyle().Colors[ImGuiCol_Text];
+        return (c.x + c.y + c.z) / 3;
+    };
+    EXPECT_GT(text_grey(), 0.8f);
+    app->Settings().theme = 1;
+    Frames(1);
+    EXPECT_LT(text_grey(), 0.2f);
+    app->Settings().theme = 0;
+    Frames(1);
+    EXPECT_GT(text_grey(), 0.8f);
+}
