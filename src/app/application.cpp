@@ -417,8 +417,7 @@ PictureOptions Application::ChamberFigure() const {
     int width = 0, height = 0;
     glfwGetWindowSize(window, &width, &height);
     PictureOptions figure;
-    figure.width = std::clamp(settings.figure_width > 0 ? settings.figure_width : width / 2 + 260, kFigureMin, kFigureMax);
-    figure.height = std::clamp(settings.figure_height > 0 ? settings.figure_height : height, kFigureMin, kFigureMax);
+    FigureSize(settings, static_cast<float>(width), static_cast<float>(height), figure.width, figure.height);
     figure.key = settings.figure_key;
     figure.caption = settings.figure_caption;
     return figure;

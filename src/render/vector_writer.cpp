@@ -42,6 +42,14 @@ std::string Paint(const char* what, const glm::vec4& c) {
     return s;
 }
 
+bool Filled(const FigureShape& s) { return s.kind == FigureShape::FilledRect || s.kind == FigureShape::FilledCircle; }
+
+// The attributes that fill a shape in its colour, or stroke it at its width.
+std::string FillOrStroke(const FigureShape& s) {
+    if (Filled(s)) return Paint("fill", s.colour);
+    return " fill=\"none\"" + Paint("stroke", s.colour) + " stroke-width=\"" + Number(s.width) + "\"";
+}
+
 std::string Escaped(const std::string& text) {
     std::string out;
     for (char ch : text) {
@@ -65,6 +73,17 @@ cairo_status_t Collect(void* closure, const unsigned char* data, unsigned int le
 
 void Source(cairo_t* cr, const glm::vec4& c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
 
+// Fills the path in the shape's colour, or strokes it at the shape's width.
+void FillOrStrokePath(cairo_t* cr, const FigureShape& s) {
+    Source(cr, s.colour);
+    if (Filled(s)) {
+        cairo_fill(cr);
+    } else {
+        cairo_set_line_width(cr, s.width);
+        cairo_stroke(cr);
+    }
+}
+
 // The figure drawn by cairo: the same shapes, in the same order, as the SVG.
 void Draw(cairo_t* cr, const Figure& figure) {
     Source(cr, figure.background);
@@ -73,34 +92,20 @@ void Draw(cairo_t* cr, const Figure& figure) {
     for (const FigureShape& s : figure.shapes) {
         switch (s.kind) {
         case FigureShape::FilledRect:
-            Source(cr, s.colour);
-            cairo_rectangle(cr, s.x0, s.y0, s.x1 - s.x0, s.y1 - s.y0);
-            cairo_fill(cr);
-            break;
         case FigureShape::RectOutline:
-            Source(cr, s.colour);
-            cairo_set_line_width(cr, s.width);
             cairo_rectangle(cr, s.x0, s.y0, s.x1 - s.x0, s.y1 - s.y0);
-            cairo_stroke(cr);
+            FillOrStrokePath(cr, s);
             break;
         case FigureShape::Line:
-            Source(cr, s.colour);
-            cairo_set_line_width(cr, s.width);
             cairo_move_to(cr, s.x0, s.y0);
             cairo_line_to(cr, s.x1, s.y1);
-            cairo_stroke(cr);
+            FillOrStrokePath(cr, s);
             break;
         case FigureShape::FilledCircle:
         case FigureShape::CircleOutline:
-            Source(cr, s.colour);
             cairo_new_sub_path(cr);
             cairo_arc(cr, s.x0, s.y0, s.x1, 0, 2 * M_PI);
-            if (s.kind == FigureShape::FilledCircle) {
-                cairo_fill(cr);
-            } else {
-                cairo_set_line_width(cr, s.width);
-                cairo_stroke(cr);
-            }
+            FillOrStrokePath(cr, s);
             break;
         case FigureShape::Text: {
             Source(cr, s.colour);
@@ -165,25 +170,18 @@ std::string FigureSvg(const Figure& figure) {
     for (const FigureShape& s : figure.shapes) {
         switch (s.kind) {
         case FigureShape::FilledRect:
-            svg += "<rect x=\"" + Number(s.x0) + "\" y=\"" + Number(s.y0) + "\" width=\"" + Number(s.x1 - s.x0) +
-                   "\" height=\"" + Number(s.y1 - s.y0) + "\"" + Paint("fill", s.colour) + "/>\n";
-            break;
         case FigureShape::RectOutline:
             svg += "<rect x=\"" + Number(s.x0) + "\" y=\"" + Number(s.y0) + "\" width=\"" + Number(s.x1 - s.x0) +
-                   "\" height=\"" + Number(s.y1 - s.y0) + "\" fill=\"none\"" + Paint("stroke", s.colour) +
-                   " stroke-width=\"" + Number(s.width) + "\"/>\n";
+                   "\" height=\"" + Number(s.y1 - s.y0) + "\"" + FillOrStroke(s) + "/>\n";
             break;
         case FigureShape::Line:
             svg += "<line x1=\"" + Number(s.x0) + "\" y1=\"" + Number(s.y0) + "\" x2=\"" + Number(s.x1) + "\" y2=\"" +
-                   Number(s.y1) + "\"" + Paint("stroke", s.colour) + " stroke-width=\"" + Number(s.width) + "\"/>\n";
+                   Number(s.y1) + "\"" + FillOrStroke(s) + "/>\n";
             break;
         case FigureShape::FilledCircle:
-            svg += "<circle cx=\"" + Number(s.x0) + "\" cy=\"" + Number(s.y0) + "\" r=\"" + Number(s.x1) + "\"" +
-                   Paint("fill", s.colour) + "/>\n";
-            break;
         case FigureShape::CircleOutline:
-            svg += "<circle cx=\"" + Number(s.x0) + "\" cy=\"" + Number(s.y0) + "\" r=\"" + Number(s.x1) +
-                   "\" fill=\"none\"" + Paint("stroke", s.colour) + " stroke-width=\"" + Number(s.width) + "\"/>\n";
+            svg += "<circle cx=\"" + Number(s.x0) + "\" cy=\"" + Number(s.y0) + "\" r=\"" + Number(s.x1) + "\"" +
+                   FillOrStroke(s) + "/>\n";
             break;
         case FigureShape::Text:
             if (s.vertical)

@@ -90,7 +90,7 @@ void ChamberShapes::Add(Figure& figure, int step, const ChamberFrame& frame, con
         wallrock();
     }
     if (look.grid) {
-        const Mesh& grid = Pixels().grid;
+        const Mesh grid = PixelGrid();  // not the whole pixel geometry, in block mode
         for (std::size_t i = 0; i + 1 < grid.VertexCount(); i += 2) {
             const float* a = &grid.vertices[i * 5];
             const float* b = &grid.vertices[(i + 1) * 5];

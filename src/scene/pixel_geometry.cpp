@@ -53,6 +53,14 @@ float PixelUnitMass(const Run& run) {
     return std::isfinite(unit) && unit > 0 && unit < 1e30 ? static_cast<float>(unit) : 0.0f;
 }
 
+Mesh PixelGrid() {
+    Mesh grid;
+    const glm::vec4 grey(0.5f, 0.5f, 0.5f, 0.5f);
+    for (int i = 0; i <= 50; ++i) grid.AddLine(-500.0f + 20.0f * i, 0, -500.0f + 20.0f * i, -1000, grey);
+    for (int j = 0; j <= 40; ++j) grid.AddLine(-500, -25.0f * j, 500, -25.0f * j, grey);
+    return grid;
+}
+
 PixelGeometry BuildPixelGeometry(const Run& run, const PhaseColors& colors) {
     PixelGeometry g;
     if (run.steps.empty()) return g;
@@ -78,10 +86,7 @@ PixelGeometry BuildPixelGeometry(const Run& run, const PhaseColors& colors) {
     g.melt_color = colour("generic melt");
     g.melt.reserve(run.steps.size() * kPixelColumns);
 
-    // Grid: the cell borders.
-    const glm::vec4 grey(0.5f, 0.5f, 0.5f, 0.5f);
-    for (int i = 0; i <= 50; ++i) g.grid.AddLine(-500.0f + 20.0f * i, 0, -500.0f + 20.0f * i, -1000, grey);
-    for (int j = 0; j <= 40; ++j) g.grid.AddLine(-500, -25.0f * j, 500, -25.0f * j, grey);
+    g.grid = PixelGrid();
 
     int current = 0;
     for (const auto& [number, S] : run.steps) {

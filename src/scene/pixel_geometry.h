@@ -52,6 +52,8 @@ struct PixelGeometry {
 };
 
 PixelGeometry BuildPixelGeometry(const Run& run, const PhaseColors& colors);
+// The cell borders, drawn over either mode: lines, half-transparent grey.
+Mesh PixelGrid();
 
 // The 50 melt quads of step `step` (1-based) of `melt` (PixelGeometry::melt), column 0
 // first; none for a step it does not hold.

@@ -105,8 +105,8 @@ void SetupSaveDialog(ViewContext& view) {
                               "output folder.");
         ImGui::Separator();
         const ImVec2 shown = io.DisplaySize;
-        if (settings.figure_width == 0) settings.figure_width = std::clamp(static_cast<int>(shown.x * 0.5f) + 260, kFigureMin, kFigureMax);
-        if (settings.figure_height == 0) settings.figure_height = std::clamp(static_cast<int>(shown.y), kFigureMin, kFigureMax);
+        if (settings.figure_width == 0 || settings.figure_height == 0)
+            FigureSize(settings, shown.x, shown.y, settings.figure_width, settings.figure_height);
         ImGui::SetNextItemWidth(120);
         ImGui::InputInt("Width", &settings.figure_width, 10, 100);
         ImGui::SameLine();

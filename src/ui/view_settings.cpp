@@ -1,5 +1,6 @@
 // Returning the view settings to their defaults.
 
+#include <algorithm>
 #include <cstring>
 
 #include "view_settings.h"
@@ -18,4 +19,11 @@ void ReturnToDefaults(ViewSettings& settings) {
     fresh.output_folder = std::move(settings.output_folder);
     fresh.browse_for_output = settings.browse_for_output;
     settings = std::move(fresh);
+}
+
+void FigureSize(const ViewSettings& settings, float window_width, float window_height, int& width, int& height) {
+    width = settings.figure_width > 0 ? settings.figure_width : static_cast<int>(window_width * 0.5f) + 260;
+    height = settings.figure_height > 0 ? settings.figure_height : static_cast<int>(window_height);
+    width = std::clamp(width, kFigureMin, kFigureMax);
+    height = std::clamp(height, kFigureMin, kFigureMax);
 }

@@ -108,6 +108,9 @@ constexpr int kFpsMin = 1, kFpsMax = 60, kGifFpsMax = 50;
 
 // The sizes a chamber figure may have, in pixels each way.
 constexpr int kFigureMin = 160, kFigureMax = 4096;
+// The chamber figure's size: the settings' where set, else the chamber's part of a
+// window of this size with room for the key; within the sizes allowed.
+void FigureSize(const ViewSettings& settings, float window_width, float window_height, int& width, int& height);
 
 // The mass axis's tick in grams.
 inline int YAxisTick(const ViewSettings& s) { return s.y_axis_tick_choice == 0 ? 25 : s.y_axis_tick_choice == 2 ? 100 : 50; }
