@@ -625,7 +625,9 @@ bool Application::Frame() {
     glfwGetWindowSize(window, &width, &height);
     Cursor& cursor = Shown().cursor;
     if (export_job) {
-        cursor.step = export_job->Step();
+        // A figure export draws its own pictures: the window keeps its chamber, so that the
+        // renderer's kept pile follows the figure's steps instead of being drawn anew twice a frame.
+        if (!export_figure) cursor.step = export_job->Step();
         export_status.running = true;
         export_status.step = export_job->Step();
         export_status.total = export_job->Total();
