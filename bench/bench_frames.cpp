@@ -2,7 +2,8 @@
 // calls it) on the model tab of a 2000-step run at its last step, in hidden windows of
 // 1366 x 768 and 2560 x 1440 set up as the viewer's: a frame where only the GUI changes
 // (the mouse moves), a frame of the next step (as the animation moves on), and a frame of
-// pixel mode's pulse.
+// pixel mode's pulse. Beside them, the least any frame costs: one clear of the whole window
+// and its swap (its back buffer holds nothing after a swap, so a frame writes every pixel).
 
 #define VARNOK_BENCH_GL
 #include "bench_common.h"
@@ -21,7 +22,7 @@
 
 namespace {
 struct Figures {
-    double gui_ms = 0, step_ms = 0, pulse_ms = 0;
+    double gui_ms = 0, step_ms = 0, pulse_ms = 0, fill_ms = 0;
 };
 
 Figures Measure(int width, int height, const std::string& workbook, int frames) {
@@ -67,6 +68,16 @@ Figures Measure(int width, int height, const std::string& workbook, int frames) 
         }
         glFinish();
         f.pulse_ms = (Now() - t0) / frames;
+        t0 = Now();
+        for (int i = 0; i < frames; ++i) {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glDisable(GL_SCISSOR_TEST);
+            glViewport(0, 0, width, height);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glfwSwapBuffers(window);
+            glFinish();
+        }
+        f.fill_ms = (Now() - t0) / frames;
     }
     glfwDestroyWindow(window);
     return f;
@@ -87,7 +98,8 @@ int main() {
     std::filesystem::remove_all(dir, ec);
     for (const auto& [size, f] : {std::pair<const char*, Figures>{"1366x768", small}, {"2560x1440", large}})
         std::printf("bench-frames size=%s gui_ms=%.2f step_ms=%.2f pulse_ms=%.2f gui_ratio_to_step=%.2f "
-                    "step_ratio_to_1366=%.2f\n",
-                    size, f.gui_ms, f.step_ms, f.pulse_ms, f.gui_ms / f.step_ms, f.step_ms / small.step_ms);
+                    "step_ratio_to_1366=%.2f fill_ms=%.2f fill_ratio_to_1366=%.2f\n",
+                    size, f.gui_ms, f.step_ms, f.pulse_ms, f.gui_ms / f.step_ms, f.step_ms / small.step_ms, f.fill_ms,
+                    f.fill_ms / small.fill_ms);
     return 0;
 }

@@ -12,6 +12,10 @@ GLFWwindow* CreateViewerWindow(int width, int height, const char* title, bool vi
     glfwWindowHint(GLFW_VISIBLE, visible ? GLFW_TRUE : GLFW_FALSE);
     // Frames are drawn multisampled off screen; the window's buffer needs no samples.
     glfwWindowHint(GLFW_SAMPLES, 0);
+    // Nor depth or stencil: only the chamber's own buffers use depth. Software renderers
+    // clear a window's depth without its stencil pixel by pixel, a cost on every frame.
+    glfwWindowHint(GLFW_DEPTH_BITS, 0);
+    glfwWindowHint(GLFW_STENCIL_BITS, 0);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
