@@ -7,7 +7,7 @@ set -u
 BUILD=$(cd "${1:-build}" && pwd)
 WORK=$(mktemp -d /tmp/bench-idle-XXXXXX)
 export HOME="$WORK" XDG_CONFIG_HOME="$WORK/config"   # the default settings
-trap 'kill "$PID" 2>/dev/null; rm -rf "$WORK"' EXIT
+trap 'kill "$PID" 2>/dev/null; wait "$PID" 2>/dev/null; rm -rf "$WORK"' EXIT
 "$BUILD/varnok-generate" "$WORK/run.xlsx" 2000 || exit 1
 (cd "$WORK" && exec "$BUILD/varnok-visualizer" run.xlsx > /dev/null 2>&1) &
 PID=$!
