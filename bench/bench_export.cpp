@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
         double t0 = Now();
         for (int i = 1; i <= steps; ++i) {
             glfwPollEvents();
+            app.RequestRedraw();  // each drawn, though nothing in it changes
             if (app.Frame()) glfwSwapBuffers(window);
         }
         glFinish();

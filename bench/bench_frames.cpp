@@ -2,7 +2,7 @@
 // calls it) on the model tab of a 2000-step run at its last step, in hidden windows of
 // 1366 x 768 and 2560 x 1440 set up as the viewer's: a frame where only the GUI changes
 // (the mouse moves), a frame of the next step (as the animation moves on), and a frame of
-// pixel mode's pulse. Beside them, the least any frame costs: one clear of the whole window
+// pixel mode's pulse; and a frame where nothing changes, which is not drawn. Beside them, the least any frame costs: one clear of the whole window
 // and its swap (its back buffer holds nothing after a swap, so a frame writes every pixel).
 
 #define VARNOK_BENCH_GL
@@ -22,7 +22,7 @@
 
 namespace {
 struct Figures {
-    double gui_ms = 0, step_ms = 0, pulse_ms = 0, fill_ms = 0;
+    double gui_ms = 0, step_ms = 0, pulse_ms = 0, fill_ms = 0, unchanged_ms = 0;
 };
 
 Figures Measure(int width, int height, const std::string& workbook, int frames) {
@@ -41,10 +41,18 @@ Figures Measure(int width, int height, const std::string& workbook, int frames) 
             if (app.Frame()) glfwSwapBuffers(window);
         };
         for (int i = 0; i < 5; ++i) frame(900);  // settle the GUI layout
-        // Only the GUI: the mouse moves over the panels.
+        // Nothing changes: the frame is not drawn.
         glFinish();
         double t0 = Now();
-        for (int i = 0; i < frames; ++i) frame(static_cast<float>(800 + i % 50));
+        for (int i = 0; i < frames; ++i) frame(900);
+        glFinish();
+        f.unchanged_ms = (Now() - t0) / frames;
+        // Only the GUI, drawn anew each frame: the mouse moves over the panels.
+        t0 = Now();
+        for (int i = 0; i < frames; ++i) {
+            app.RequestRedraw();
+            frame(static_cast<float>(800 + i % 50));
+        }
         glFinish();
         f.gui_ms = (Now() - t0) / frames;
         // A new step each frame, as the animation moves on to the last.
@@ -63,7 +71,7 @@ Figures Measure(int width, int height, const std::string& workbook, int frames) 
         for (int i = 0; i < 3; ++i) frame(900);
         t0 = Now();
         for (int i = 0; i < frames; ++i) {
-            app.FreezePulse(1.0 + i / 20.0);
+            app.FreezePulse(1.0 + (i + 0.5) / kPulseRate);  // the next tick each frame
             frame(900);
         }
         glFinish();
@@ -98,8 +106,8 @@ int main() {
     std::filesystem::remove_all(dir, ec);
     for (const auto& [size, f] : {std::pair<const char*, Figures>{"1366x768", small}, {"2560x1440", large}})
         std::printf("bench-frames size=%s gui_ms=%.2f step_ms=%.2f pulse_ms=%.2f gui_ratio_to_step=%.2f "
-                    "step_ratio_to_1366=%.2f fill_ms=%.2f fill_ratio_to_1366=%.2f\n",
+                    "step_ratio_to_1366=%.2f fill_ms=%.2f fill_ratio_to_1366=%.2f unchanged_ms=%.2f\n",
                     size, f.gui_ms, f.step_ms, f.pulse_ms, f.gui_ms / f.step_ms, f.step_ms / small.step_ms, f.fill_ms,
-                    f.fill_ms / small.fill_ms);
+                    f.fill_ms / small.fill_ms, f.unchanged_ms);
     return 0;
 }

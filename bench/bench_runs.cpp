@@ -22,6 +22,7 @@
 namespace {
 void Frame(Application& app, GLFWwindow* window) {
     glfwPollEvents();
+    app.RequestRedraw();  // every frame drawn, though nothing in it changed
     if (app.Frame()) glfwSwapBuffers(window);
 }
 

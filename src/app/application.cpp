@@ -15,6 +15,7 @@
 #include "event_log.h"
 #include "folder_scan.h"
 #include "gl_window.h"
+#include "gui_look.h"
 #include "input.h"
 #include "library_versions.h"
 #include "pending_file.h"
@@ -557,15 +558,40 @@ void Application::Act(const ViewRequests& requests) {
     if (requests.save_plot_png.scale > 0) SavePlotPicture(requests.save_plot_png);
 }
 
-void Application::DrawChamber(int width, int height, int fb_width, int fb_height, double now) {
+Application::ChamberKey Application::ChamberKeyNow(double now) const {
     const OpenRun& shown = Shown();
     ChamberKey key;
     key.run = shown.id;
     key.generation = shown.plots.generation;
     key.colours = colour_generation;
     key.step = shown.cursor.step;
-    key.options = ChamberOptionsOf(settings, PulseClock(pulse_time >= 0 ? pulse_time : now));
+    // Only pixel mode pulses: block mode's chamber does not change with the clock.
+    key.options = ChamberOptionsOf(settings, settings.block_mode ? 0.0 : PulseClock(pulse_time >= 0 ? pulse_time : now));
     std::copy(settings.background, settings.background + 3, key.background);
+    return key;
+}
+
+bool Application::ShowsTheSame(const ViewRequests& requests, int fb_width, int fb_height, double now) {
+    WindowLook& look = next_look;
+    const bool described = DescribeGui(*ImGui::GetDrawData(), look.gui);
+    look.width = fb_width;
+    look.height = fb_height;
+    std::copy(settings.background, settings.background + 3, look.background);
+    look.chamber = requests.chamber_visible && ShownRun().Loaded();
+    look.key = look.chamber ? ChamberKeyNow(now) : ChamberKey{};
+    // An export draws every frame; so do the Compare tab's pictures, kept apart.
+    const bool same = described && !redraw_requested && !export_job && requests.compared.empty() &&
+                      look.gui == shown_look.gui && look.width == shown_look.width && look.height == shown_look.height &&
+                      std::equal(look.background, look.background + 3, shown_look.background) &&
+                      look.chamber == shown_look.chamber && look.key == shown_look.key;
+    if (!same) std::swap(shown_look, next_look);
+    redraw_requested = !described;
+    return same;
+}
+
+void Application::DrawChamber(int width, int height, int fb_width, int fb_height, double now) {
+    const OpenRun& shown = Shown();
+    const ChamberKey key = ChamberKeyNow(now);
     // Only the chamber's part of the window is multisampled: up to its area's right edge.
     const float scale = width > 0 ? static_cast<float>(fb_width) / static_cast<float>(width) : 1.0f;
     const ChamberFrame window_frame(static_cast<float>(width), static_cast<float>(height));
@@ -657,15 +683,19 @@ bool Application::Frame() {
     chamber_was_visible = requests.chamber_visible;
     // The compared chambers are drawn into pictures of their own first: the frame is
     // composed after.
-    DrawCompared(requests.compared, width, fb_width);
+    // A frame that shows what the window shows already is not drawn: moving the pointer
+    // over the panels costs no drawing.
+    const bool draw = !ShowsTheSame(requests, fb_width, fb_height, now);
+    if (draw) {
+        DrawCompared(requests.compared, width, fb_width);
+        // The frame as exported: the chamber (kept while only the GUI changes) and, over it
+        // at one sample, every window but the export's own.
+        if (requests.chamber_visible && ShownRun().Loaded()) DrawChamber(width, height, fb_width, fb_height, now);
+        else target.Compose(fb_width, fb_height, settings.background, 0, false);
+        PlaceCompared(requests.compared, width, fb_width);
+        gui.RenderDrawData(ImGui::GetDrawData(), requests.export_overlay);
+    }
     last_compared = requests.compared;
-
-    // The frame as exported: the chamber (kept while only the GUI changes) and, over it at
-    // one sample, every window but the export's own.
-    if (requests.chamber_visible && ShownRun().Loaded()) DrawChamber(width, height, fb_width, fb_height, now);
-    else target.Compose(fb_width, fb_height, settings.background, 0, false);
-    PlaceCompared(requests.compared, width, fb_width);
-    gui.RenderDrawData(ImGui::GetDrawData(), requests.export_overlay);
     bool over = false;
     if (export_job && !comparison_runs.empty()) {
         // The comparison of this step, not the window.
@@ -684,7 +714,7 @@ bool Application::Frame() {
         over = true;
     }
 
-    const bool present = !export_job || over || last_present_time < 0 || now - last_present_time >= 0.04;
+    const bool present = draw && (!export_job || over || last_present_time < 0 || now - last_present_time >= 0.04);
     if (present) {
         target.Present();
         if (requests.export_overlay) gui.RenderDrawList(ImGui::GetDrawData(), requests.export_overlay);

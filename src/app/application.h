@@ -41,6 +41,9 @@ public:
     // a new frame for the caller to swap (during an export the window is refreshed some
     // 25 times a second, not at every image).
     bool Frame();
+    // The window lost what it showed (uncovered, resized): the next frame is drawn even
+    // when nothing in it changed.
+    void RequestRedraw() { redraw_requested = true; }
     // Whether the next frame must come without waiting for input: an animation, the
     // pulse of pixel mode, an export, or the GUI still settling after input.
     bool Busy() const;
@@ -170,6 +173,21 @@ private:
         }
     };
     ChamberKey kept_chamber;
+    // The shown run's chamber as this frame would draw it.
+    ChamberKey ChamberKeyNow(double now) const;
+    // What the window shows: the GUI's draw data, the frame's size and background, and
+    // the chamber. A frame that would show the same is not drawn, nor swapped.
+    struct WindowLook {
+        std::vector<unsigned char> gui;
+        int width = 0, height = 0;
+        float background[3] = {0, 0, 0};
+        bool chamber = false;
+        ChamberKey key;
+    };
+    WindowLook shown_look, next_look;
+    bool redraw_requested = true;
+    // Whether this frame shows what the window shows already (and then need not be drawn).
+    bool ShowsTheSame(const ViewRequests& requests, int fb_width, int fb_height, double now);
     // The Compare tab's chambers: each a picture of its own, drawn anew only when what
     // shows in it changes (run, step, settings, size, scale).
     struct ComparedPicture {

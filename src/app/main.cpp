@@ -129,6 +129,10 @@ int main(int argc, char** argv) {
             std::vector<std::string> dropped(paths, paths + std::max(0, count));
             static_cast<Application*>(glfwGetWindowUserPointer(w))->Drop(dropped);
         });
+        // Uncovered or resized, the window shows nothing of its own: the next frame is drawn.
+        glfwSetWindowRefreshCallback(window, [](GLFWwindow* w) {
+            static_cast<Application*>(glfwGetWindowUserPointer(w))->RequestRedraw();
+        });
         double last_frame = 0;
         while (!glfwWindowShouldClose(window)) {
             if (stop_signal != 0) {

@@ -39,6 +39,12 @@ protected:
         Frames(1);
         return VertexArrayObject::draw_calls - before;
     }
+    // Whether one frame drew anything new (for the main loop to swap).
+    bool Drawn() {
+        Input::UpdateMouse(window);
+        ImGui::GetIO().MousePos = mouse;
+        return app->Frame();
+    }
     std::vector<unsigned char> Shot() {
         int w = 0, h = 0;
         glfwGetFramebufferSize(window, &w, &h);
@@ -97,6 +103,38 @@ TEST_F(KeptChamberTest, EachChangeThatShowsInTheChamberDrawsItAnew) {
         const std::uint64_t calls = ChamberCalls();
         EXPECT_EQ(calls > 0, c.drawn) << c.what << ": " << calls << " draw calls";
         Frames();  // settled again
+    }
+}
+
+// A frame that would show what the window shows already is not drawn (nor swapped), and
+// leaves the window's picture as it was; every change that shows is drawn.
+TEST_F(KeptChamberTest, AFrameThatShowsNothingNewIsNotDrawn) {
+    mouse = ImVec2(1300, 740);  // off the controls
+    Frames();
+    const std::vector<unsigned char> shown = Shot();
+    EXPECT_FALSE(Drawn());
+    EXPECT_TRUE(Shot() == shown);
+    const struct {
+        const char* what;
+        std::function<void(Application&, ImVec2&)> change;
+        bool drawn;
+    } cases[] = {
+        {"nothing", [](Application&, ImVec2&) {}, false},
+        {"the pointer moved where nothing answers it", [](Application&, ImVec2& m) { m = ImVec2(1290, 745); }, false},
+        {"the pointer on a button", [](Application&, ImVec2& m) { m = ImVec2(150, 56); }, true},  // RUN
+        {"the pointer off it", [](Application&, ImVec2& m) { m = ImVec2(1300, 740); }, true},
+        {"a redraw asked for (the window uncovered)", [](Application& a, ImVec2&) { a.RequestRedraw(); }, true},
+        {"step", [](Application& a, ImVec2&) { a.ShownCursor().step += 1; }, true},
+        {"background", [](Application& a, ImVec2&) { a.Settings().background[2] = 0.9f; }, true},
+        {"block mode, the pulse's next tick", [](Application& a, ImVec2&) { a.FreezePulse(10.07); }, false},
+        {"pixel mode", [](Application& a, ImVec2&) { a.Settings().block_mode = false; }, true},
+        {"pixel mode, the pulse's next tick", [](Application& a, ImVec2&) { a.FreezePulse(10.14); }, true},
+        {"pixel mode, the same tick", [](Application& a, ImVec2&) { a.FreezePulse(10.15); }, false},
+    };
+    for (const auto& c : cases) {
+        c.change(*app, mouse);
+        EXPECT_EQ(Drawn(), c.drawn) << c.what;
+        EXPECT_FALSE(Drawn()) << c.what << ", the frame after";
     }
 }
 
