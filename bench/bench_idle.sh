@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# bench-idle: the viewer's CPU use while it sits idle on the model tab of a 2000-step run
-# (no animation, no input), read from /proc over ten seconds: in block mode at step 1, then
-# in pixel mode at the last step, where the newest pixels pulse. Run under an X display:
+# bench-idle: the viewer's CPU use on the model tab of a 2000-step run, no animation, read
+# from /proc over ten seconds: in block mode at step 1 with no input, then with the pointer
+# moving over the panels where nothing answers it; in pixel mode at the last step with no
+# input, where the newest pixels pulse. Run under an X display:
 #   xvfb-run -a -s "-screen 0 1920x1080x24" bench/bench_idle.sh build
 set -u
 BUILD=$(cd "${1:-build}" && pwd)
@@ -33,6 +34,13 @@ measure() {
   echo "bench-idle mode=$1 seconds=10 cpu_percent=$(echo "($t1 - $t0) * 100 / $hz / ($s1 - $s0)" | bc -l | xargs printf '%.2f')"
 }
 measure block
+# The pointer moving some 60 times a second over the panels, where nothing answers it.
+moves=()
+for i in $(seq 0 639); do moves+=(mousemove $((1200 + i % 100)) $((700 + (i / 100) % 40)) sleep 0.016); done
+xdotool "${moves[@]}" & MOVER=$!
+measure block_pointer_moving
+kill "$MOVER" 2>/dev/null; wait "$MOVER" 2>/dev/null
+xdotool mousemove 1300 740
 # Held a moment, as a hand would: input is sampled once per frame.
 xdotool keydown End; sleep 0.1; xdotool keyup End        # the last step
 for _ in $(seq 1 100); do xdotool getwindowname "$WINDOW" | grep -q "step 2000/2000$" && break; sleep 0.05; done
