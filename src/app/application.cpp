@@ -681,12 +681,12 @@ bool Application::Frame() {
     ImGui::Render();
     ApplyChosenColours();
     chamber_was_visible = requests.chamber_visible;
-    // The compared chambers are drawn into pictures of their own first: the frame is
-    // composed after.
     // A frame that shows what the window shows already is not drawn: moving the pointer
     // over the panels costs no drawing.
     const bool draw = !ShowsTheSame(requests, fb_width, fb_height, now);
     if (draw) {
+        // The compared chambers are drawn into pictures of their own first: the frame is
+        // composed after.
         DrawCompared(requests.compared, width, fb_width);
         // The frame as exported: the chamber (kept while only the GUI changes) and, over it
         // at one sample, every window but the export's own.

@@ -13,6 +13,7 @@ void Put(std::vector<unsigned char>& out, const T& value) {
     std::memcpy(out.data() + at, &value, sizeof value);
 }
 void PutBytes(std::vector<unsigned char>& out, const void* data, std::size_t bytes) {
+    if (bytes == 0) return;  // an empty buffer may have no storage at all
     const auto* p = static_cast<const unsigned char*>(data);
     out.insert(out.end(), p, p + bytes);
 }
