@@ -11,21 +11,21 @@
 #include <filesystem>
 #include <new>
 
+#include "canvas.h"
 #include "chamber_picture.h"
 #include "event_log.h"
+#include "export_names.h"
 #include "folder_scan.h"
 #include "gl_window.h"
 #include "gui_look.h"
 #include "input.h"
 #include "library_versions.h"
 #include "pending_file.h"
+#include "plot_widget.h"
 #include "png_writer.h"
 #include "read_back.h"
 #include "run_csv.h"
 #include "run_loader.h"
-#include "canvas.h"
-#include "plot_widget.h"
-#include "export_names.h"
 #include "settings_store.h"
 #include "state_table.h"
 #include "views.h"
@@ -424,8 +424,9 @@ PictureOptions Application::ChamberFigure() const {
     return figure;
 }
 
-bool Application::WriteVectorFigure(const Figure& figure, VectorFormat format, const std::string& suffix,
+bool Application::WriteVectorFigure(const Figure& figure, int file, const std::string& suffix,
                                     const std::string& what, SavedFrom from) {
+    const VectorFormat format = file == kFigureSvg ? VectorFormat::Svg : VectorFormat::Pdf;
     const std::string name = std::filesystem::path(ShownRun().path).stem().string();
     const std::string path =
         (std::filesystem::path(OutputFolder()) / (name + "_" + suffix + "." + VectorExtension(format))).string();
@@ -444,8 +445,7 @@ bool Application::SaveChamberFigure(int file) {
             ChamberShapes shapes(ShownRun(), colors);
             return WriteVectorFigure(ChamberFigureShapes(PictureGui(1), shapes, ShownRun(), colors, Shown().cursor.step,
                                                          settings, figure),
-                                     file == kFigureSvg ? VectorFormat::Svg : VectorFormat::Pdf,
-                                     "chamber_" + std::to_string(Shown().cursor.step), what, SavedFrom::Figure);
+                                     file, "chamber_" + std::to_string(Shown().cursor.step), what, SavedFrom::Figure);
         } catch (const std::exception& e) {
             log.AddLog("\n" + what + " not saved: " + DrawingFailure(e) + ".", CriticalError);
             return false;
@@ -494,8 +494,7 @@ bool Application::SavePlotPicture(const ViewRequests::PlotPicture& plot) {
     PlotPicture(view, plot.which, ImVec2(static_cast<float>(size.width), static_cast<float>(size.height)), plot.view);
     picture.End();
     if (vector)
-        return WriteVectorFigure(figure, plot.file == kFigureSvg ? VectorFormat::Svg : VectorFormat::Pdf, plot.name, what,
-                                 SavedFrom::Plot);
+        return WriteVectorFigure(figure, plot.file, plot.name, what, SavedFrom::Plot);
     const std::string suffix = choice.in_mm ? "_" + std::to_string(choice.dpi) + "dpi" : plot.scale == 2 ? "_2x" : "";
     return WritePicture(target, plot.name + suffix, what, SavedFrom::Plot, choice.in_mm ? choice.dpi : 0);
 }
@@ -580,10 +579,8 @@ bool Application::ShowsTheSame(const ViewRequests& requests, int fb_width, int f
     look.chamber = requests.chamber_visible && ShownRun().Loaded();
     look.key = look.chamber ? ChamberKeyNow(now) : ChamberKey{};
     // An export draws every frame; so do the Compare tab's pictures, kept apart.
-    const bool same = described && !redraw_requested && !export_job && requests.compared.empty() &&
-                      look.gui == shown_look.gui && look.width == shown_look.width && look.height == shown_look.height &&
-                      std::equal(look.background, look.background + 3, shown_look.background) &&
-                      look.chamber == shown_look.chamber && look.key == shown_look.key;
+    const bool same =
+        described && !redraw_requested && !export_job && requests.compared.empty() && look == shown_look;
     if (!same) std::swap(shown_look, next_look);
     redraw_requested = !described;
     return same;

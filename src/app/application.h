@@ -18,9 +18,9 @@
 #include "offscreen_gui.h"
 #include "open_run.h"
 #include "phase_colors.h"
-#include "vector_writer.h"
 #include "plot_series.h"
 #include "run.h"
+#include "vector_writer.h"
 #include "view_settings.h"
 #include "views.h"
 
@@ -183,6 +183,11 @@ private:
         float background[3] = {0, 0, 0};
         bool chamber = false;
         ChamberKey key;
+        bool operator==(const WindowLook& o) const {
+            return gui == o.gui && width == o.width && height == o.height && background[0] == o.background[0] &&
+                   background[1] == o.background[1] && background[2] == o.background[2] && chamber == o.chamber &&
+                   key == o.key;
+        }
     };
     WindowLook shown_look, next_look;
     bool redraw_requested = true;
@@ -225,11 +230,11 @@ private:
     OffscreenGui& PictureGui(int factor);
     // Writes the picture drawn in `picture` as "<workbook name>_<suffix>.png" in the
     // folder; logs where, or why not.
-    // Writes a figure as "<workbook name>_<suffix>.svg" (or .pdf) in the folder; logs where, or why not.
-    bool WriteVectorFigure(const Figure& figure, VectorFormat format, const std::string& suffix, const std::string& what,
-                           SavedFrom from);
     bool WritePicture(const FrameTarget& picture, const std::string& suffix, const std::string& what, SavedFrom from,
                       int dpi = 0);
+    // Writes a figure as "<workbook name>_<suffix>.svg" (or .pdf) in the folder; logs where, or why not.
+    bool WriteVectorFigure(const Figure& figure, int file, const std::string& suffix, const std::string& what,
+                           SavedFrom from);
 
     std::vector<std::unique_ptr<OpenRun>> runs;
     std::size_t shown_index = 0;

@@ -11,22 +11,22 @@
 #include <string>
 #include <vector>
 
-#include "explore_plot.h"
 #include "canvas.h"
+#include "command_line.h"
+#include "explore_plot.h"
 #include "explore_view.h"
 #include "export_names.h"
 #include "frame_target.h"
-#include "command_line.h"
 #include "headless_context.h"
 #include "library_versions.h"
 #include "offscreen_gui.h"
 #include "pending_file.h"
 #include "phase_colors.h"
-#include "vector_writer.h"
 #include "plot_widget.h"
 #include "png_writer.h"
 #include "read_back.h"
 #include "run_loader.h"
+#include "vector_writer.h"
 #include "view_settings.h"
 
 namespace {

@@ -7,6 +7,9 @@
 
 #include "figure.h"
 
+// A colour as the canvases take it.
+inline ImU32 CanvasColour(const glm::vec4& c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)); }
+
 class Canvas {
 public:
     virtual ~Canvas() = default;
@@ -17,6 +20,10 @@ public:
     // `text` in `font` at `size` pixels, its line's top left at `at`.
     virtual void Text(ImFont* font, float size, const ImVec2& at, ImU32 colour, const char* text,
                       const char* end = nullptr) = 0;
+    // `text` in the current font at its size.
+    void Text(const ImVec2& at, ImU32 colour, const char* text, const char* end = nullptr) {
+        Text(nullptr, ImGui::GetFontSize(), at, colour, text, end);
+    }
     // The current font's text turned a quarter anticlockwise (reading upwards), centred on `centre`.
     virtual void VerticalText(const ImVec2& centre, ImU32 colour, const char* text) = 0;
     // What is drawn until PopClip is cut to this rectangle.
@@ -31,6 +38,7 @@ public:
     void Rect(const ImVec2& a, const ImVec2& b, ImU32 colour, float width = 1) override;
     void FilledRect(const ImVec2& a, const ImVec2& b, ImU32 colour) override;
     void Circle(const ImVec2& centre, float radius, ImU32 colour, int segments, float width) override;
+    using Canvas::Text;
     void Text(ImFont* font, float size, const ImVec2& at, ImU32 colour, const char* text, const char* end = nullptr) override;
     void VerticalText(const ImVec2& centre, ImU32 colour, const char* text) override;
     void PushClip(const ImVec2& a, const ImVec2& b) override;
@@ -48,6 +56,7 @@ public:
     void Rect(const ImVec2& a, const ImVec2& b, ImU32 colour, float width = 1) override;
     void FilledRect(const ImVec2& a, const ImVec2& b, ImU32 colour) override;
     void Circle(const ImVec2& centre, float radius, ImU32 colour, int segments, float width) override;
+    using Canvas::Text;
     void Text(ImFont* font, float size, const ImVec2& at, ImU32 colour, const char* text, const char* end = nullptr) override;
     void VerticalText(const ImVec2& centre, ImU32 colour, const char* text) override;
     void PushClip(const ImVec2& a, const ImVec2& b) override;

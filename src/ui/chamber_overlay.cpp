@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/vec3.hpp>
+
 #include "canvas.h"
 #include "chamber_frame.h"
 #include "chamber_labels.h"
@@ -14,7 +16,6 @@
 #include "view_parts.h"
 
 namespace {
-ImU32 U32(const glm::vec4& c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)); }
 
 bool Finite(float v) { return std::isfinite(v); }
 
@@ -45,7 +46,7 @@ void DrawChamberOverlay(Canvas& canvas, const Run& run, int current_step, const 
     };
     ImFont* small_font = ImGui::GetFont();
     const Ink ink = InkOn(settings.background);
-    const ImU32 fore = U32(ink.text);
+    const ImU32 fore = CanvasColour(ink.text);
 
     if (settings.show_y_axis) {
         const MassAxis axis = LayoutMassAxis(M, YAxisTick(settings), H, cx);
@@ -82,9 +83,9 @@ void DrawChamberOverlay(Canvas& canvas, const Run& run, int current_step, const 
         return std::make_pair(extent.x, extent.y);
     };
     for (const ChamberLabel& l : LayoutChamberLabels(run, current_step, options, frame, measure)) {
-        if (l.backing) canvas.FilledRect(ImVec2(l.x, l.y), ImVec2(l.x + l.width, l.y + l.height), U32(ink.backing));
-        const ImU32 colour = l.colour == LabelColour::WarmRecharge   ? U32(ink.warm)
-                             : l.colour == LabelColour::CoolRecharge ? U32(ink.cool)
+        if (l.backing) canvas.FilledRect(ImVec2(l.x, l.y), ImVec2(l.x + l.width, l.y + l.height), CanvasColour(ink.backing));
+        const ImU32 colour = l.colour == LabelColour::WarmRecharge   ? CanvasColour(ink.warm)
+                             : l.colour == LabelColour::CoolRecharge ? CanvasColour(ink.cool)
                                                                      : fore;
         text(font_of(l.font), l.x, l.y, colour, l.text);
     }
@@ -125,11 +126,10 @@ void DrawColorKey(Canvas& canvas, const std::vector<KeyEntry>& key, ImFont* font
     const std::vector<KeyLabelBox> labels = ColorKeyLabels(key, font, left, top, bottom);
     for (std::size_t i = 0; i < key.size(); ++i) {
         const KeyEntry& entry = key[i];
-        canvas.Text(font, font->FontSize, ImVec2(labels[i].left, labels[i].top), U32(ink.text), entry.label.c_str());
+        canvas.Text(font, font->FontSize, ImVec2(labels[i].left, labels[i].top), CanvasColour(ink.text), entry.label.c_str());
         if (entry.heading) continue;
-        const glm::vec4& c = entry.colour;
         const ImVec2 a(labels[i].left - swatch - 8, labels[i].top + 2), b(a.x + swatch, a.y + swatch);
-        canvas.FilledRect(a, b, ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, 1.0f)));
-        canvas.Rect(a, b, U32(ink.frame));
+        canvas.FilledRect(a, b, CanvasColour(glm::vec4(glm::vec3(entry.colour), 1.0f)));
+        canvas.Rect(a, b, CanvasColour(ink.frame));
     }
 }

@@ -30,7 +30,7 @@ void DrawPictureText(Canvas& canvas, OffscreenGui& gui, const Run& run, int step
         ImFont* caption_font = gui.LargeFont() ? gui.LargeFont() : ImGui::GetFont();
         const glm::vec4 ink = InkOn(settings.background).text;
         canvas.Text(caption_font, caption_font->FontSize, ImVec2(10 * gui.Scale(), 8 * gui.Scale()),
-                    ImGui::ColorConvertFloat4ToU32(ImVec4(ink.r, ink.g, ink.b, ink.a)), PictureCaption(run, step).c_str());
+                    CanvasColour(ink), PictureCaption(run, step).c_str());
     }
 }
 

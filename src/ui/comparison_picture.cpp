@@ -55,13 +55,12 @@ bool DrawComparisonPicture(ChamberRenderer& renderer, OffscreenGui& gui, std::ve
     DrawListCanvas canvas(ImGui::GetWindowDrawList());
     const VarnokState* led = runs[0].run->State(runs[0].step);
     const Ink ink = InkOn(settings.background);
-    auto u32 = [](const glm::vec4& c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)); };
     for (std::size_t i = 0; i < runs.size(); ++i) {
         const ComparisonTitle title = TitleOf(*runs[i].run, runs[i].step, runs[i].reached || !led, options.by_step,
                                               runs[0].step, led ? led->t_magma : 0.0);
         const float x = layout.chambers[i].x + 4, line = font ? font->FontSize : 20.0f;
-        canvas.Text(nullptr, ImGui::GetFontSize(), ImVec2(x, 2), u32(ink.text), title.line.c_str());
-        if (!title.note.empty()) canvas.Text(nullptr, ImGui::GetFontSize(), ImVec2(x, 4 + line), u32(ink.note), title.note.c_str());
+        canvas.Text(ImVec2(x, 2), CanvasColour(ink.text), title.line.c_str());
+        if (!title.note.empty()) canvas.Text(ImVec2(x, 4 + line), CanvasColour(ink.note), title.note.c_str());
     }
     if (!key.empty() && font) DrawColorKey(canvas, key, font, layout.key_left, title_height, static_cast<float>(picture.height),
                                           InkOn(settings.background));

@@ -244,10 +244,10 @@ bool BeginPlot(const char* title, const char* x_label, const char* y_label, cons
 
     // Title, axis labels.
     const ImVec2 title_size = ImGui::CalcTextSize(title, nullptr, true);
-    draw->Text(nullptr, ImGui::GetFontSize(), ImVec2(c.area.GetCenter().x - title_size.x / 2, c.frame.Min.y), text, title,
+    draw->Text(ImVec2(c.area.GetCenter().x - title_size.x / 2, c.frame.Min.y), text, title,
                ImGui::FindRenderedTextEnd(title));
     const ImVec2 x_label_size = ImGui::CalcTextSize(x_label);
-    draw->Text(nullptr, ImGui::GetFontSize(), ImVec2(c.area.GetCenter().x - x_label_size.x / 2, c.frame.Max.y - line - pad / 2),
+    draw->Text(ImVec2(c.area.GetCenter().x - x_label_size.x / 2, c.frame.Max.y - line - pad / 2),
                text, x_label);
     draw->VerticalText(ImVec2(c.frame.Min.x + line / 2 + 1, c.area.GetCenter().y), text, y_label);
 
@@ -261,7 +261,7 @@ bool BeginPlot(const char* title, const char* x_label, const char* y_label, cons
         draw->Line(ImVec2(px, c.area.Min.y), ImVec2(px, c.area.Max.y), grid);
         const std::string label = TickLabel(v, c.x_flags, x_ticks);
         const ImVec2 ls = ImGui::CalcTextSize(label.c_str());
-        draw->Text(nullptr, ImGui::GetFontSize(), ImVec2(px - ls.x / 2, c.area.Max.y + pad / 2), text, label.c_str());
+        draw->Text(ImVec2(px - ls.x / 2, c.area.Max.y + pad / 2), text, label.c_str());
     }
     const std::vector<double> y_ticks = Ticks(state.y, c.y_flags, c.area.GetHeight(), line);
     for (double v : y_ticks) {
@@ -269,7 +269,7 @@ bool BeginPlot(const char* title, const char* x_label, const char* y_label, cons
         draw->Line(ImVec2(c.area.Min.x, py), ImVec2(c.area.Max.x, py), grid);
         const std::string label = TickLabel(v, c.y_flags, y_ticks);
         const ImVec2 ls = ImGui::CalcTextSize(label.c_str());
-        draw->Text(nullptr, ImGui::GetFontSize(), ImVec2(c.area.Min.x - pad - ls.x, py - ls.y / 2), text, label.c_str());
+        draw->Text(ImVec2(c.area.Min.x - pad - ls.x, py - ls.y / 2), text, label.c_str());
     }
     draw->Rect(c.area.Min, c.area.Max, ImGui::GetColorU32(ImGuiCol_Border));
     draw->PushClip(c.area.Min, c.area.Max);
@@ -420,7 +420,7 @@ std::string Legend(Current& c, PlotState& s) {
         if (hovered) hovered_entry = se.name;
         const ImU32 swatch = hidden ? ImGui::GetColorU32(ImGuiCol_TextDisabled) : se.colour;
         draw->FilledRect(ImVec2(top.x, top.y + 3), ImVec2(top.x + line - 6, top.y + line - 3), swatch);
-        draw->Text(nullptr, ImGui::GetFontSize(), ImVec2(top.x + line, top.y), ImGui::GetColorU32(hidden ? ImGuiCol_TextDisabled : ImGuiCol_Text),
+        draw->Text(ImVec2(top.x + line, top.y), ImGui::GetColorU32(hidden ? ImGuiCol_TextDisabled : ImGuiCol_Text),
                       se.name.c_str());
         if (hovered && ImGui::IsMouseClicked(0)) s.hidden[se.name] = !hidden;
     }
@@ -577,7 +577,7 @@ void Hover(const Current& c, PlotState& s, bool released_click) {
     const std::string here = ValueText(mx, c.x_flags, (s.x.max - s.x.min) / 100) + ", " +
                              ValueText(my, c.y_flags, (s.y.max - s.y.min) / 100);
     const ImVec2 hs = ImGui::CalcTextSize(here.c_str());
-    c.draw->Text(nullptr, ImGui::GetFontSize(), ImVec2(a.Max.x - hs.x - 4, a.Max.y - hs.y - 2), ImGui::GetColorU32(ImGuiCol_Text),
+    c.draw->Text(ImVec2(a.Max.x - hs.x - 4, a.Max.y - hs.y - 2), ImGui::GetColorU32(ImGuiCol_Text),
                  here.c_str());
     float best = 15.0f * 15.0f;
     const Series* best_series = nullptr;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "export_names.h"
 #include "view_parts.h"
@@ -120,12 +121,11 @@ void SetupSaveDialog(ViewContext& view) {
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("The workbook, step and magma temperature, top left");
         // The note of the file saved stays on this line: nothing below moves.
         if (ImGui::Button("Save figure")) view.requests.save_chamber_figure = kFigurePng;
-        ImGui::SameLine();
-        if (ImGui::Button("SVG")) view.requests.save_chamber_figure = kFigureSvg;
-        if (ImGui::IsItemHovered()) ImGui::SetTooltip("The figure as a vector file: shapes and text, for print");
-        ImGui::SameLine();
-        if (ImGui::Button("PDF")) view.requests.save_chamber_figure = kFigurePdf;
-        if (ImGui::IsItemHovered()) ImGui::SetTooltip("The figure as a vector file: shapes and text, for print");
+        for (const auto& [label, file] : {std::pair<const char*, int>{"SVG", kFigureSvg}, {"PDF", kFigurePdf}}) {
+            ImGui::SameLine();
+            if (ImGui::Button(label)) view.requests.save_chamber_figure = file;
+            if (ImGui::IsItemHovered()) ImGui::SetTooltip("The figure as a vector file: shapes and text, for print");
+        }
         SavedNote(view, SavedFrom::Figure, true);
 
         ImGui::Dummy(ImVec2(0, 8));
