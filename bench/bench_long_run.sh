@@ -24,11 +24,14 @@ line="bench-long-run steps=$STEPS workbook_mib=$(du -m run.xlsx | cut -f1) rende
 if [ -n "${DISPLAY:-}" ]; then
   t0=$(wall)
   /usr/bin/time -v "$BUILD/varnok-visualizer" run.xlsx > viewer.out 2> viewer.txt &
+  TIME_PID=$!
   for _ in $(seq 1 1200); do grep -q "loaded successfully" viewer.out 2>/dev/null && break; sleep 0.05; done
   viewer_s=$(echo "$(wall) - $t0" | bc -l)
   sleep 1  # its first frames
-  pkill -INT -f "$BUILD/varnok-visualizer run.xlsx"
-  wait
+  # The viewer is the child of time (which itself ignores SIGINT): ended by its own PID.
+  VIEWER_PID=$(pgrep -P "$TIME_PID")
+  [ -n "$VIEWER_PID" ] && kill -INT "$VIEWER_PID"
+  wait "$TIME_PID"
   line="$line viewer_s=$(printf '%.2f' "$viewer_s") viewer_peak_mib=$(peak viewer.txt)"
 fi
 echo "$line"

@@ -6,15 +6,17 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh --test
 
 run_suite() {
-  local dir=$1
-  shift
+  local dir=$1 skip=$2
+  shift 2
   scripts/build.sh "$dir" "$@"
-  # One private X server for the GL and end-to-end tests.
+  # One private X server for the GL tests (their windows are hidden); each end-to-end test
+  # starts one of its own. Three at a time: the end-to-end tests wait on the viewer.
   xvfb-run -a -s "-screen 0 1920x1080x24" \
-    ctest --test-dir "$dir" --output-on-failure -j2 --timeout 300
+    ctest --test-dir "$dir" --output-on-failure -j3 --timeout 300 ${skip:+-LE "$skip"}
 }
 
-run_suite build
+run_suite build ""
 export ASAN_OPTIONS=abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-run_suite build-asan -DVARNOK_SANITIZE=ON
+# The packaging tests check files, not memory: not run again under the sanitizers.
+run_suite build-asan install -DVARNOK_SANITIZE=ON

@@ -5,12 +5,15 @@
 
 #include <CLI/CLI.hpp>
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <string>
@@ -45,6 +48,36 @@ void WatchStopSignals() {
         if (glfw_running) glfwPostEmptyEvent();
     }).detach();
 }
+
+// Under VARNOK_FRAME_LOG (set by the end-to-end tests) the count of frames run so far is
+// kept in that file, so that a driver waits for the frame that took its input instead of
+// sleeping a guessed while.
+class FrameLog {
+public:
+    FrameLog() {
+        const char* path = std::getenv("VARNOK_FRAME_LOG");
+        if (path && *path) fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    }
+    ~FrameLog() {
+        if (fd >= 0) close(fd);
+    }
+    FrameLog(const FrameLog&) = delete;
+    FrameLog& operator=(const FrameLog&) = delete;
+    void Count() {
+        if (fd < 0) return;
+        char text[24];
+        // One write of a fixed width: a reader never sees half a number.
+        const int length = std::snprintf(text, sizeof text, "%020llu\n", ++frames);
+        if (pwrite(fd, text, static_cast<std::size_t>(length), 0) < 0) {
+            close(fd);
+            fd = -1;
+        }
+    }
+
+private:
+    int fd = -1;
+    unsigned long long frames = 0;
+};
 
 void Say(const char* text) {
     std::printf("%s\n", text);
@@ -134,6 +167,7 @@ int main(int argc, char** argv) {
             static_cast<Application*>(glfwGetWindowUserPointer(w))->RequestRedraw();
         });
         double last_frame = 0;
+        FrameLog frame_log;
         while (!glfwWindowShouldClose(window)) {
             if (stop_signal != 0) {
                 glfwSetWindowShouldClose(window, GLFW_TRUE);
@@ -158,6 +192,7 @@ int main(int argc, char** argv) {
             Input::UpdateMouse(window);
             last_frame = glfwGetTime();
             if (app.Frame()) glfwSwapBuffers(window);
+            frame_log.Count();
         }
     }
     {

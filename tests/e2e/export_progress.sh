@@ -18,7 +18,7 @@ wait_region $dialog "$WORK/dialog.png" differs "$WORK/no_dialog.png" || fail "Se
 click 910 701   # the name field
 press ctrl a
 press BackSpace
-xdotool type "long"
+type_text "long"
 click 1083 701   # Save
 away
 wait_file "$WORK/long_images/long_003.png"

@@ -24,7 +24,7 @@ wait_log "Chamber figure of step 40 saved as"
 # A movie of the chamber figure at every step, 10 frames a second whatever the timestep.
 click 1020 587                     # "MP4 movie"
 click 910 701                      # the name field
-xdotool type --delay 60 "film"
+type_text "film"
 press Return
 click 1083 701                     # Save
 wait_log "Movie saved: 40 frames in" 30

@@ -22,9 +22,9 @@ click 149 56    # RUN: two steps a second, stopping at the last
 wait_title "step 4/4$" 10
 title_holds "step 4/4$" 1
 # A step typed into the slider (ctrl-click makes it a field).
-xdotool mousemove 240 121; sleep 0.15; xdotool keydown ctrl click 1 keyup ctrl
+move_to 240 121; send 3 xdotool keydown ctrl click 1 keyup ctrl
 press ctrl a
-xdotool type 2
+type_text 2
 press Return
 wait_title "step 2/4$"
 click 279 56    # RESET
@@ -37,14 +37,14 @@ click 67 56     # Setup/Save
 wait_region $dialog "$WORK/dialog.png" differs "$WORK/no_dialog.png" || fail "Setup/Save did not open"
 click 1060 617  # "Whole window": the images are the window's
 click 910 701
-xdotool type "a/b"
+type_text "a/b"
 click 1083 701   # where Save would be
 still_running 0.5
 [ -e "$WORK/a" ] && fail "a name with / was saved"
 click 910 701
 press ctrl a
 press BackSpace
-xdotool type "run1"
+type_text "run1"
 click 1083 701   # Save
 wait_log "Images saved: 4 images" 10
 count=$(ls "$WORK/run1_images" | wc -l)

@@ -27,7 +27,7 @@ region $listing "$WORK/listed.png"
 click 298 135   # Open... again: it opens where b.xlsx was
 browser_changed "the browser did not open again"
 click 680 606   # the path field
-xdotool type "../a.xlsx"
+type_text "../a.xlsx"
 press Return
 wait_title "a.xlsx, step 1/12$"
 grep -q "File: $WORK/runs/a.xlsx" "$WORK/stdout.txt" || fail "the typed path did not open: $(cat "$WORK/stdout.txt")"

@@ -10,7 +10,7 @@ wait_title "run.xlsx, step 1/60$"   # opened on the model tab, at step 1
 plot=560x600+720+120
 # The right plot, the mouse away from it (no tooltip, no coordinates).
 wait_plot() {
-  xdotool mousemove 300 740
+  move_to 300 740
   wait_region $plot "$WORK/$1.png" "$2" "$WORK/$3.png" || fail "$4"
   steady $plot "$WORK/$1.png"
 }
@@ -46,8 +46,12 @@ moved_on() { ! title | grep -q "step 1/60$"; }
 wait_until 5 moved_on || fail "a click on a point did not show its step: $(title)"
 
 click 472 21                      # Information
-click 790 60                      # "License information"
-screenshot "$WORK/info.png"
+away
+info=900x400+420+70
+steady $info "$WORK/info_closed.png" || fail "the information tab never settled"
+click 790 60                      # "License information": its tree opens
+away
+wait_region $info "$WORK/info_open.png" differs "$WORK/info_closed.png" || fail "the licence tree did not open"
 press Escape
 wait_exit 5
 [ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS"

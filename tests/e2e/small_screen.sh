@@ -1,9 +1,7 @@
 #!/usr/bin/env bash
 # On a 1280 x 720 screen the first window fits the screen (16:9) instead of opening at
 # 1366 x 768 with parts off screen.
-if [ -z "${SMALL_SCREEN:-}" ]; then
-  SMALL_SCREEN=1 exec xvfb-run -a -s "-screen 0 1280x720x24" bash "$0" "$@"
-fi
+SCREEN=1280x720x24
 source "$(dirname "$0")/lib.sh"
 start_viewer
 geometry=$(xdotool getwindowgeometry "$WINDOW" | awk '/Geometry/ {print $2}')

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -149,4 +150,19 @@ TEST(ChamberLabels, SeparateLabelsTable) {
             }
         }
     }
+}
+
+// The numbers read as a petrologist checks them by hand: each share of the chamber's
+// total (magma and wallrock) and each temperature to two decimals.
+TEST(ChamberLabels, SharesAndTemperaturesReadToTwoDecimals) {
+    const ::Run run = TwoSteps(20, 70, 4, 40);  // 94 g of magma, 40 g of wallrock: 134 g
+    ChamberLabelOptions options;
+    options.shares = true;
+    std::vector<std::string> texts;
+    for (const ChamberLabel& l : LayoutChamberLabels(run, 2, options, ChamberFrame(1366, 768), Measure))
+        texts.push_back(l.text);
+    for (const char* expected : {"Cumulate 14.93 %", "Melt 52.24 %\nT = 1034.50\xC2\xB0" "C",
+                                 "Wallrock 29.85 %\nT = 612.25\xC2\xB0" "C", "Fluid 2.99 %"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), expected), texts.end())
+            << "no label '" << expected << "' among " << ::testing::PrintToString(texts);
 }

@@ -21,13 +21,6 @@ std::vector<std::pair<float, std::string>> Labels(const MassAxis& axis) {
 }
 }  // namespace
 
-TEST(Overlay, FloatAsString2) {
-    EXPECT_EQ(FloatAsString2(52.3f), "52.30");
-    EXPECT_EQ(FloatAsString2(0), "0.00");
-    EXPECT_EQ(FloatAsString2(-1.005f), "-1.00");
-    EXPECT_EQ(FloatAsString2(std::nanf("")), "nan");
-}
-
 TEST(Overlay, MassAxisTicksAndLabels) {
     const float cx = 683;
     struct Case {

@@ -443,15 +443,25 @@ TEST_F(ReaderTest, PhaseColumnsOutOfPlaceFailCleanly) {
     EXPECT_NE(result.log[0].find("column 31"), std::string::npos) << result.log[0];
 }
 
-TEST(StateCopy, IsDeep) {
-    VarnokState a;
-    a.wallrock_phases["quartz {1}"] = 1.0;
-    a.melt_composition = {1, 2};
-    VarnokState b(a);
-    b.wallrock_phases["quartz {1}"] = 2.0;
-    b.melt_composition[0] = 5;
-    EXPECT_EQ(a.wallrock_phases.at("quartz {1}"), 1.0);
-    EXPECT_EQ(a.melt_composition[0], 1);
+// What the panels follow from the shown step: the last recharge and wallrock steps at or
+// before it, and a step brought into the run.
+TEST(RunSteps, LastEventAndClampTable) {
+    ::Run run;
+    for (int s = 1; s <= 6; ++s) run.steps[s].step = s;
+    run.recharge_steps = {2, 5};
+    run.wallrock_steps = {3};
+    struct Case {
+        int step, recharge, wallrock, clamped;
+    };
+    const Case cases[] = {{1, 0, 0, 1}, {2, 2, 0, 2}, {3, 2, 3, 3}, {4, 2, 3, 4}, {5, 5, 3, 5},
+                          {6, 5, 3, 6}, {0, 0, 0, 1},  {-3, 0, 0, 1}, {9, 5, 3, 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        EXPECT_EQ(LastRechargeStep(run, c.step), c.recharge);
+        EXPECT_EQ(LastWallrockStep(run, c.step), c.wallrock);
+        EXPECT_EQ(ClampStep(run, c.step), c.clamped);
+    }
+    EXPECT_EQ(ClampStep(::Run(), 4), 1);
 }
 
 // Text cells are copied into the JSON as they are; bytes that are not UTF-8 must not make

@@ -194,19 +194,26 @@ TEST(Settings, TwoWritersNeverLeaveAHalfFile) {
     std::vector<LogMessage> ignored;
     ASSERT_TRUE(SaveSettings(path, a, ignored));
     std::atomic<bool> stop{false};
-    auto writer = [&](const ViewSettings& s) {
+    std::atomic<int> saves[2] = {{0}, {0}};
+    auto writer = [&](const ViewSettings& s, int which) {
         std::vector<LogMessage> said;
-        while (!stop) SaveSettings(path, s, said);
+        while (!stop)
+            if (SaveSettings(path, s, said)) ++saves[which];
     };
-    std::thread first(writer, std::cref(a)), second(writer, std::cref(b));
+    std::thread first(writer, std::cref(a), 0), second(writer, std::cref(b), 1);
+    // Read while both writers are at it: until each has saved many times over.
+    constexpr int kSaves = 200;
     int reads = 0, damaged = 0;
-    for (; reads < 300; ++reads) {
+    for (; reads < 300 || saves[0] < kSaves || saves[1] < kSaves; ++reads) {
         ViewSettings read;
         if (!LoadSettings(path, read, ignored)) ++damaged;
+        if (reads > 1000000) break;  // a writer that never saves is reported below
     }
     stop = true;
     first.join();
     second.join();
+    EXPECT_GE(saves[0], kSaves);
+    EXPECT_GE(saves[1], kSaves);
     EXPECT_EQ(damaged, 0) << "of " << reads << " reads";
     std::vector<std::string> left;
     for (const auto& e : std::filesystem::directory_iterator(dir.path())) left.push_back(e.path().filename().string());
