@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
     Run run;
     std::vector<LogMessage> messages;
     if (!LoadRun(workbook, run, batch.Colors(), messages)) return 1;
-    batch.Renderer().Upload(run, batch.Colors());
+    batch.BuildDrawing(run);
 
     RenderOptions options;
     options.out_dir = (dir / "out").string();

@@ -29,7 +29,8 @@ struct DrawFigure {
 };
 
 // Frames are drawn as the viewer draws them: into its multisampled frame target.
-DrawFigure TimeDraw(FrameTarget& target, ChamberRenderer& renderer, const Run& run, int step, bool block) {
+DrawFigure TimeDraw(FrameTarget& target, ChamberRenderer& renderer, const RunDrawing& drawing, const Run& run, int step,
+                    bool block) {
     ChamberDrawOptions options;
     options.block = block;
     const ChamberFrame frame(1366, 768);
@@ -41,7 +42,7 @@ DrawFigure TimeDraw(FrameTarget& target, ChamberRenderer& renderer, const Run& r
         glFinish();
         const std::uint64_t before = VertexArrayObject::draw_calls;
         const double t0 = Now();
-        renderer.Draw(run, step, frame, options);
+        renderer.Draw(drawing, run, step, frame, options);
         glFinish();
         times.push_back(Now() - t0);
         calls = VertexArrayObject::draw_calls - before;
@@ -73,18 +74,18 @@ int main() {
         ChamberRenderer renderer;
         renderer.Initialize();
         // Warm-up build, then the measured one (the first pays for driver start-up).
-        renderer.Upload(run, colors);
+        std::shared_ptr<RunDrawing> drawing = ChamberRenderer::Build(run, colors);
         glFinish();
         const double b0 = Now();
-        renderer.Upload(run, colors);
+        drawing = ChamberRenderer::Build(run, colors);
         glFinish();
         build_ms = Now() - b0;
 
         const int at[3] = {1, steps / 2, steps};
         DrawFigure block[3], pixel[3];
         for (int i = 0; i < 3; ++i) {
-            block[i] = TimeDraw(target, renderer, run, at[i], true);
-            pixel[i] = TimeDraw(target, renderer, run, at[i], false);
+            block[i] = TimeDraw(target, renderer, *drawing, run, at[i], true);
+            pixel[i] = TimeDraw(target, renderer, *drawing, run, at[i], false);
             std::printf("step %4d: block %.3f ms (%llu draw calls), pixel %.3f ms (%llu draw calls)\n", at[i], block[i].ms,
                         static_cast<unsigned long long>(block[i].calls), pixel[i].ms,
                         static_cast<unsigned long long>(pixel[i].calls));

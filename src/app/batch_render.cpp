@@ -24,7 +24,7 @@ BatchRenderer::BatchRenderer() {
 BatchRenderer::~BatchRenderer() = default;
 
 void BatchRenderer::DrawOnly(const Run& run, int step, const RenderOptions& options) {
-    DrawChamberPicture(renderer, *gui, target, run, colors, step, options.settings, options.picture);
+    if (drawing) DrawChamberPicture(renderer, *gui, target, *drawing, run, colors, step, options.settings, options.picture);
     FinishDrawing();
 }
 
@@ -41,7 +41,7 @@ BatchRenderer::Result BatchRenderer::Render(const std::string& workbook, const R
         return result;
     }
     try {
-        renderer.Upload(run, colors);
+        drawing = ChamberRenderer::Build(run, colors);
     } catch (const std::exception& e) {
         result.message = DrawingFailure(e);
         return result;
@@ -54,7 +54,8 @@ BatchRenderer::Result BatchRenderer::Render(const std::string& workbook, const R
         return result;
     }
     auto draw = [&](std::size_t i) {
-        return DrawChamberPicture(renderer, *gui, target, run, colors, numbers[i], options.settings, options.picture);
+        return DrawChamberPicture(renderer, *gui, target, *drawing, run, colors, numbers[i], options.settings,
+                                  options.picture);
     };
     if (options.png || options.mp4 || options.gif)
         WriteFrames(name, name + "_render", numbers, StepDigits(steps), options, draw, progress, result);
@@ -123,7 +124,6 @@ BatchRenderer::Result BatchRenderer::RenderCompare(const std::vector<std::string
     WriteFrames("compare", first_name + "_compare", numbers,
                 StepDigits(temperatures.empty() ? steps : static_cast<int>(temperatures.size())), options, draw, progress,
                 result);
-    renderer.Show(nullptr);
     return result;
 }
 

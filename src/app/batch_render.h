@@ -59,6 +59,9 @@ public:
     // pictures being written), keeping what was there before.
     std::function<bool()> stop;
 
+    // Builds the run's drawing, which DrawOnly draws from (for the benchmark and tests).
+    void BuildDrawing(const Run& run) { drawing = ChamberRenderer::Build(run, colors); }
+    const RunDrawing* Drawing() const { return drawing.get(); }
     // For the benchmark: draws one step's picture and waits until it is drawn (no files).
     void DrawOnly(const Run& run, int step, const RenderOptions& options);
     ChamberRenderer& Renderer() { return renderer; }
@@ -76,6 +79,7 @@ private:
 
     ChamberRenderer renderer;
     PhaseColors colors;
+    std::shared_ptr<RunDrawing> drawing;  // the single run's (Render)
     std::unique_ptr<OffscreenGui> gui;
     FrameTarget target;
     std::vector<std::unique_ptr<FrameTarget>> parts;  // a comparison's chambers

@@ -130,13 +130,9 @@ std::string DrawingFailure(const std::exception& e) {
            (dynamic_cast<const std::bad_alloc*>(&e) ? "not enough memory" : e.what()) + ")";
 }
 
-void ChamberRenderer::Show(std::shared_ptr<RunDrawing> drawing) { shown = std::move(drawing); }
-
-void ChamberRenderer::Upload(const Run& run, const PhaseColors& colors) { Show(Build(run, colors)); }
-
-void ChamberRenderer::Draw(const Run& run, int step, const ChamberFrame& frame, const ChamberDrawOptions& options,
-                           const Rows* only) {
-    if (!shown || step < 1 || static_cast<std::size_t>(step) > shown->block_steps.size()) return;
+void ChamberRenderer::Draw(const RunDrawing& d, const Run& run, int step, const ChamberFrame& frame,
+                           const ChamberDrawOptions& options, const Rows* only) {
+    if (step < 1 || static_cast<std::size_t>(step) > d.block_steps.size()) return;
     glUseProgram(shader_program);
     glBindTexture(GL_TEXTURE_2D, dummy_texture);
     glActiveTexture(GL_TEXTURE0);
@@ -163,65 +159,65 @@ void ChamberRenderer::Draw(const Run& run, int step, const ChamberFrame& frame, 
     band_scissor[1] = b0;
     band_scissor[2] = w;
     band_scissor[3] = b1 - b0;
-    if (options.block) DrawBlocks(run, step, frame, options);
-    else DrawPixels(run, step, frame, options);
+    if (options.block) DrawBlocks(d, run, step, frame, options);
+    else DrawPixels(d, run, step, frame, options);
     glDisable(GL_SCISSOR_TEST);
 }
 
-bool ChamberRenderer::PulseRows(int step, const ChamberFrame& frame, Rows& rows) const {
-    if (!shown || step < 2) return false;
+bool ChamberRenderer::PulseRows(const RunDrawing& drawing, int step, const ChamberFrame& frame, Rows& rows) {
+    if (step < 2) return false;
     const std::size_t at = static_cast<std::size_t>(step - 1);
-    const PileDepths& d = shown->depths;
+    const PileDepths& d = drawing.depths;
     if (at >= d.added_top.size() || !(d.added_top[at] <= d.added_bottom[at])) return false;
     rows.top = frame.WindowY(d.added_top[at]) - 1;
     rows.bottom = frame.WindowY(d.added_bottom[at]) + 1;
     return true;
 }
 
-void ChamberRenderer::DrawFluid(const BlockStep& step, const ChamberFrame& frame) {
+void ChamberRenderer::DrawFluid(const RunDrawing& d, const BlockStep& step, const ChamberFrame& frame) {
     // One shared shape placed for the step; the disc stays round in any picture's proportions.
-    const glm::mat4 place = FluidPlacement(step, shown->fluid_as_circle);
-    const glm::mat4 model = shown->fluid_as_circle ? frame.RoundModelMatrix(kFluidDiscX) * place : frame.ModelMatrix() * place;
+    const glm::mat4 place = FluidPlacement(step, d.fluid_as_circle);
+    const glm::mat4 model = d.fluid_as_circle ? frame.RoundModelMatrix(kFluidDiscX) * place : frame.ModelMatrix() * place;
     glUniformMatrix4fv(model_matrix_location, 1, GL_FALSE, glm::value_ptr(model));
-    if (shown->fluid_as_circle) shown->fluid_vao.RenderTriangleFan(kFluidDiscIndices, 0);
-    else shown->fluid_vao.Render(6, kFluidDiscIndices);
+    if (d.fluid_as_circle) d.fluid_vao.RenderTriangleFan(kFluidDiscIndices, 0);
+    else d.fluid_vao.Render(6, kFluidDiscIndices);
     glUniformMatrix4fv(model_matrix_location, 1, GL_FALSE, glm::value_ptr(frame.ModelMatrix()));
 }
 
-void ChamberRenderer::DrawWallrockOutline(const Run& run, bool enabled, int step) {
+void ChamberRenderer::DrawWallrockOutline(const RunDrawing& d, const Run& run, bool enabled, int step) {
     if (!enabled || !run.initial_wallrock || run.wallrock_hidden) return;
     glLineWidth(2);
-    shown->outline_vao.RenderLineLoop(6, 6 * static_cast<std::uint32_t>(step - 1));
+    d.outline_vao.RenderLineLoop(6, 6 * static_cast<std::uint32_t>(step - 1));
 }
 
-void ChamberRenderer::DrawGrid(bool enabled) {
+void ChamberRenderer::DrawGrid(const RunDrawing& d, bool enabled) {
     if (!enabled) return;
     glLineWidth(1);
-    shown->grid_vao.RenderLines();
+    d.grid_vao.RenderLines();
 }
 
-void ChamberRenderer::DrawBlocks(const Run& run, int s, const ChamberFrame& frame, const ChamberDrawOptions& options) {
-    const BlockStep& v = shown->block_steps[static_cast<std::size_t>(s - 1)];
+void ChamberRenderer::DrawBlocks(const RunDrawing& d, const Run& run, int s, const ChamberFrame& frame, const ChamberDrawOptions& options) {
+    const BlockStep& v = d.block_steps[static_cast<std::size_t>(s - 1)];
     // The cumulate layers of steps 1..s come last: copied in first from the cache, the
     // shapes drawn before them in this order are drawn under them.
-    const bool cached = BlitPile(true, s, frame);
+    const bool cached = BlitPile(d, true, s, frame);
     ApplyBand();
-    UnderPile(shown->pile.copied);
-    shown->rest_vao.Render(6, 6 * v.magma_quad);
-    DrawFluid(v, frame);
-    if (v.wallrock_quads) shown->rest_vao.Render(6 * v.wallrock_quads, 6 * v.wallrock_first);
-    DrawWallrockOutline(run, options.wallrock_outline, s);
+    UnderPile(d.pile.copied);
+    d.rest_vao.Render(6, 6 * v.magma_quad);
+    DrawFluid(d, v, frame);
+    if (v.wallrock_quads) d.rest_vao.Render(6 * v.wallrock_quads, 6 * v.wallrock_first);
+    DrawWallrockOutline(d, run, options.wallrock_outline, s);
     UnderPile(false);
-    if (!cached) DrawPileSteps(true, 0, s);
-    DrawGrid(options.grid);
+    if (!cached) DrawPileSteps(d, true, 0, s);
+    DrawGrid(d, options.grid);
 }
 
-void ChamberRenderer::DrawPixels(const Run& run, int s, const ChamberFrame& frame, const ChamberDrawOptions& options) {
+void ChamberRenderer::DrawPixels(const RunDrawing& d, const Run& run, int s, const ChamberFrame& frame, const ChamberDrawOptions& options) {
     const std::size_t at = static_cast<std::size_t>(s - 1);
-    VerticalBuffers& b = shown->vertical_buffers;
-    const bool cached = BlitPile(false, s, frame);
+    const VerticalBuffers& b = d.vertical_buffers;
+    const bool cached = BlitPile(d, false, s, frame);
     ApplyBand();
-    UnderPile(shown->pile.copied);
+    UnderPile(d.pile.copied);
     if (b.melt_step != s) {
         // The quads of the step drawn only: every step's would take some 5 KB a step.
         UploadMesh(b.melt_vao, MeltColumns(b.melt, s));
@@ -229,17 +225,17 @@ void ChamberRenderer::DrawPixels(const Run& run, int s, const ChamberFrame& fram
         b.melt_step = s;
     }
     if (b.melt_vao.index_count > 0) b.melt_vao.Render();
-    DrawFluid(shown->block_steps[at], frame);
+    DrawFluid(d, d.block_steps[at], frame);
     UnderPile(false);
     // Every phase's pixels placed up to this step.
-    if (!cached) DrawPileSteps(false, 0, s);
+    if (!cached) DrawPileSteps(d, false, 0, s);
 
     // The pixels added in this step pulse, brightened by up to 0.1.
     const double t = options.pulse_time;
     const float k = static_cast<float>(std::fabs(std::sin(2.0 * t)) * 0.1);
     glUniform4f(u_color_location, k, k, k, 1);
     if (s >= 2) {
-        for (auto& [name, b] : shown->vertical_buffers.cumulate_pixels) {
+        for (const auto& [name, b] : d.vertical_buffers.cumulate_pixels) {
             if (at >= b.index_count_by_step.size()) continue;
             const std::uint32_t added = b.index_count_by_step[at] - b.index_count_by_step[at - 1];
             if (added) b.vao.Render(added, b.index_start_by_step[at - 1]);
@@ -247,8 +243,8 @@ void ChamberRenderer::DrawPixels(const Run& run, int s, const ChamberFrame& fram
     }
     glUniform4f(u_color_location, 0, 0, 0, 0);
 
-    const BlockStep& v = shown->block_steps[at];
-    if (v.wallrock_quads) shown->rest_vao.Render(6 * v.wallrock_quads, 6 * v.wallrock_first);
-    DrawWallrockOutline(run, options.wallrock_outline, s);
-    DrawGrid(options.grid);
+    const BlockStep& v = d.block_steps[at];
+    if (v.wallrock_quads) d.rest_vao.Render(6 * v.wallrock_quads, 6 * v.wallrock_first);
+    DrawWallrockOutline(d, run, options.wallrock_outline, s);
+    DrawGrid(d, options.grid);
 }

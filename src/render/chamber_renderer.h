@@ -30,11 +30,12 @@ struct MineralBuffer {
 
 struct VerticalBuffers {
     std::unordered_map<std::string, MineralBuffer> cumulate_pixels;
-    // The melt's columns of every step, compactly, and the quads of the step last drawn.
+    // The melt's columns of every step, compactly, and the quads of the step last drawn
+    // (a cache that drawing refreshes).
     std::vector<MeltColumn> melt;
     glm::vec4 melt_color{1, 1, 1, 1};
-    VertexArrayObject melt_vao;
-    int melt_step = 0;  // whose quads melt_vao holds; 0: none
+    mutable VertexArrayObject melt_vao;
+    mutable int melt_step = 0;  // whose quads melt_vao holds; 0: none
 };
 
 // The cumulate pile of steps 1..step of a run, kept drawn in a buffer like the frame's
@@ -69,9 +70,10 @@ struct RunDrawing {
     VertexArrayObject fluid_vao;
     VertexArrayObject grid_vao;
     VerticalBuffers vertical_buffers;
-    // The pile's heights per step and mode, and the pile drawn so far.
+    // The pile's heights per step and mode, and the pile drawn so far (a cache that
+    // drawing extends).
     PileDepths depths;
-    PileCache pile;
+    mutable PileCache pile;
     // Bytes of vertex and index data held in GL buffers.
     std::size_t bytes = 0;
 };
@@ -107,27 +109,22 @@ public:
     // Builds and uploads both modes' geometry of every step of a run. Nothing the renderer
     // shows changes: a build that throws leaves it as it was.
     static std::shared_ptr<RunDrawing> Build(const Run& run, const PhaseColors& colors);
-    // Draws from `drawing` from now on (null: nothing).
-    void Show(std::shared_ptr<RunDrawing> drawing);
-    // Build, then Show.
-    void Upload(const Run& run, const PhaseColors& colors);
     // Rows of the window (y down, in the frame's units), for drawing only a band.
     struct Rows {
         float top = 0, bottom = 0;
     };
-    // Draws step `step` (1..N) of the run shown; with `only`, only the chamber's rows in
-    // that band are drawn (the rest of the target is left as it is): exactly what a
-    // whole drawing gives there.
-    void Draw(const Run& run, int step, const ChamberFrame& frame, const ChamberDrawOptions& options,
-              const Rows* only = nullptr);
+    // Draws step `step` (1..N) of `run` from its drawing (built from that run); with
+    // `only`, only the chamber's rows in that band are drawn (the rest of the target is
+    // left as it is): exactly what a whole drawing gives there. The drawing's kept pile
+    // follows the steps drawn from it.
+    void Draw(const RunDrawing& drawing, const Run& run, int step, const ChamberFrame& frame,
+              const ChamberDrawOptions& options, const Rows* only = nullptr);
     // The rows where pixel mode's newest cells of `step` lie (what pulses), with a pixel
     // to spare; false when the step added none.
-    bool PulseRows(int step, const ChamberFrame& frame, Rows& rows) const;
+    static bool PulseRows(const RunDrawing& drawing, int step, const ChamberFrame& frame, Rows& rows);
 
     unsigned int LoadShaders(const char* vertex_source, const char* fragment_source);
 
-    // What is drawn (null before the first upload).
-    const RunDrawing* Shown() const { return shown.get(); }
     // The cumulate pile (block layers or pixel cells of steps 1..s) only grows from step
     // to step, so it is kept drawn in a buffer like the frame's own (same samples, over
     // the frame's background, with depth) and extended by the new steps only. A frame
@@ -139,33 +136,32 @@ public:
 private:
     void LoadDummyTexture();
     void SetMatrices(const ChamberFrame& frame);
-    void DrawBlocks(const Run& run, int step, const ChamberFrame& frame, const ChamberDrawOptions& options);
-    void DrawPixels(const Run& run, int step, const ChamberFrame& frame, const ChamberDrawOptions& options);
+    void DrawBlocks(const RunDrawing& d, const Run& run, int step, const ChamberFrame& frame, const ChamberDrawOptions& options);
+    void DrawPixels(const RunDrawing& d, const Run& run, int step, const ChamberFrame& frame, const ChamberDrawOptions& options);
     // Copies the pile of steps 1..step into the bound frame target; false when it cannot
     // (then the pile is drawn directly).
-    bool BlitPile(bool block, int step, const ChamberFrame& frame);
+    bool BlitPile(const RunDrawing& d, bool block, int step, const ChamberFrame& frame);
     // The cache's buffer at this size and sample count; false when it cannot be made.
-    bool MakePileBuffer(int width, int height, int samples, unsigned int target);
+    bool MakePileBuffer(const RunDrawing& d, int width, int height, int samples, unsigned int target);
     // Draws the steps after the cache's last up to `step` into it (all of them after a
     // change of mode, background or a step back).
-    void ExtendPile(bool block, int step, unsigned int target);
+    void ExtendPile(const RunDrawing& d, bool block, int step, unsigned int target);
     // Copies the rows of the pile of `step` (and their depth where shapes under it reach)
     // into the frame target.
-    void CopyPile(bool block, int step, const ChamberFrame& frame, unsigned int target);
+    void CopyPile(const RunDrawing& d, bool block, int step, const ChamberFrame& frame, unsigned int target);
     // Whether the shapes now drawn go under a copied pile.
     void UnderPile(bool on);
-    void DrawPileSteps(bool block, int after, int upto);  // steps after+1 .. upto
+    void DrawPileSteps(const RunDrawing& d, bool block, int after, int upto);  // steps after+1 .. upto
     // Limits drawing to the band Draw was asked for (the chamber's area when none).
     void ApplyBand() const;
     int band_scissor[4] = {0, 0, 0, 0};
-    void DrawFluid(const BlockStep& step, const ChamberFrame& frame);
-    void DrawWallrockOutline(const Run& run, bool enabled, int step);
-    void DrawGrid(bool enabled);
+    void DrawFluid(const RunDrawing& d, const BlockStep& step, const ChamberFrame& frame);
+    void DrawWallrockOutline(const RunDrawing& d, const Run& run, bool enabled, int step);
+    void DrawGrid(const RunDrawing& d, bool enabled);
 
     unsigned int dummy_texture = 0;
     unsigned int shader_program = 0;
     int u_color_location = -1;
     int proj_matrix_location = -1;
     int model_matrix_location = -1;
-    std::shared_ptr<RunDrawing> shown;
 };

@@ -9,20 +9,20 @@
 #include "chamber_renderer.h"
 #include "pile_rect.h"
 
-void ChamberRenderer::DrawPileSteps(bool block, int after, int upto) {
+void ChamberRenderer::DrawPileSteps(const RunDrawing& d, bool block, int after, int upto) {
     if (upto <= after) return;
     if (block) {
-        const BlockStep& last = shown->block_steps[static_cast<std::size_t>(upto - 1)];
+        const BlockStep& last = d.block_steps[static_cast<std::size_t>(upto - 1)];
         const std::uint32_t end = last.cumulate_first + last.cumulate_quads;
         std::uint32_t first = 0;
         if (after > 0) {
-            const BlockStep& before = shown->block_steps[static_cast<std::size_t>(after - 1)];
+            const BlockStep& before = d.block_steps[static_cast<std::size_t>(after - 1)];
             first = before.cumulate_first + before.cumulate_quads;
         }
-        if (end > first) shown->block_vao.Render(6 * (end - first), 6 * first);
+        if (end > first) d.block_vao.Render(6 * (end - first), 6 * first);
         return;
     }
-    for (auto& [name, b] : shown->vertical_buffers.cumulate_pixels) {
+    for (const auto& [name, b] : d.vertical_buffers.cumulate_pixels) {
         if (static_cast<std::size_t>(upto) > b.index_count_by_step.size()) continue;
         const std::uint32_t end = b.index_count_by_step[static_cast<std::size_t>(upto - 1)];
         const std::uint32_t first = after > 0 ? b.index_count_by_step[static_cast<std::size_t>(after - 1)] : 0;
@@ -43,8 +43,8 @@ void PileCache::Release() {
     width = height = step = samples = 0;
 }
 
-bool ChamberRenderer::MakePileBuffer(int width, int height, int samples, unsigned int target) {
-    PileCache& pile = shown->pile;
+bool ChamberRenderer::MakePileBuffer(const RunDrawing& d, int width, int height, int samples, unsigned int target) {
+    PileCache& pile = d.pile;
     if (pile.framebuffer && pile.width == width && pile.height == height && pile.samples == samples) return true;
     pile.Release();
     pile.width = width;
@@ -69,8 +69,8 @@ bool ChamberRenderer::MakePileBuffer(int width, int height, int samples, unsigne
     return complete;
 }
 
-void ChamberRenderer::ExtendPile(bool block, int s, unsigned int target) {
-    PileCache& pile = shown->pile;
+void ChamberRenderer::ExtendPile(const RunDrawing& d, bool block, int s, unsigned int target) {
+    PileCache& pile = d.pile;
     // The pile is kept over the frame's background: copied first, it is then exactly
     // what the frame holds there before anything else is drawn.
     GLfloat background[4];
@@ -90,7 +90,7 @@ void ChamberRenderer::ExtendPile(bool block, int s, unsigned int target) {
     // pile covers stay under it, drawn after it with the depth test.
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_ALWAYS);
-    DrawPileSteps(block, pile.step, s);
+    DrawPileSteps(d, block, pile.step, s);
     glDisable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     pile.step = s;
@@ -98,10 +98,10 @@ void ChamberRenderer::ExtendPile(bool block, int s, unsigned int target) {
     glBindFramebuffer(GL_FRAMEBUFFER, target);
 }
 
-void ChamberRenderer::CopyPile(bool block, int s, const ChamberFrame& frame, unsigned int target) {
-    PileCache& pile = shown->pile;
+void ChamberRenderer::CopyPile(const RunDrawing& d, bool block, int s, const ChamberFrame& frame, unsigned int target) {
+    PileCache& pile = d.pile;
     const int mode = block ? 0 : 1;
-    const PileDepths& depths = shown->depths;
+    const PileDepths& depths = d.depths;
     // The pile of this step, in the framebuffer's pixels, with a pixel to spare: the rest
     // of the cache holds the background, which the frame holds already.
     const std::size_t at = static_cast<std::size_t>(s - 1);
@@ -122,14 +122,14 @@ void ChamberRenderer::CopyPile(bool block, int s, const ChamberFrame& frame, uns
     glBindFramebuffer(GL_FRAMEBUFFER, target);
 }
 
-bool ChamberRenderer::BlitPile(bool block, int s, const ChamberFrame& frame) {
+bool ChamberRenderer::BlitPile(const RunDrawing& d, bool block, int s, const ChamberFrame& frame) {
     GLint target = 0, samples = 0, viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
     glGetIntegerv(GL_SAMPLES, &samples);
     glGetIntegerv(GL_VIEWPORT, viewport);
     const int mode = block ? 0 : 1;
-    const PileDepths& depths = shown->depths;
-    PileCache& pile = shown->pile;
+    const PileDepths& depths = d.depths;
+    PileCache& pile = d.pile;
     pile.copied = false;
     // Only into a frame target of ours: a window's buffer may differ in format and
     // sample layout, and a copy must give exactly what drawing gives.
@@ -141,11 +141,11 @@ bool ChamberRenderer::BlitPile(bool block, int s, const ChamberFrame& frame) {
                                           GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depth_bits);
     if (depth_bits != 24) return false;
     const unsigned int frame_target = static_cast<unsigned int>(target);
-    if (!MakePileBuffer(viewport[2], viewport[3], samples, frame_target)) return false;
+    if (!MakePileBuffer(d, viewport[2], viewport[3], samples, frame_target)) return false;
     // The cache is extended over the whole area; only the band is copied into the frame.
-    ExtendPile(block, s, frame_target);
+    ExtendPile(d, block, s, frame_target);
     ApplyBand();
-    CopyPile(block, s, frame, frame_target);
+    CopyPile(d, block, s, frame, frame_target);
     return true;
 }
 

@@ -106,7 +106,7 @@ void VertexArrayObject::CreateColorBuffer(glm::vec4 color, int count) {
 
 std::uint64_t VertexArrayObject::draw_calls = 0;
 
-void VertexArrayObject::Draw(unsigned int mode, std::uint32_t count, std::uint32_t first) {
+void VertexArrayObject::Draw(unsigned int mode, std::uint32_t count, std::uint32_t first) const {
     ++draw_calls;
     glBindVertexArray(vertex_array);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, index_buffer);
@@ -114,11 +114,11 @@ void VertexArrayObject::Draw(unsigned int mode, std::uint32_t count, std::uint32
                    reinterpret_cast<void*>(static_cast<std::uintptr_t>(first) * sizeof(std::uint32_t)));
 }
 
-void VertexArrayObject::Render(std::uint32_t count, std::uint32_t first) { Draw(GL_TRIANGLES, count, first); }
-void VertexArrayObject::RenderLineLoop(std::uint32_t count, std::uint32_t first) { Draw(GL_LINE_LOOP, count, first); }
-void VertexArrayObject::RenderTriangleFan(std::uint32_t count, std::uint32_t first) {
+void VertexArrayObject::Render(std::uint32_t count, std::uint32_t first) const { Draw(GL_TRIANGLES, count, first); }
+void VertexArrayObject::RenderLineLoop(std::uint32_t count, std::uint32_t first) const { Draw(GL_LINE_LOOP, count, first); }
+void VertexArrayObject::RenderTriangleFan(std::uint32_t count, std::uint32_t first) const {
     Draw(GL_TRIANGLE_FAN, count, first);
 }
-void VertexArrayObject::Render() { Draw(GL_TRIANGLES, static_cast<std::uint32_t>(index_count), 0); }
-void VertexArrayObject::RenderLines() { Draw(GL_LINES, static_cast<std::uint32_t>(index_count), 0); }
+void VertexArrayObject::Render() const { Draw(GL_TRIANGLES, static_cast<std::uint32_t>(index_count), 0); }
+void VertexArrayObject::RenderLines() const { Draw(GL_LINES, static_cast<std::uint32_t>(index_count), 0); }
 

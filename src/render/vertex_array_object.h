@@ -26,11 +26,11 @@ public:
     void CreateColorBuffer(const std::vector<glm::vec4>& colors, bool per_instance);
     void CreateColorBuffer(glm::vec4 color, int count);
 
-    void Render(std::uint32_t count, std::uint32_t first);
-    void RenderLineLoop(std::uint32_t count, std::uint32_t first);
-    void RenderTriangleFan(std::uint32_t count, std::uint32_t first);
-    void Render();
-    void RenderLines();
+    void Render(std::uint32_t count, std::uint32_t first) const;
+    void RenderLineLoop(std::uint32_t count, std::uint32_t first) const;
+    void RenderTriangleFan(std::uint32_t count, std::uint32_t first) const;
+    void Render() const;
+    void RenderLines() const;
 
     unsigned int vertex_array = 0;
     unsigned int vertex_buffer = 0;
@@ -49,6 +49,6 @@ public:
 
 private:
     void Release();
-    void Draw(unsigned int mode, std::uint32_t count, std::uint32_t first);
+    void Draw(unsigned int mode, std::uint32_t count, std::uint32_t first) const;
     void UploadColors(const glm::vec4* colors, std::size_t count, bool per_instance);
 };

@@ -75,15 +75,15 @@ Figure ChamberFigureShapes(OffscreenGui& gui, ChamberShapes& shapes, const Run& 
     return figure;
 }
 
-bool DrawChamberPicture(ChamberRenderer& renderer, OffscreenGui& gui, FrameTarget& target, const Run& run,
-                        const PhaseColors& colors, int step, const ViewSettings& settings, const PictureOptions& picture,
-                        std::vector<KeyLabelBox>* key_labels) {
+bool DrawChamberPicture(ChamberRenderer& renderer, OffscreenGui& gui, FrameTarget& target, const RunDrawing& drawing,
+                        const Run& run, const PhaseColors& colors, int step, const ViewSettings& settings,
+                        const PictureOptions& picture, std::vector<KeyLabelBox>* key_labels) {
     if (picture.width < 1 || picture.height < 1) return false;
     const PicturePlan plan = PlanPicture(gui, run, colors, step, picture);
     // A target that cannot be made leaves the window's buffer bound: nothing is drawn there.
     if (!target.Begin(picture.width, picture.height, settings.background)) return false;
     SetViewerDrawState(picture.width, picture.height);
-    renderer.Draw(run, step, plan.frame, ChamberOptionsOf(settings, 0.0));
+    renderer.Draw(drawing, run, step, plan.frame, ChamberOptionsOf(settings, 0.0));
     // The labels and the key over the resolved chamber, at one sample as in the window.
     target.Resolve();
     gui.Begin(static_cast<float>(picture.width), static_cast<float>(picture.height));

@@ -30,10 +30,10 @@ struct PictureOptions {
 Figure ChamberFigureShapes(OffscreenGui& gui, ChamberShapes& shapes, const Run& run, const PhaseColors& colors, int step,
                            const ViewSettings& settings, const PictureOptions& picture);
 
-// Draws step `step` of the run last uploaded to `renderer` into `target` and resolves
-// it into target.ResolvedFramebuffer() (picture.width x picture.height pixels). False
-// when the target cannot be made. `key_labels`, when given, receives where the key's
-// names were written.
-bool DrawChamberPicture(ChamberRenderer& renderer, OffscreenGui& gui, FrameTarget& target, const Run& run,
-                        const PhaseColors& colors, int step, const ViewSettings& settings, const PictureOptions& picture,
-                        std::vector<KeyLabelBox>* key_labels = nullptr);
+// Draws step `step` of the run from its drawing into `target` and resolves it into
+// target.ResolvedFramebuffer() (picture.width x picture.height pixels). False when the
+// target cannot be made. `key_labels`, when given, receives where the key's names were
+// written.
+bool DrawChamberPicture(ChamberRenderer& renderer, OffscreenGui& gui, FrameTarget& target, const RunDrawing& drawing,
+                        const Run& run, const PhaseColors& colors, int step, const ViewSettings& settings,
+                        const PictureOptions& picture, std::vector<KeyLabelBox>* key_labels = nullptr);

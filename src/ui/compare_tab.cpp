@@ -32,7 +32,6 @@ std::string FileName(const std::string& path) { return std::filesystem::path(pat
 
 void Controls(ViewContext& view, const std::vector<int>& beside) {
     ViewSettings& settings = view.settings;
-    Cursor& cursor = view.cursor;
     PlayButtons(view);
     ImGui::SameLine();
     StepSlider(view, std::min(300.0f, ImGui::GetContentRegionAvail().x * 0.25f));
@@ -61,7 +60,6 @@ void Controls(ViewContext& view, const std::vector<int>& beside) {
                           "(its kind and name; \"compare\" when none is given) into the output folder.");
     if (ImGui::IsItemHovered())
         ImGui::SetTooltip("Off: every chamber is drawn to the largest mass of the runs compared, so that sizes compare.");
-    AdvanceAnimation(cursor, view.run, view.now, static_cast<double>(settings.timestep));
 
     // Which runs stand beside the shown one.
     ImGui::TextUnformatted("Beside it:");

@@ -42,8 +42,9 @@ bool DrawComparisonPicture(ChamberRenderer& renderer, OffscreenGui& gui, std::ve
         part.width = static_cast<int>(place.width);
         part.height = static_cast<int>(place.height);
         part.mass_scale = options.own_scale || !(common > 0) ? 1.0f : runs[i].run->max_mass / common;
-        renderer.Show(runs[i].drawing);
-        if (!DrawChamberPicture(renderer, gui, *parts[i], *runs[i].run, colors, runs[i].step, settings, part))
+        if (!runs[i].drawing ||
+            !DrawChamberPicture(renderer, gui, *parts[i], *runs[i].drawing, *runs[i].run, colors, runs[i].step, settings,
+                                part))
             return false;
     }
     // No chamber of the target's own is kept: the parts take its place.

@@ -27,8 +27,7 @@ float ComparisonTitleHeight(OffscreenGui& gui);
 
 // Draws the runs side by side into `target` (picture.width x picture.height, a key when
 // picture.key), each chamber first drawn into a target of `parts` (made as needed), and
-// resolves it; the renderer is left showing the last run's drawing. False when a target
-// cannot be made.
+// resolves it. False when a target cannot be made.
 bool DrawComparisonPicture(ChamberRenderer& renderer, OffscreenGui& gui, std::vector<std::unique_ptr<FrameTarget>>& parts,
                            FrameTarget& target, const std::vector<ComparedRun>& runs, const PhaseColors& colors,
                            const ViewSettings& settings, const PictureOptions& picture, const ComparisonOptions& options);

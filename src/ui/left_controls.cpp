@@ -56,7 +56,6 @@ void LeftControls(ViewContext& view) {
     ImGui::SameLine();
     ImGui::Checkbox("Initial WR outline", &settings.wallrock_outline);
 
-    AdvanceAnimation(cursor, view.run, view.now, static_cast<double>(settings.timestep));
 }
 
 void StepSlider(ViewContext& view, float width) {

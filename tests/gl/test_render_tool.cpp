@@ -141,7 +141,7 @@ TEST(KeyContrast, NamesInTheBackgroundsInk) {
     ::Run run;
     std::vector<LogMessage> messages;
     ASSERT_TRUE(LoadRun(dir.File("run.xlsx"), run, batch.Colors(), messages));
-    batch.Renderer().Upload(run, batch.Colors());
+    batch.BuildDrawing(run);
     OffscreenGui gui;
     const struct {
         const char* name;
@@ -158,10 +158,12 @@ TEST(KeyContrast, NamesInTheBackgroundsInk) {
         picture.key = true;
         FrameTarget target;
         std::vector<KeyLabelBox> labels;
-        ASSERT_TRUE(DrawChamberPicture(batch.Renderer(), gui, target, run, batch.Colors(), 30, settings, picture, &labels));
+        ASSERT_TRUE(DrawChamberPicture(batch.Renderer(), gui, target, *batch.Drawing(), run, batch.Colors(), 30, settings,
+                                       picture, &labels));
         const Screenshot bare = ReadBackFramebuffer(target.ResolvedFramebuffer(), picture.width, picture.height);
         picture.caption = true;
-        ASSERT_TRUE(DrawChamberPicture(batch.Renderer(), gui, target, run, batch.Colors(), 30, settings, picture, &labels));
+        ASSERT_TRUE(DrawChamberPicture(batch.Renderer(), gui, target, *batch.Drawing(), run, batch.Colors(), 30, settings,
+                                       picture, &labels));
         const Screenshot shot = ReadBackFramebuffer(target.ResolvedFramebuffer(), picture.width, picture.height);
         ASSERT_GT(labels.size(), 3u);
         labels.push_back({10, 8, 300, 30});  // the caption's place

@@ -54,7 +54,7 @@ protected:
         ASSERT_TRUE(reader.Load(fixture::Write(dir.File("run.xlsx"), rows)));
         renderer = std::make_unique<ChamberRenderer>();
         renderer->Initialize();
-        renderer->Upload(reader.run, reader.colors);
+        drawing = ChamberRenderer::Build(reader.run, reader.colors);
     }
 
     void Draw(int step, bool block, bool grid = false, bool outline = false) {
@@ -67,7 +67,7 @@ protected:
         options.grid = grid;
         options.wallrock_outline = outline;
         options.pulse_time = pulse_time;
-        renderer->Draw(reader.run, step, gl->Frame(), options);
+        renderer->Draw(*drawing, reader.run, step, gl->Frame(), options);
     }
 
     glm::vec4 Colour(const char* name) { return reader.colors.Get(name); }
@@ -78,6 +78,7 @@ protected:
     fixture::TempDir dir;
     fixture::Model reader;
     std::unique_ptr<ChamberRenderer> renderer;
+    std::shared_ptr<RunDrawing> drawing;
     double pulse_time = 0;
 };
 std::unique_ptr<GLContext> RendererTest::gl;
@@ -113,7 +114,7 @@ TEST_F(RendererTest, BlockModeBandsAndSlices) {
 
 TEST_F(RendererTest, FluidDiscOrLayerAsTheLastStepDecides) {
     Load(SmallRun(true));
-    EXPECT_TRUE(renderer->Shown()->fluid_as_circle);
+    EXPECT_TRUE(drawing->fluid_as_circle);
     Draw(4, true);
     // Disc of radius r centred at x 250, touching the magma top (110 g).
     const float h_top = H(110), h_cum = H(20);
@@ -123,7 +124,7 @@ TEST_F(RendererTest, FluidDiscOrLayerAsTheLastStepDecides) {
 
     // Much fluid at the end: a full-width layer at the top of the magma in every step.
     Load(SmallRun(true, "40.0", "10.0"));
-    EXPECT_FALSE(renderer->Shown()->fluid_as_circle);
+    EXPECT_FALSE(drawing->fluid_as_circle);
     Draw(4, true);
     const float top = MassHeight(20 + 10 + 40, 150), h_f = MassHeight(40, 150);
     EXPECT_TRUE(Near(gl->ModelPixel(-400, -(top - h_f / 2)), Colour("fluid")));
@@ -170,7 +171,7 @@ TEST_F(RendererTest, GridIsHalfTransparentGrey) {
 
 TEST_F(RendererTest, PixelModeSettlesCrystalsAndPulsesTheNewOnes) {
     Load(SmallRun(true));
-    EXPECT_FLOAT_EQ(renderer->Shown()->unit_mass, 150.0f / 2000.0f);
+    EXPECT_FLOAT_EQ(drawing->unit_mass, 150.0f / 2000.0f);
     // The first phase of step 2 fills column 0 from the floor.
     const std::string first = reader.run.steps.at(2).cumulate_phases.begin()->first;
     pulse_time = 3.14159265 / 4;  // the pulse at its brightest: +0.1
@@ -275,11 +276,11 @@ TEST_F(RendererTest, CachedPileDrawsTheSameFrame) {
     Load({fixture::Header(), Row({4, "M LIQUIDUS T", {{7, "100.0"}, {8, "100.0"}}}),
           Row({5, "FC", {{7, "100.0"}, {8, "10.0"}, {10, "85.0"}, {12, "5.0"}, {26, "85.0"}, {27, "85.0"}}}),
           Row({6, "FC", {{7, "177.0"}, {8, "90.0"}, {10, "86.0"}, {12, "1.0"}, {26, "1.0"}, {27, "86.0"}}})});
-    ASSERT_TRUE(renderer->Shown()->fluid_as_circle);
+    ASSERT_TRUE(drawing->fluid_as_circle);
     compare({2, 1, 2, 3});
     ASSERT_TRUE(gen::WriteRun(dir.File("thin.xlsx"), 600));
     ASSERT_TRUE(reader.Load(dir.File("thin.xlsx")));
-    renderer->Upload(reader.run, reader.colors);
+    drawing = ChamberRenderer::Build(reader.run, reader.colors);
     compare({1, 300, 301, 600, 150, 600, 2, 599});
 }
 
@@ -296,12 +297,11 @@ TEST_F(RendererTest, RunsDrawnInTurnKeepTheirPiles) {
     const std::shared_ptr<RunDrawing> drawing_a = ChamberRenderer::Build(a.run, a.colors);
     const std::shared_ptr<RunDrawing> drawing_b = ChamberRenderer::Build(b.run, b.colors);
     auto frame = [&](const std::shared_ptr<RunDrawing>& drawing, const ::Run& run, int step, bool cache) {
-        renderer->Show(drawing);
         renderer->use_pile_cache = cache;
         gl->Begin();
         ChamberDrawOptions options;
         options.block = false;
-        renderer->Draw(run, step, gl->Frame(), options);
+        renderer->Draw(*drawing, run, step, gl->Frame(), options);
         return gl->ReadAll();
     };
     const struct {

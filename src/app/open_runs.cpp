@@ -1,0 +1,163 @@
+// The open runs: loading and reloading through the model's loader, each run's drawing
+// built on first show, and the list the views show.
+
+#include "open_runs.h"
+
+#include <chrono>
+#include <exception>
+#include <filesystem>
+#include <new>
+
+#include "chamber_renderer.h"
+#include "run_loader.h"
+
+std::string OpenRuns::AbsolutePath(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    return ec ? path : absolute.lexically_normal().string();
+}
+
+bool OpenRuns::ReadRun(const std::string& path, OpenRun& into, PhaseColors& loaded_colors) {
+    std::vector<LogMessage> messages;
+    // Stamped before reading: a change made while it is read is seen afterwards.
+    const FileStamp stamp = StampOf(path);
+    const bool ok = LoadRun(path, into.run, loaded_colors, messages);
+    log.Add(messages);
+    if (!ok) return false;
+    try {
+        into.plots = BuildPlotSeries(into.run);
+    } catch (const std::bad_alloc&) {
+        log.AddLog("File: " + path + "\nfailed to load: not enough memory for its plots.", CriticalError);
+        return false;
+    }
+    into.plots.generation = ++last_plot_generation;
+    into.watch.ReadAt(stamp);
+    return true;
+}
+
+bool OpenRuns::MakeDrawing(OpenRun& open) {
+    if (open.drawing) return true;
+    try {
+        open.drawing = ChamberRenderer::Build(open.run, colors);
+        return true;
+    } catch (const std::exception& e) {
+        log.AddLog("File: " + open.run.path + "\nfailed to load: " + DrawingFailure(e) + ".", CriticalError);
+        return false;
+    }
+}
+
+bool OpenRuns::ChooseColours(const std::map<std::string, std::array<float, 3>>& chosen) {
+    if (frozen || !colors.Choose(chosen)) return false;
+    ++colour_generation;
+    // The shown run is drawn again now; the others when they are next drawn.
+    for (auto& open : runs) open->drawing.reset();
+    if (!runs.empty()) MakeDrawing(Shown());
+    return true;
+}
+
+bool OpenRuns::Load(const std::string& path, bool show) {
+    const auto start = std::chrono::steady_clock::now();
+    const std::string absolute = AbsolutePath(path);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        if (runs[i]->absolute != absolute) continue;
+        // Open already: read again in its place, and shown when asked.
+        if (!Reload(i)) return false;
+        if (show) Show(i);
+        return true;
+    }
+    auto open = std::make_unique<OpenRun>();
+    PhaseColors loaded_colors = colors;
+    if (!ReadRun(path, *open, loaded_colors)) return false;
+    open->absolute = absolute;
+    open->id = ++last_run_id;
+    // A run shown now is drawn before anything shown changes: a run that loads but cannot
+    // be drawn leaves everything open as it was.
+    std::swap(colors, loaded_colors);
+    if (show && !MakeDrawing(*open)) {
+        std::swap(colors, loaded_colors);
+        return false;
+    }
+    runs.push_back(std::move(open));
+    if (show) Show(runs.size() - 1);
+    ListRuns();
+    const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    log.AddLog("\n File: " + path + "\n loaded successfully in " + std::to_string(ms) + " ms.", Info);
+    return true;
+}
+
+bool OpenRuns::Show(std::size_t index) {
+    if (index >= runs.size() || frozen) return false;
+    if (!MakeDrawing(*runs[index])) return false;
+    if (shown_index != index) Shown().cursor.playing = false;
+    shown_index = index;
+    return true;
+}
+
+void OpenRuns::Close(std::size_t index) {
+    if (index >= runs.size() || frozen) return;
+    runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(index));
+    if (shown_index > index || shown_index >= runs.size()) shown_index = shown_index > 0 ? shown_index - 1 : 0;
+    // The run that takes its place is shown; one that cannot be drawn leaves the chamber empty.
+    if (!runs.empty()) MakeDrawing(Shown());
+    ListRuns();
+}
+
+bool OpenRuns::Reload(std::size_t index) {
+    if (index >= runs.size() || frozen) return false;
+    OpenRun& open = *runs[index];
+    OpenRun fresh;
+    PhaseColors loaded_colors = colors;
+    const bool shown = index == shown_index;
+    bool ok = ReadRun(open.run.path, fresh, loaded_colors);
+    if (ok) {
+        std::swap(colors, loaded_colors);
+        // A run whose drawing was built is drawn again now; another waits until shown.
+        if ((shown || open.drawing) && !MakeDrawing(fresh)) {
+            std::swap(colors, loaded_colors);
+            ok = false;
+        }
+    }
+    if (!ok) {
+        // Not tried again until the file changes again.
+        open.watch.ReadAt(StampOf(open.run.path));
+        open.reload_failure = "could not be read again; the run is shown as it was (the log says why)";
+        log.AddLog("\nFile: " + open.run.path + "\nnot reloaded: the run is shown as it was.", Warning);
+        ListRuns();
+        return false;
+    }
+    fresh.cursor = open.cursor;
+    fresh.cursor.step = ClampStep(fresh.run, open.cursor.step);
+    open.run = std::move(fresh.run);
+    open.plots = std::move(fresh.plots);
+    open.watch = fresh.watch;
+    open.drawing = std::move(fresh.drawing);
+    open.cursor = fresh.cursor;
+    open.reload_failure.clear();
+    ListRuns();
+    log.AddLog("\nFile: " + open.run.path + "\nreloaded: " + std::to_string(open.run.StepCount()) + " steps.", Info);
+    return true;
+}
+
+void OpenRuns::Follow(double now) {
+    if (frozen) return;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        OpenRun& open = *runs[i];
+        if (open.watch.Due(StampOf(open.run.path), now)) Reload(i);
+    }
+}
+
+void OpenRuns::ListRuns() {
+    run_list.clear();
+    for (const auto& open : runs) {
+        OpenRunInfo info;
+        info.path = open->run.path;
+        info.absolute = open->absolute;
+        info.steps = open->run.StepCount();
+        if (open->run.Loaded()) {
+            info.t_first = open->run.steps.begin()->second.t_magma;
+            info.t_last = open->run.Last().t_magma;
+        }
+        info.reload_failure = open->reload_failure;
+        run_list.push_back(std::move(info));
+    }
+}

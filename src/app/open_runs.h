@@ -1,0 +1,80 @@
+#pragma once
+// The runs open in the viewer: loading, showing, closing, reloading and following their
+// files, the list the views show, each run's drawing (built when first shown) and the
+// phase colours they share. A failed load, reload or drawing leaves everything open as
+// it was; what happens is told in the log.
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "event_log.h"
+#include "open_run.h"
+#include "phase_colors.h"
+#include "views.h"
+
+class OpenRuns {
+public:
+    explicit OpenRuns(Elog& log) : log(log) {}
+
+    // Opens a workbook as one more run; on success it is shown when `show` (else its
+    // drawing waits until it is first shown). A workbook already open is read again in
+    // its place instead. On failure nothing open changes (the caller logs a failure).
+    bool Load(const std::string& path, bool show = true);
+    // Shows run `index` at the step it was left at; false when there is no such run or it
+    // cannot be drawn (then the shown run stays).
+    bool Show(std::size_t index);
+    // Closes run `index`; the next one (else the one before) is shown.
+    void Close(std::size_t index);
+    // Reads run `index` again, keeping its step where the run still has it; when that
+    // fails, the run stays as it was and the log says why.
+    bool Reload(std::size_t index);
+    // Reads again each run whose file has changed and been still for a moment.
+    void Follow(double now);
+    // While frozen (an export films them), runs are neither shown, closed, reloaded nor
+    // given other colours.
+    void Freeze(bool on) { frozen = on; }
+
+    // Takes up the colours the settings choose: drawings built with others are built
+    // again (the shown run's now, the others' when next shown). Whether they changed.
+    bool ChooseColours(const std::map<std::string, std::array<float, 3>>& chosen);
+    // Which choice of colours the drawings are built with: changes with each new choice.
+    std::uint64_t ColourGeneration() const { return colour_generation; }
+    const PhaseColors& Colors() const { return colors; }
+    PhaseColors& Colors() { return colors; }
+
+    // Builds the run's drawing when it has none; false (logged) when it cannot be drawn.
+    bool MakeDrawing(OpenRun& open);
+
+    std::size_t Count() const { return runs.size(); }
+    std::size_t ShownIndex() const { return shown_index; }
+    // The shown run (an empty run with a cursor of its own when none is open).
+    OpenRun& Shown() { return runs.empty() ? none : *runs[shown_index]; }
+    const OpenRun& Shown() const { return runs.empty() ? none : *runs[shown_index]; }
+    OpenRun& At(std::size_t index) { return *runs.at(index); }
+    const OpenRun& At(std::size_t index) const { return *runs.at(index); }
+    // What the views list of the open runs.
+    const std::vector<OpenRunInfo>& List() const { return run_list; }
+
+    // `path` made absolute and normal: one open run per file.
+    static std::string AbsolutePath(const std::string& path);
+
+private:
+    // Reads a workbook into `into` (run, plots, watch) with `loaded_colors` extended.
+    bool ReadRun(const std::string& path, OpenRun& into, PhaseColors& loaded_colors);
+    void ListRuns();
+
+    Elog& log;
+    // Shared by every run, so that a phase has one colour in all of them.
+    PhaseColors colors;
+    std::uint64_t colour_generation = 0;
+    std::vector<std::unique_ptr<OpenRun>> runs;
+    std::size_t shown_index = 0;
+    OpenRun none;  // what is shown while no run is open
+    std::uint64_t last_run_id = 0, last_plot_generation = 0;
+    std::vector<OpenRunInfo> run_list;
+    bool frozen = false;
+};
