@@ -105,16 +105,20 @@ void SetupSaveDialog(ViewContext& view) {
                               "and a colour key of its phases. Saved as <workbook>_chamber_<step>.png in the "
                               "output folder.");
         ImGui::Separator();
+        // Until a size is typed the figure follows the window: the size shown is the one
+        // a save would use, and only an edit is kept in the settings.
         const ImVec2 shown = io.DisplaySize;
-        if (settings.figure_width == 0 || settings.figure_height == 0)
-            FigureSize(settings, shown.x, shown.y, settings.figure_width, settings.figure_height);
+        int width = 0, height = 0;
+        FigureSize(settings, shown.x, shown.y, width, height);
         ImGui::SetNextItemWidth(120);
-        ImGui::InputInt("Width", &settings.figure_width, 10, 100);
+        bool edited = ImGui::InputInt("Width", &width, 10, 100);
         ImGui::SameLine();
         ImGui::SetNextItemWidth(120);
-        ImGui::InputInt("Height", &settings.figure_height, 10, 100);
-        settings.figure_width = std::clamp(settings.figure_width, kFigureMin, kFigureMax);
-        settings.figure_height = std::clamp(settings.figure_height, kFigureMin, kFigureMax);
+        edited |= ImGui::InputInt("Height", &height, 10, 100);
+        if (edited) {
+            settings.figure_width = std::clamp(width, kFigureMin, kFigureMax);
+            settings.figure_height = std::clamp(height, kFigureMin, kFigureMax);
+        }
         ImGui::Checkbox("Colour key", &settings.figure_key);
         ImGui::SameLine();
         ImGui::Checkbox("Caption", &settings.figure_caption);

@@ -4,7 +4,8 @@
 # draws it; RUN stops at the last step; a step typed into the slider shows; RESET returns
 # to step 1; a name with '/' cannot be saved; "run1" saves one PNG per step at the
 # window's size and leaves a note; Escape leaves the name field, then the dialog, then
-# quits. Each effect is waited for by polling what the window shows.
+# quits; a figure size is kept only when typed. Each effect is waited for by polling what
+# the window shows.
 source "$(dirname "$0")/lib.sh"
 start_viewer
 
@@ -77,4 +78,8 @@ still_running 0.3
 press Escape
 wait_exit 5
 [ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS"
+# Showing Setup/Save chose no figure size: the figure still follows the window.
+settings="$HOME/.config/varnok-visualizer/settings.json"
+grep -q '"figure_width": *0,' "$settings" && grep -q '"figure_height": *0,' "$settings" ||
+  fail "Setup/Save wrote a figure size: $(grep figure_ "$settings")"
 echo "ok"
