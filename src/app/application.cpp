@@ -124,35 +124,29 @@ void Application::FollowFiles(double now) { runs.Follow(now); }
 
 ViewContext Application::MakeView(ViewRequests& requests, ImFont* large_font, double now, bool select_tab) {
     OpenRun& shown = Shown();
-    const bool any = runs.Count() > 0;
-    ViewContext view{shown.run,
-                     shown.cursor,
-                     settings,
-                     runs.Colors(),
-                     shown.plots,
-                     runs.List(),
-                     any ? static_cast<int>(runs.ShownIndex()) : -1,
-                     static_cast<unsigned int>(shown.id),
-                     workbook_files,
-                     folder,
-                     large_font,
-                     now,
-                     select_tab,
-                     export_status,
-                     browser,
-                     requests,
-                     gl_renderer.c_str(),
-                     &log,
-                     {},
-                     {},
-                     {}};
+    std::vector<OpenRunView> open_runs;
     for (std::size_t i = 0; i < runs.Count(); ++i) {
         const OpenRun& open = runs.At(i);
-        view.runs.push_back(&open.run);
-        view.run_steps.push_back(open.cursor.step);
-        view.run_plots.push_back(&open.plots);
+        open_runs.push_back({.run = &open.run, .step = open.cursor.step, .plots = &open.plots, .info = runs.List()[i]});
     }
-    return view;
+    return ViewContext{.run = shown.run,
+                       .cursor = shown.cursor,
+                       .settings = settings,
+                       .colors = runs.Colors(),
+                       .plots = shown.plots,
+                       .open_runs = std::move(open_runs),
+                       .shown_run = runs.Count() > 0 ? static_cast<int>(runs.ShownIndex()) : -1,
+                       .run_id = static_cast<unsigned int>(shown.id),
+                       .workbook_files = workbook_files,
+                       .folder = folder,
+                       .large_font = large_font,
+                       .now = now,
+                       .select_model_tab = select_tab,
+                       .export_status = export_status,
+                       .browser = browser,
+                       .requests = requests,
+                       .gl_renderer = gl_renderer.c_str(),
+                       .log = &log};
 }
 
 void Application::ShowTitle() {

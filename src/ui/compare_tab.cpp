@@ -20,7 +20,7 @@ std::vector<int> ComparedRuns(const ViewContext& view) {
     for (int i = 0; i < count && compared.size() < 1 + kMostBeside; ++i) {
         if (i == view.shown_run) continue;
         const std::vector<std::string>& chosen = view.settings.compare_with;
-        if (chosen.empty() || std::find(chosen.begin(), chosen.end(), view.open_runs[static_cast<std::size_t>(i)].absolute) != chosen.end())
+        if (chosen.empty() || std::find(chosen.begin(), chosen.end(), view.open_runs[static_cast<std::size_t>(i)].info.absolute) != chosen.end())
             compared.push_back(i);
     }
     return compared;
@@ -65,7 +65,7 @@ void Controls(ViewContext& view, const std::vector<int>& beside) {
     ImGui::TextUnformatted("Beside it:");
     for (std::size_t i = 0; i < view.open_runs.size(); ++i) {
         if (static_cast<int>(i) == view.shown_run) continue;
-        const OpenRunInfo& info = view.open_runs[i];
+        const OpenRunInfo& info = view.open_runs[i].info;
         bool on = std::find(beside.begin(), beside.end(), static_cast<int>(i)) != beside.end();
         ImGui::SameLine();
         ImGui::PushID(static_cast<int>(i));
@@ -73,7 +73,7 @@ void Controls(ViewContext& view, const std::vector<int>& beside) {
         if (ImGui::Checkbox(FileName(info.path).c_str(), &on)) {
             // The first choice replaces the default (the first others) with what it shows.
             std::vector<std::string> chosen;
-            for (int b : beside) chosen.push_back(view.open_runs[static_cast<std::size_t>(b)].absolute);
+            for (int b : beside) chosen.push_back(view.open_runs[static_cast<std::size_t>(b)].info.absolute);
             if (on) chosen.push_back(info.absolute);
             else chosen.erase(std::remove(chosen.begin(), chosen.end(), info.absolute), chosen.end());
             // None chosen would mean the default again: keep the choice of none apart.
@@ -119,7 +119,7 @@ void Numbers(ViewContext& view, const std::vector<const Run*>& runs, const std::
 void CompareTab(ViewContext& view) {
     const ImGuiTabItemFlags flags = view.select_compare_tab ? ImGuiTabItemFlags_SetSelected : 0;
     if (!ImGui::BeginTabItem("Compare", nullptr, flags)) return;
-    if (!view.run.Loaded() || view.runs.size() != view.open_runs.size() || view.shown_run < 0) {
+    if (!view.run.Loaded() || view.shown_run < 0) {
         ImGui::TextWrapped("Open two or more runs (Load tab) to compare them here side by side.");
         ImGui::EndTabItem();
         return;
@@ -135,7 +135,7 @@ void CompareTab(ViewContext& view) {
 
     const std::vector<int>& shown = compared;
     std::vector<const Run*> runs;
-    for (int i : shown) runs.push_back(view.runs[static_cast<std::size_t>(i)]);
+    for (int i : shown) runs.push_back(view.open_runs[static_cast<std::size_t>(i)].run);
     const std::vector<TemperatureMatch> steps = LinkedSteps(runs, view.cursor.step, view.settings.compare_by_step);
     const float common = CommonMassScale(runs);
 

@@ -19,11 +19,13 @@ ImVec4 Vec(const glm::vec4& c) { return ImVec4(c.r, c.g, c.b, c.a); }
 
 // The runs the plot overlays: every open one, the shown run first when it is alone.
 std::vector<const Run*> PlottedRuns(const ViewContext& view) {
-    if (!view.runs.empty()) return view.runs;
-    return {&view.run};
+    if (view.open_runs.empty()) return {&view.run};
+    std::vector<const Run*> runs;
+    for (const OpenRunView& open : view.open_runs) runs.push_back(open.run);
+    return runs;
 }
 
-int ShownIndex(const ViewContext& view) { return view.runs.empty() ? 0 : std::max(0, view.shown_run); }
+int ShownIndex(const ViewContext& view) { return view.open_runs.empty() ? 0 : std::max(0, view.shown_run); }
 
 bool Contains(const std::string& text, const char* filter) {
     return !filter[0] || LowerCase(text).find(LowerCase(filter)) != std::string::npos;
@@ -117,7 +119,8 @@ void Controls(ViewContext& view) {
 }
 
 ExplorePlot Define(const ViewContext& view) {
-    std::vector<int> steps = view.run_steps;
+    std::vector<int> steps;
+    for (const OpenRunView& open : view.open_runs) steps.push_back(open.step);
     if (steps.empty()) steps.push_back(view.cursor.step);
     return DefineExplore(PlottedRuns(view), steps, view.settings.explore);
 }

@@ -46,8 +46,7 @@ PlotKind KindOf(const ViewContext& view, int which) {
 // run's shown step marked in its colour. False when fewer than two runs are compared.
 bool DrawComparedPlot(ViewContext& view, int which, const ImVec2& plot_size) {
     const std::vector<int> compared = ComparedRuns(view);
-    if (compared.size() < 2 || view.runs.size() != view.open_runs.size() || view.run_plots.size() != view.runs.size())
-        return false;
+    if (compared.size() < 2) return false;
     std::vector<const Run*> runs;
     std::vector<const PlotSeries*> plots;
     std::vector<std::string> names;
@@ -56,8 +55,9 @@ bool DrawComparedPlot(ViewContext& view, int which, const ImVec2& plot_size) {
     double x_lo = 0, x_hi = 0, y_max = 0;
     bool have_x = false;
     for (int i : compared) {
-        const Run& run = *view.runs[static_cast<std::size_t>(i)];
-        const PlotSeries& series = *view.run_plots[static_cast<std::size_t>(i)];
+        const OpenRunView& open = view.open_runs[static_cast<std::size_t>(i)];
+        const Run& run = *open.run;
+        const PlotSeries& series = *open.plots;
         runs.push_back(&run);
         plots.push_back(&series);
         names.push_back(std::filesystem::path(run.path).stem().string());

@@ -33,8 +33,8 @@ std::string Summary(const OpenRunInfo& info) {
 
 bool IsOpen(const ViewContext& view, const std::string& path) {
     const std::string absolute = std::filesystem::absolute(path).lexically_normal().string();
-    for (const OpenRunInfo& info : view.open_runs)
-        if (info.absolute == absolute) return true;
+    for (const OpenRunView& open : view.open_runs)
+        if (open.info.absolute == absolute) return true;
     return false;
 }
 
@@ -49,7 +49,7 @@ void RunList(ViewContext& view) {
     ImGui::TableSetupColumn("##actions");
     ImGui::TableHeadersRow();
     for (int i = 0; i < static_cast<int>(view.open_runs.size()); ++i) {
-        const OpenRunInfo& info = view.open_runs[static_cast<std::size_t>(i)];
+        const OpenRunInfo& info = view.open_runs[static_cast<std::size_t>(i)].info;
         ImGui::PushID(i);
         ImGui::TableNextRow();
         ImGui::TableNextColumn();
@@ -75,7 +75,7 @@ void RunList(ViewContext& view) {
 
 void RunSwitcher(ViewContext& view) {
     if (view.open_runs.empty() || view.shown_run < 0) return;
-    const OpenRunInfo& shown = view.open_runs[static_cast<std::size_t>(view.shown_run)];
+    const OpenRunInfo& shown = view.open_runs[static_cast<std::size_t>(view.shown_run)].info;
     const std::string preview = FileName(shown.path) + " (" + std::to_string(view.shown_run + 1) + "/" +
                                 std::to_string(view.open_runs.size()) + ")";
     ImGui::SetNextItemWidth(std::max(120.0f, ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x));
@@ -83,7 +83,7 @@ void RunSwitcher(ViewContext& view) {
     if (ImGui::IsItemHovered() && !open) ImGui::SetTooltip("%s", Summary(shown).c_str());
     if (open) {
         for (int i = 0; i < static_cast<int>(view.open_runs.size()); ++i)
-            if (NameSelectable(i, Summary(view.open_runs[static_cast<std::size_t>(i)]), i == view.shown_run))
+            if (NameSelectable(i, Summary(view.open_runs[static_cast<std::size_t>(i)].info), i == view.shown_run))
                 view.requests.show_run = i;
         ImGui::EndCombo();
     }

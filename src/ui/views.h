@@ -56,6 +56,15 @@ struct OpenRunInfo {
     std::string reload_failure;      // why the last reload failed ("" when it did not)
 };
 
+// An open run as the views see it: the run, the step it shows, its plot series and what
+// the run list says of it.
+struct OpenRunView {
+    const Run* run = nullptr;
+    int step = 1;
+    const PlotSeries* plots = nullptr;
+    OpenRunInfo info;
+};
+
 // What a frame's views ask of the application, and what they saw.
 struct ViewRequests {
     std::string load_path;      // load this workbook
@@ -117,7 +126,7 @@ struct ViewContext {
     ViewSettings& settings;
     const PhaseColors& colors;
     const PlotSeries& plots;
-    const std::vector<OpenRunInfo>& open_runs;
+    std::vector<OpenRunView> open_runs;  // every open run, as the run list shows them
     int shown_run;              // index into open_runs (-1: none open)
     unsigned int run_id;        // the shown run's: its plots keep their view under it
     const std::vector<std::string>& workbook_files;
@@ -131,9 +140,6 @@ struct ViewContext {
     ViewRequests& requests;
     const char* gl_renderer = "";  // what draws: OpenGL's version and renderer
     const Elog* log = nullptr;     // the event log the Load tab shows
-    std::vector<const Run*> runs;  // every open run, as open_runs lists them
-    std::vector<int> run_steps;    // the step each of them shows
-    std::vector<const PlotSeries*> run_plots;  // and its plot series
     bool select_compare_tab = false;
     bool picture = false;  // the views draw a picture for a file, not the window
 };
