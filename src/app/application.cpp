@@ -39,7 +39,7 @@ Application::Application(GLFWwindow* w, const std::vector<std::string>& paths, s
     content_scale = scale;
     SetViewerStyle(scale);
     gui.Initialize(scale);
-    const std::string font_note = GuiBackend::FontNote();
+    const std::string& font_note = gui.FontNote();
     if (!font_note.empty()) log.AddLog(font_note, Caution);
 
     ImGuiIO& io = ImGui::GetIO();
@@ -90,6 +90,7 @@ Application::~Application() {
     for (auto& picture : picture_gui) picture.reset();
     gui.Destroy();
     ForgetViewState();
+    Input::ShutDown(ImGui::GetIO());
     ImGui::DestroyContext();
 }
 
@@ -452,8 +453,6 @@ bool Application::Frame() {
         Shown().cursor.step = exports.Finish();
         runs.Freeze(false);
     }
-    // What the views' colour lookups missed, said once each.
-    log.Add(runs.Colors().TakeMessages());
     Act(requests);
     if (last_follow_time < 0 || now - last_follow_time >= kFollowSeconds) {
         last_follow_time = now;

@@ -145,27 +145,36 @@ glm::vec4 DerivedColour(const std::string& name) {
     return best;
 }
 
-void PhaseColors::AddPhasesOf(const Run& run) {
+void PhaseColors::AddPhasesOf(const Run& run, std::vector<LogMessage>& messages) {
     if (!run.Loaded()) return;
-    misses_said.clear();
     const VarnokState& last = run.Last();
     for (const auto& phase : last.cumulate_phases)
         if (!Has(phase.first)) table.emplace(phase.first, DerivedColour(phase.first));
     for (const auto& phase : last.wallrock_phases)
         if (!Has(phase.first)) table.emplace(phase.first, DerivedColour(phase.first));
+    // The run's other phases: each said once per load. Steps share their columns, so
+    // names repeat; the check is a hash lookup a phase a step.
+    std::unordered_set<std::string> said;
+    auto other = [&](const std::string& name) {
+        if (Has(name) || !said.insert(name).second) return;
+        derived.emplace(name, DerivedColour(name));
+        messages.push_back({"Mineral " + name + " not found.", Caution});
+    };
+    for (const auto& [number, state] : run.steps) {
+        for (const auto& phase : state.cumulate_phases) other(phase.first);
+        for (const auto& phase : state.wallrock_phases) other(phase.first);
+        for (const auto& phase : state.recharge_phases) other(phase.first);
+    }
 }
 
 glm::vec4 PhaseColors::Default(const std::string& name) const {
     if (auto it = table.find(name); it != table.end()) return it->second;
-    auto it = derived.find(name);
-    if (it == derived.end()) it = derived.emplace(name, DerivedColour(name)).first;
-    return it->second;
+    if (auto it = derived.find(name); it != derived.end()) return it->second;
+    return DerivedColour(name);
 }
 
 glm::vec4 PhaseColors::Get(const std::string& name) const {
     if (auto it = chosen.find(name); it != chosen.end()) return glm::vec4(it->second[0], it->second[1], it->second[2], 1.0f);
-    if (table.count(name) == 0 && misses_said.insert(name).second)
-        unsaid.push_back({"Mineral " + name + " not found.", Caution});
     return Default(name);
 }
 

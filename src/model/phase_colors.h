@@ -23,29 +23,25 @@ public:
     PhaseColors();
 
     // The colour of a name: the chosen one, else the table's, else the one derived from
-    // the name. A name the table lacks is said once per name and load (not at every
-    // lookup: views look colours up every frame) in a message that TakeMessages hands over.
+    // the name. A plain lookup: views look colours up every frame.
     glm::vec4 Get(const std::string& name) const;
     // The colour a name has when the user has not chosen one.
     glm::vec4 Default(const std::string& name) const;
     // The colours the user chose (RGB in [0, 1]), replacing any chosen before. Returns
     // whether they differ from those in use (drawings made with the old ones are stale).
     bool Choose(const std::map<std::string, std::array<float, 3>>& chosen_colours);
-    // The messages of lookups that missed since the last call.
-    std::vector<LogMessage> TakeMessages() const { return std::exchange(unsaid, {}); }
     bool Has(const std::string& name) const { return table.count(name) != 0; }
-    // Gives every cumulate and wallrock phase of the run's last step that the table
-    // lacks its derived colour (without a message). A loaded run starts a new load: its
-    // misses are said afresh.
-    void AddPhasesOf(const Run& run);
+    // Gives every phase of the run that the table lacks its derived colour: the
+    // cumulate and wallrock phases of the last step join the table quietly; any other
+    // (a recharge phase, a phase gone by the last step) is said once in `messages`,
+    // "Mineral X not found.", as a load's other messages are.
+    void AddPhasesOf(const Run& run, std::vector<LogMessage>& messages);
 
     std::unordered_map<std::string, glm::vec4> table;
 
 private:
     std::map<std::string, std::array<float, 3>> chosen;
-    mutable std::unordered_map<std::string, glm::vec4> derived;  // names already derived
-    mutable std::unordered_set<std::string> misses_said;
-    mutable std::vector<LogMessage> unsaid;
+    std::unordered_map<std::string, glm::vec4> derived;  // the runs' phases the table lacks
 };
 
 // The built-in entries, in table order (for tests and panels).

@@ -622,7 +622,7 @@ bool LoadRun(const std::string& path, Run& out, PhaseColors& colors, std::vector
     const bool loaded = loader.Load(path);
     messages = std::move(loader.messages);
     if (!loaded) return false;
-    colors.AddPhasesOf(loader.run);
+    colors.AddPhasesOf(loader.run, messages);
     out = std::move(loader.run);
     return true;
 }

@@ -35,7 +35,7 @@ void Controls(ViewContext& view, const std::vector<int>& beside) {
     PlayButtons(view);
     ImGui::SameLine();
     StepSlider(view, std::min(300.0f, ImGui::GetContentRegionAvail().x * 0.25f));
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("The step of %s; the runs beside it follow.", FileName(view.run.path).c_str());
+    TooltipOnHover("The step of " + FileName(view.run.path) + "; the runs beside it follow.");
     ImGui::SameLine();
     int by = settings.compare_by_step ? 1 : 0;
     ImGui::RadioButton("by magma temperature", &by, 0);
@@ -44,22 +44,19 @@ void Controls(ViewContext& view, const std::vector<int>& beside) {
     settings.compare_by_step = by == 1;
     ImGui::SameLine();
     ImGui::Checkbox("each to its own scale", &settings.compare_own_scale);
+    TooltipOnHover("Off: every chamber is drawn to the largest mass of the runs compared, so that sizes compare.");
     ImGui::SameLine();
     ImGui::Checkbox("numbers", &settings.compare_numbers);
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("The runs' numbers side by side, with each one's difference to the first.");
+    TooltipOnHover("The runs' numbers side by side, with each one's difference to the first.");
     ImGui::SameLine();
     if (ImGui::Button("Save figure")) view.requests.save_comparison_figure = true;
-    if (ImGui::IsItemHovered())
-        ImGui::SetTooltip("The chambers side by side with their titles and one colour key, as <workbook>_compare_<step>.png "
+    TooltipOnHover("The chambers side by side with their titles and one colour key, as <workbook>_compare_<step>.png "
                           "in the output folder, at the figure size of Setup/Save (1366 x 768 until one is set).");
     ImGui::SameLine();
     const char* const kinds[3] = {"Export images", "Export MP4", "Export GIF"};
     if (ImGui::Button(kinds[std::clamp(settings.export_kind, 0, 2)])) view.requests.export_comparison = true;
-    if (ImGui::IsItemHovered())
-        ImGui::SetTooltip("That figure at every step of the shown run, the others following, as Setup/Save exports "
+    TooltipOnHover("That figure at every step of the shown run, the others following, as Setup/Save exports "
                           "(its kind and name; \"compare\" when none is given) into the output folder.");
-    if (ImGui::IsItemHovered())
-        ImGui::SetTooltip("Off: every chamber is drawn to the largest mass of the runs compared, so that sizes compare.");
 
     // Which runs stand beside the shown one.
     ImGui::TextUnformatted("Beside it:");

@@ -5,7 +5,6 @@
 #include <imgui.h>
 
 #include <cstdio>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -42,22 +41,15 @@ const char* fragment_shader_330_core_imgui =
 // Latin-1 up to the superscript one: the degree sign and the superscripts the labels use.
 const ImWchar kGlyphRanges[] = {0x0020, 0x00B9, 0};
 
-// The font file, looked up once per process; what was tried when it is missing.
-std::string font_note;
-const std::string& FontPath() {
-    static std::once_flag looked_up;
-    static std::string path;
-    std::call_once(looked_up, [] {
-        const std::vector<std::string> candidates = FontCandidates(ProgramFolder());
-        path = FirstReadableFile(candidates);
-        if (path.empty()) {
-            std::string places;
-            for (const std::string& c : candidates) places += (places.empty() ? "" : ", ") + c;
-            font_note = "The font Liberation Sans was not found (" + places +
-                        "): the GUI's built-in font is used instead.";
-        }
-    });
-    return path;
+// The font file, and what was tried when it is missing.
+void FindFont(std::string& path, std::string& note) {
+    const std::vector<std::string> candidates = FontCandidates(ProgramFolder());
+    path = FirstReadableFile(candidates);
+    note.clear();
+    if (!path.empty()) return;
+    std::string places;
+    for (const std::string& c : candidates) places += (places.empty() ? "" : ", ") + c;
+    note = "The font Liberation Sans was not found (" + places + "): the GUI's built-in font is used instead.";
 }
 }  // namespace
 
@@ -93,7 +85,8 @@ unsigned int GuiBackend::LoadShaders() {
 }
 
 void GuiBackend::LoadFontTexture(float scale) {
-    const std::string& path = FontPath();
+    FindFont(font_path, font_note);
+    const std::string& path = font_path;
     if (announce && !path.empty()) {
         std::printf("Loading font %s\n", path.c_str());
         std::fflush(stdout);
@@ -228,11 +221,6 @@ void GuiBackend::Destroy() {
     glDeleteTextures(1, &font_texture);
     glDeleteProgram(gui_program);
     gui_vao = gui_vbo = gui_ebo = font_texture = gui_program = 0;
-}
-
-std::string GuiBackend::FontNote() {
-    FontPath();
-    return font_note;
 }
 
 void GuiBackend::Initialize(float scale) {

@@ -19,8 +19,9 @@ public:
     // Loads the fonts into the current GUI context's atlas, at the monitor's content scale
     // (1: 20 px), and creates the GL objects; the GL context must be current.
     void Initialize(float scale = 1.0f);
-    // Why the GUI draws with its built-in font ("" when the font was found).
-    static std::string FontNote();
+    // Why the GUI draws with its built-in font ("" when the font was found), once
+    // initialized.
+    const std::string& FontNote() const { return font_note; }
     // Draws the frame's draw lists, all but `skip` when given.
     void RenderDrawData(ImDrawData* draw_data, const ImDrawList* skip = nullptr);
     // Draws only one of the frame's draw lists.
@@ -42,4 +43,5 @@ private:
     unsigned int gui_vao = 0, gui_vbo = 0, gui_ebo = 0;
     unsigned int font_texture = 0;
     unsigned int gui_program = 0;
+    std::string font_path, font_note;
 };

@@ -5,34 +5,45 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <iterator>
+
 
 namespace {
-// A press released again before the next frame still counts as one frame down, and
-// two presses within one frame (a double-click on a busy machine) are shown as down,
-// up, down over the next frames, so that neither is lost.
-int g_MousePresses[5] = {0, 0, 0, 0, 0};   // presses the GUI has not seen yet
-bool g_MouseShownPress[5] = {false, false, false, false, false};
-
 constexpr int kKeysDown = static_cast<int>(sizeof(ImGuiIO::KeysDown) / sizeof(ImGuiIO::KeysDown[0]));
-
-// A key pressed and released before the next frame stays down for that one frame, so a
-// quick tap (Escape above all) is never lost: the release waits for the frame to pass.
-bool g_KeyJustPressed[kKeysDown] = {};
-bool g_KeyReleaseWaiting[kKeysDown] = {};
-bool g_KeyReleaseAfterFrame[kKeysDown] = {};
-
-// Presses of each key (the system's repeats of a held key included) since the last frame,
-// and those the present frame reads: keys pressed faster than frames come are counted,
-// not merged into one.
-int g_KeyPressesPending[kKeysDown] = {};
-int g_KeyPressesInFrame[kKeysDown] = {};
 constexpr int kMostPresses = 1000;
 
-// Input seen since the main loop last asked, and the frames it still draws without
-// waiting afterwards.
-bool g_Activity = false;
-int g_SettleFrames = 0;
+// What input has arrived between frames, kept in the GUI context it feeds (as a platform
+// backend keeps its data), so that contexts never share presses.
+struct InputState {
+    // A press released again before the next frame still counts as one frame down, and
+    // two presses within one frame (a double-click on a busy machine) are shown as down,
+    // up, down over the next frames, so that neither is lost.
+    int mouse_presses[5] = {0, 0, 0, 0, 0};  // presses the GUI has not seen yet
+    bool mouse_shown_press[5] = {false, false, false, false, false};
+    // A key pressed and released before the next frame stays down for that one frame, so
+    // a quick tap (Escape above all) is never lost: the release waits for the frame to pass.
+    bool key_just_pressed[kKeysDown] = {};
+    bool key_release_waiting[kKeysDown] = {};
+    bool key_release_after_frame[kKeysDown] = {};
+    // Presses of each key (the system's repeats of a held key included) since the last
+    // frame, and those the present frame reads: keys pressed faster than frames come are
+    // counted, not merged into one.
+    int key_presses_pending[kKeysDown] = {};
+    int key_presses_in_frame[kKeysDown] = {};
+    // Input seen since the main loop last asked, and the frames it still draws without
+    // waiting afterwards.
+    bool activity = false;
+    int settle_frames = 0;
+};
+
+// The current GUI context's state (made with it by SetKeyMap or SetUpInput); contexts
+// that draw pictures have none and see no input.
+InputState* State() {
+    return ImGui::GetCurrentContext() ? static_cast<InputState*>(ImGui::GetIO().BackendPlatformUserData) : nullptr;
+}
+InputState& MadeState(ImGuiIO& io) {
+    if (!io.BackendPlatformUserData) io.BackendPlatformUserData = new InputState();
+    return *static_cast<InputState*>(io.BackendPlatformUserData);
+}
 
 bool KeyDown(const ImGuiIO& io, int key) { return key >= 0 && key < kKeysDown && io.KeysDown[key]; }
 }  // namespace
@@ -41,8 +52,7 @@ namespace Input {
 
 void SetKeyMap(ImGuiIO& io) {
     // A new GUI context starts with no presses of an earlier one.
-    std::fill(std::begin(g_KeyPressesPending), std::end(g_KeyPressesPending), 0);
-    std::fill(std::begin(g_KeyPressesInFrame), std::end(g_KeyPressesInFrame), 0);
+    MadeState(io) = InputState();
     io.KeyMap[ImGuiKey_Tab] = GLFW_KEY_TAB;
     io.KeyMap[ImGuiKey_LeftArrow] = GLFW_KEY_LEFT;
     io.KeyMap[ImGuiKey_RightArrow] = GLFW_KEY_RIGHT;
@@ -67,7 +77,13 @@ void SetKeyMap(ImGuiIO& io) {
     // ImGuiKey_KeyPadEnter stays unmapped: keypad Enter does not confirm text input.
 }
 
+void ShutDown(ImGuiIO& io) {
+    delete static_cast<InputState*>(io.BackendPlatformUserData);
+    io.BackendPlatformUserData = nullptr;
+}
+
 void SetUpInput(GLFWwindow* window, ImGuiIO& io) {
+    MadeState(io);
     io.SetClipboardTextFn = SetClipboardText;
     io.ClipboardUserData = window;
     io.GetClipboardTextFn = GetClipboardText;
@@ -81,7 +97,7 @@ void SetUpInput(GLFWwindow* window, ImGuiIO& io) {
 
 // The frame sets the viewport from the framebuffer size; the GUI needs the sizes here.
 void framebufferSizeCallback(GLFWwindow* window, int /*width*/, int /*height*/) {
-    g_Activity = true;
+    if (InputState* state = State()) state->activity = true;
     ImGuiIO& io = ImGui::GetIO();
     int w = 0, h = 0, fw = 0, fh = 0;
     glfwGetWindowSize(window, &w, &h);
@@ -92,20 +108,22 @@ void framebufferSizeCallback(GLFWwindow* window, int /*width*/, int /*height*/) 
 }
 
 void keyCallback(GLFWwindow* /*window*/, int key, int /*scancode*/, int action, int /*mods*/) {
-    g_Activity = true;
+    InputState* state = State();
+    if (!state) return;
+    state->activity = true;
     ImGuiIO& io = ImGui::GetIO();
     if (key >= 0 && key < kKeysDown) {
         if (action == GLFW_PRESS || action == GLFW_REPEAT)
-            g_KeyPressesPending[key] = std::min(g_KeyPressesPending[key] + 1, kMostPresses);
+            state->key_presses_pending[key] = std::min(state->key_presses_pending[key] + 1, kMostPresses);
         if (action == GLFW_PRESS) {
             io.KeysDown[key] = true;
-            g_KeyJustPressed[key] = true;
-            g_KeyReleaseWaiting[key] = g_KeyReleaseAfterFrame[key] = false;
+            state->key_just_pressed[key] = true;
+            state->key_release_waiting[key] = state->key_release_after_frame[key] = false;
         }
         if (action == GLFW_RELEASE) {
             // Modifiers are read with other input at once; they are not held over.
             const bool modifier = key >= GLFW_KEY_LEFT_SHIFT && key <= GLFW_KEY_RIGHT_SUPER;
-            if (g_KeyJustPressed[key] && !modifier) g_KeyReleaseWaiting[key] = true;
+            if (state->key_just_pressed[key] && !modifier) state->key_release_waiting[key] = true;
             else io.KeysDown[key] = false;
         }
     }
@@ -116,33 +134,47 @@ void keyCallback(GLFWwindow* /*window*/, int key, int /*scancode*/, int action, 
 }
 
 void MouseButtonCallback(GLFWwindow* /*window*/, int button, int action, int /*mods*/) {
-    g_Activity = true;
-    if (action == GLFW_PRESS && button >= 0 && button < 5) g_MousePresses[button] = std::min(g_MousePresses[button] + 1, 3);
+    InputState* state = State();
+    if (!state) return;
+    state->activity = true;
+    if (action == GLFW_PRESS && button >= 0 && button < 5)
+        state->mouse_presses[button] = std::min(state->mouse_presses[button] + 1, 3);
 }
 
-void CursorPosCallback(GLFWwindow* /*window*/, double /*x*/, double /*y*/) { g_Activity = true; }
+void CursorPosCallback(GLFWwindow* /*window*/, double /*x*/, double /*y*/) {
+    if (InputState* state = State()) state->activity = true;
+}
 
-int KeyPresses(int key) { return key >= 0 && key < kKeysDown ? g_KeyPressesInFrame[key] : 0; }
+int KeyPresses(int key) {
+    const InputState* state = State();
+    return state && key >= 0 && key < kKeysDown ? state->key_presses_in_frame[key] : 0;
+}
 
 bool TakeActivity(int frames) {
-    if (g_Activity) {
-        g_Activity = false;
-        g_SettleFrames = frames;
+    InputState* state = State();
+    if (!state) return false;
+    if (state->activity) {
+        state->activity = false;
+        state->settle_frames = frames;
     }
-    if (g_SettleFrames <= 0) return false;
-    --g_SettleFrames;
+    if (state->settle_frames <= 0) return false;
+    --state->settle_frames;
     return true;
 }
 
 void MouseScrollCallback(GLFWwindow* /*window*/, double x_offset, double y_offset) {
-    g_Activity = true;
+    InputState* state = State();
+    if (!state) return;
+    state->activity = true;
     ImGuiIO& io = ImGui::GetIO();
     io.MouseWheelH += static_cast<float>(x_offset);
     io.MouseWheel += static_cast<float>(y_offset);
 }
 
 void CharCallback(GLFWwindow* /*window*/, unsigned int codepoint) {
-    g_Activity = true;
+    InputState* state = State();
+    if (!state) return;
+    state->activity = true;
     if (codepoint > 0 && codepoint <= 0xFFFF) ImGui::GetIO().AddInputCharacter(codepoint);
 }
 
@@ -156,25 +188,26 @@ void SetClipboardText(void* user_data, const char* text) {
 
 void UpdateMouse(GLFWwindow* window) {  // and the keys: once per frame, before it
     ImGuiIO& io = ImGui::GetIO();
+    InputState& state = MadeState(io);
     for (int k = 0; k < kKeysDown; ++k) {
-        g_KeyPressesInFrame[k] = g_KeyPressesPending[k];
-        g_KeyPressesPending[k] = 0;
-        if (g_KeyReleaseAfterFrame[k]) io.KeysDown[k] = false;
-        g_KeyReleaseAfterFrame[k] = g_KeyReleaseWaiting[k];
-        g_KeyReleaseWaiting[k] = false;
-        g_KeyJustPressed[k] = false;
+        state.key_presses_in_frame[k] = state.key_presses_pending[k];
+        state.key_presses_pending[k] = 0;
+        if (state.key_release_after_frame[k]) io.KeysDown[k] = false;
+        state.key_release_after_frame[k] = state.key_release_waiting[k];
+        state.key_release_waiting[k] = false;
+        state.key_just_pressed[k] = false;
     }
     for (int i = 0; i < 5; ++i) {
-        if (g_MouseShownPress[i] && g_MousePresses[i] > 0) {
+        if (state.mouse_shown_press[i] && state.mouse_presses[i] > 0) {
             io.MouseDown[i] = false;  // the release between two presses
-            g_MouseShownPress[i] = false;
-        } else if (g_MousePresses[i] > 0) {
+            state.mouse_shown_press[i] = false;
+        } else if (state.mouse_presses[i] > 0) {
             io.MouseDown[i] = true;
-            --g_MousePresses[i];
-            g_MouseShownPress[i] = true;
+            --state.mouse_presses[i];
+            state.mouse_shown_press[i] = true;
         } else {
             io.MouseDown[i] = glfwGetMouseButton(window, i) != 0;
-            g_MouseShownPress[i] = false;
+            state.mouse_shown_press[i] = false;
         }
     }
     const ImVec2 previous = io.MousePos;

@@ -7,7 +7,11 @@ struct ImGuiIO;
 
 namespace Input {
 
+// The window's events feed the GUI context of `io`, which keeps its own input state
+// (made here, or by SetKeyMap) until ShutDown.
 void SetUpInput(GLFWwindow* window, ImGuiIO& io);
+// Frees the input state of the GUI context of `io`: before the context is destroyed.
+void ShutDown(ImGuiIO& io);
 // Installs the GUI key map (GUI key -> GLFW key code) of a new GUI context, with no key
 // presses counted yet.
 void SetKeyMap(ImGuiIO& io);

@@ -76,8 +76,7 @@ void LoadTab(ViewContext& view) {
     ImGui::SameLine();
     ImGui::RadioButton("light", &settings.theme, 1);
     if (ImGui::Button("Return default")) ReturnToDefaults(settings);
-    if (ImGui::IsItemHovered())
-        ImGui::SetTooltip("Every view setting back to its default (the chosen phase colours, folders and recent workbooks stay)");
+    TooltipOnHover("Every view setting back to its default (the chosen phase colours, folders and recent workbooks stay)");
     ImGui::Dummy(ImVec2(0, 20));
     const ImGuiIO& io = ImGui::GetIO();
     ImGui::Text("Window dimensions, x: %i, y: %i", static_cast<int>(io.DisplaySize.x), static_cast<int>(io.DisplaySize.y));

@@ -181,8 +181,7 @@ void PlotTab(ViewContext& view) {
     ImGui::RadioButton("Against the magma temperature", &settings.plot_page, 0);
     ImGui::SameLine();
     ImGui::RadioButton("Explore", &settings.plot_page, 1);
-    if (ImGui::IsItemHovered())
-        ImGui::SetTooltip("Any column of the run against any other (or the step, or the magma temperature), every "
+    TooltipOnHover("Any column of the run against any other (or the step, or the magma temperature), every "
                           "open run overlaid, with log axes.");
     ImGui::Dummy(ImVec2(15, 0));
     ImGui::SameLine();
@@ -194,8 +193,7 @@ void PlotTab(ViewContext& view) {
         ImGui::RadioButton("Subsystem mass", &second_plot, 1);
         ImGui::SameLine();
         ImGui::Checkbox("Compare runs", &settings.plot_compare_runs);
-        if (ImGui::IsItemHovered())
-            ImGui::SetTooltip("The runs of the Compare tab on each plot: a colour per run, a dash per line, each run's "
+        TooltipOnHover("The runs of the Compare tab on each plot: a colour per run, a dash per line, each run's "
                               "step marked in its colour.");
     }
     SavedNote(view, SavedFrom::Plot);

@@ -57,9 +57,7 @@ void RunList(ViewContext& view) {
         if (NameSelectable(i, FileName(info.path), i == view.shown_run,
                            ImGuiSelectableFlags_SpanAllColumns | ImGuiSelectableFlags_AllowItemOverlap))
             view.requests.show_run = i;
-        if (ImGui::IsItemHovered())
-            ImGui::SetTooltip("%s%s%s", info.absolute.c_str(), info.reload_failure.empty() ? "" : "\n",
-                              info.reload_failure.c_str());
+        TooltipOnHover(info.absolute + (info.reload_failure.empty() ? "" : "\n" + info.reload_failure));
         ImGui::TableNextColumn();
         ImGui::Text("%d", info.steps);
         ImGui::TableNextColumn();
@@ -80,7 +78,7 @@ void RunSwitcher(ViewContext& view) {
                                 std::to_string(view.open_runs.size()) + ")";
     ImGui::SetNextItemWidth(std::max(120.0f, ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x));
     const bool open = BeginNameCombo("##run", preview, ImGuiComboFlags_HeightLarge);
-    if (ImGui::IsItemHovered() && !open) ImGui::SetTooltip("%s", Summary(shown).c_str());
+    if (!open) TooltipOnHover(Summary(shown));
     if (open) {
         for (int i = 0; i < static_cast<int>(view.open_runs.size()); ++i)
             if (NameSelectable(i, Summary(view.open_runs[static_cast<std::size_t>(i)].info), i == view.shown_run))

@@ -49,8 +49,7 @@ void ExportChoices(ViewContext& view) {
     ImGui::SameLine();
     if (movie) ImGui::TextDisabled("%.1f s", static_cast<double>(taken) / std::max(1, settings.export_fps));
     else ImGui::TextDisabled("%zu", taken);
-    if (ImGui::IsItemHovered())
-        ImGui::SetTooltip(movie ? "How long the movie plays" : "How many images are written");
+    TooltipOnHover(movie ? "How long the movie plays" : "How many images are written");
 }
 }  // namespace
 
@@ -100,8 +99,7 @@ void SetupSaveDialog(ViewContext& view) {
         ImGui::Text("Chamber figure");
         ImGui::SameLine();
         ImGui::TextDisabled("(?)");
-        if (ImGui::IsItemHovered())
-            ImGui::SetTooltip("The chamber of the step shown, alone: with its labels and axes when they are shown, "
+        TooltipOnHover("The chamber of the step shown, alone: with its labels and axes when they are shown, "
                               "and a colour key of its phases. Saved as <workbook>_chamber_<step>.png in the "
                               "output folder.");
         ImGui::Separator();
@@ -122,13 +120,13 @@ void SetupSaveDialog(ViewContext& view) {
         ImGui::Checkbox("Colour key", &settings.figure_key);
         ImGui::SameLine();
         ImGui::Checkbox("Caption", &settings.figure_caption);
-        if (ImGui::IsItemHovered()) ImGui::SetTooltip("The workbook, step and magma temperature, top left");
+        TooltipOnHover("The workbook, step and magma temperature, top left");
         // The note of the file saved stays on this line: nothing below moves.
         if (ImGui::Button("Save figure")) view.requests.save_chamber_figure = kFigurePng;
         for (const auto& [label, file] : {std::pair<const char*, int>{"SVG", kFigureSvg}, {"PDF", kFigurePdf}}) {
             ImGui::SameLine();
             if (ImGui::Button(label)) view.requests.save_chamber_figure = file;
-            if (ImGui::IsItemHovered()) ImGui::SetTooltip("The figure as a vector file: shapes and text, for print");
+            TooltipOnHover("The figure as a vector file: shapes and text, for print");
         }
         SavedNote(view, SavedFrom::Figure, true);
 
@@ -172,8 +170,7 @@ void SetupSaveDialog(ViewContext& view) {
         ImGui::Text("Output folder");
         ImGui::SameLine();
         ImGui::TextDisabled("(?)");
-        if (ImGui::IsItemHovered())
-            ImGui::SetTooltip("Where images, movies, figures, plot pictures and CSV files are written: the working "
+        TooltipOnHover("Where images, movies, figures, plot pictures and CSV files are written: the working "
                               "directory unless another folder is chosen. Kept between sessions.");
         ImGui::Separator();
         const std::string output = OutputFolder(view);

@@ -27,10 +27,10 @@ void StatePanel(ViewContext& view, const VarnokState& S) {
                           2 * style.ItemSpacing.x;
     if (ImGui::GetContentRegionAvail().x - ImGui::GetItemRectSize().x >= buttons) ImGui::SameLine();
     if (ImGui::SmallButton("Copy")) ImGui::SetClipboardText(StateTable(run, S, '\t').c_str());
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Copies this step's numbers as a table that a spreadsheet pastes.");
+    TooltipOnHover("Copies this step's numbers as a table that a spreadsheet pastes.");
     ImGui::SameLine();
     if (ImGui::SmallButton("CSV")) view.requests.save_state_csv = true;
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Saves this step's numbers as a CSV file in %s/.", OutputFolder(view).c_str());
+    TooltipOnHover("Saves this step's numbers as a CSV file in " + OutputFolder(view) + "/.");
     SavedNote(view, SavedFrom::StepTable);
     ImGui::Separator();
     ImGui::Text("Process: %s", S.event_name.c_str());

@@ -23,7 +23,7 @@ void Swatch(ViewContext& view, const std::string& id, const std::string& phase) 
     ImGui::PushID(id.c_str());
     if (ImGui::ColorButton("##swatch", ImVec4(colour.r, colour.g, colour.b, 1.0f), ImGuiColorEditFlags_NoTooltip))
         ImGui::OpenPopup("pick");
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s: click to choose its colour", phase.c_str());
+    TooltipOnHover(phase + ": click to choose its colour");
     if (ImGui::BeginPopup("pick")) {
         ImGui::TextUnformatted(phase.c_str());
         float rgb[3] = {colour.r, colour.g, colour.b};
@@ -56,8 +56,12 @@ void SavedNote(const ViewContext& view, SavedFrom from, bool keep_line) {
     const ImVec4 colour = note.failure.empty() ? (light ? ImVec4(0.1f, 0.45f, 0.1f, 1) : ImVec4(0.55f, 0.9f, 0.55f, 1))
                                                : (light ? ImVec4(0.8f, 0.1f, 0.05f, 1) : ImVec4(1, 0.35f, 0.3f, 1));
     ImGui::TextColored(colour, "%s", text.c_str());
-    if (ImGui::IsItemHovered())
-        ImGui::SetTooltip("%s%s", note.file.c_str(), note.failure.empty() ? "" : (": " + note.failure).c_str());
+    TooltipOnHover(note.file + (note.failure.empty() ? "" : ": " + note.failure));
+}
+
+void TooltipOnHover(const std::string& text) {
+    // As text, not a format: a path or a phase may hold a '%'.
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", text.c_str());
 }
 
 void PhaseLabel(const ViewSettings& settings, const std::string& text, const glm::vec4& color) {

@@ -30,6 +30,9 @@ inline std::string OutputFolder(const ViewContext& view) {
     return view.settings.output_folder.empty() ? view.folder : view.settings.output_folder;
 }
 
+// The last item's tooltip, shown while the pointer is over it.
+void TooltipOnHover(const std::string& text);
+
 // The note of a file saved from `from`, beside the last item, while it is fresh: its name
 // (the whole path in a tooltip), or why it was not saved. Where it does not fit, under
 // the item; with `keep_line`, shortened to "Saved" or "Not saved" on the item's line

@@ -30,7 +30,10 @@ protected:
         Input::SetUpInput(window, ImGui::GetIO());
         glfwSetWindowShouldClose(window, GLFW_FALSE);
     }
-    void TearDown() override { ImGui::DestroyContext(); }
+    void TearDown() override {
+        Input::ShutDown(ImGui::GetIO());
+        ImGui::DestroyContext();
+    }
 
     static GLFWwindow* window;
 };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <vector>
 
 #include <cstdlib>
@@ -95,17 +97,12 @@ TEST(Colors, TableLookupsAndMisses) {
     EXPECT_EQ(reader.colors.Get("melt {1}"), glm::vec4(224 / 255.0f, 138 / 255.0f, 56 / 255.0f, 1));
     EXPECT_EQ(reader.colors.Get("quartz {1}"), glm::vec4(0.95f, 0.95f, 0.95f, 1));
     EXPECT_EQ(reader.colors.Get("generic melt"), glm::vec4(190 / 255.0f, 155 / 255.0f, 105 / 255.0f, 1));
-    // A miss gets the name's derived colour and is said once per phase and load, not at
-    // every lookup (every frame).
+    // A miss gets the name's derived colour, at every lookup the same.
     for (int twice = 0; twice < 2; ++twice) EXPECT_EQ(reader.colors.Get("Olivine {1}"), DerivedColour("Olivine {1}"));
-    const std::vector<LogMessage> said = reader.colors.TakeMessages();
-    ASSERT_EQ(said.size(), 1u);
-    EXPECT_EQ(said[0].severity, Caution);
-    EXPECT_EQ(said[0].text, "Mineral Olivine {1} not found.");
-    EXPECT_TRUE(reader.colors.TakeMessages().empty()) << "said twice";
-    reader.colors.AddPhasesOf(::Run());  // a load that failed: nothing new
-    reader.colors.Get("Olivine {1}");
-    EXPECT_TRUE(reader.colors.TakeMessages().empty());
+    std::vector<LogMessage> said;
+    reader.colors.AddPhasesOf(::Run(), said);  // a load that failed: nothing new
+    EXPECT_TRUE(said.empty());
+    EXPECT_EQ(reader.colors.table.size(), BuiltInColors().size());
 }
 
 // A chosen colour comes before the table's and the derived one, and is given back when
@@ -177,8 +174,12 @@ TEST(Colors, NewPhasesKeepTheirColourAcrossLoads) {
     fixture::Write(dir.File("a.xlsx"), {header, fixture::Row(rfc), fixture::Row(fixture::Plain(6, "FC"))});
     ASSERT_TRUE(reader.Load(dir.File("a.xlsx")));
     ASSERT_EQ(reader.colors.table.count("rutile {1}"), 1u);
-    EXPECT_EQ(reader.colors.table.count("zircon {1}"), 0u);  // recharge phases are not added
-    EXPECT_TRUE(reader.colors.TakeMessages().empty());       // nor said: they have a colour
+    EXPECT_EQ(reader.colors.table.count("zircon {1}"), 0u);  // recharge phases are not added ...
+    // ... but said once with the load's messages, and given their derived colour.
+    const std::vector<std::string> texts = reader.Texts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "Mineral zircon {1} not found."), 1) << ::testing::PrintToString(texts);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "Mineral rutile {1} not found."), 0);
+    EXPECT_EQ(reader.colors.Get("zircon {1}"), DerivedColour("zircon {1}"));
     EXPECT_EQ(reader.colors.Get("rutile {1}"), DerivedColour("rutile {1}"));
     fixture::Write(dir.File("b.xlsx"), {fixture::Header(), fixture::Row(fixture::Plain(4, "FC"))});
     ASSERT_TRUE(reader.Load(dir.File("b.xlsx")));
