@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+namespace workbook {
+class Sheet;
+}
+
 struct RunColumn {
     std::string header;             // the header cell's text ("" when it has none)
     std::string name;               // unique in the run: the header, or "<header> (column AB)"
@@ -40,3 +44,9 @@ std::string ColumnLetters(std::uint32_t column);
 // A header's unique name: the header itself, "<header> (column AB)" when another column
 // carries the same text, "column AB" when it is empty.
 std::string ColumnDisplayName(const std::string& header, std::uint32_t column, bool repeated);
+
+// Reads every column of the sheet (headers in row 1) at the step rows (`step_rows`, in
+// step order) into `store`, as long as what they take, added to `bytes`, stays within
+// `limit`; returns how many columns were left out for that.
+std::uint32_t ReadRunColumns(const workbook::Sheet& sheet, const std::vector<unsigned>& step_rows, std::uint64_t& bytes,
+                             std::uint64_t limit, RunColumns& store);

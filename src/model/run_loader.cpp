@@ -15,6 +15,8 @@
 #include "event_log.h"
 #include "phase_colors.h"
 #include "run_columns.h"
+#include "row_cells.h"
+#include "sheet_layout.h"
 #include "workbook.h"
 
 using workbook::Cell;
@@ -22,60 +24,17 @@ using workbook::CellKind;
 using workbook::Sheet;
 
 namespace {
+using namespace row_cells;
 
 // A row or finishing problem that the rules cannot read past; its text is logged.
 struct LoadFailure : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-constexpr double kNaN = kVarnokNaN;
-
-// The cells of one row, addressed by column in constant time: the loader looks up
-// nearly every column of every data row.
-struct RowIndex {
-    const Sheet* sheet = nullptr;
-    unsigned row = 0;
-    std::vector<const Cell*> index;
-
-    void Build(const Sheet& s, unsigned r) {
-        sheet = &s;
-        row = r;
-        index.clear();
-        auto [first, last] = s.RowCells(r);
-        if (first == last) return;
-        index.resize((last - 1)->column + 1, nullptr);
-        for (const Cell* c = first; c != last; ++c) index[c->column] = c;
-    }
-    const Cell* At(std::int32_t column) const {
-        return column >= 0 && static_cast<std::size_t>(column) < index.size() ? index[static_cast<std::size_t>(column)]
-                                                                              : nullptr;
-    }
-};
-
-using RowCells = RowIndex;
-
-// Cell rules. N: a number (integer cells through a signed 64-bit integer); N0 and NZ:
-// the same with an exact 0 as NaN; D: decimal cells only.
-double RuleN(const RowCells& row, std::int32_t column) {
-    const Cell* cell = row.At(column);
-    if (!cell || (cell->kind != CellKind::Integer && cell->kind != CellKind::Decimal)) return kNaN;
-    return cell->number;
-}
-
-double ZeroAsNaN(double v) { return v == 0 ? kNaN : v; }
-
-double RuleN0(const RowCells& row, std::int32_t column) { return ZeroAsNaN(RuleN(row, column)); }
-
-double RuleD(const RowCells& row, std::int32_t column) {
-    const Cell* cell = row.At(column);
-    if (!cell || cell->kind != CellKind::Decimal) return kNaN;
-    return cell->number;
-}
-
 const char* const kKeywords[] = {"FC", "AFC", "RFC", "WR THERMO", "M LIQUIDUS T"};
 
 int EventOf(const Sheet& sheet, const RowCells& row) {
-    const Cell* cell = row.At(3);
+    const Cell* cell = row.At(sheet::kEvent);
     if (!cell || cell->kind != CellKind::Text) return -1;
     std::string_view text = sheet.Text(*cell);
     for (int e = 0; e < 5; ++e)
@@ -128,8 +87,7 @@ private:
 
     std::uint32_t row_count = 0;
     std::uint32_t header_cell_count = 0;
-    std::uint32_t cumulate_column_count = 0;
-    std::uint32_t recharge_column_count = 0;
+    sheet::Layout layout;  // where the groups of columns are
     std::map<std::int32_t, std::string> column_names;
     std::map<std::int32_t, std::string> phase_names;  // of the phase columns
     std::vector<const std::string*> phase_name_index; // phase_names by column
@@ -205,7 +163,7 @@ const std::string& RunLoader::PhaseName(std::int32_t column, unsigned row) const
         return *phase_name_index[static_cast<std::size_t>(column)];
     throw LoadFailure(RowText(row) + "column " + std::to_string(column) +
                       " should hold a phase but its header names none.\nPhase columns must start at "
-                      "column 26 in the order cumulate, recharge, wallrock.");
+                      "column " + std::to_string(sheet::kFirstPhase) + " in the order cumulate, recharge, wallrock.");
 }
 
 bool RunLoader::Load(const std::string& path) {
@@ -251,28 +209,29 @@ bool RunLoader::Load(const std::string& path) {
 
     try {
         if (header_cell_count > 1) {
-            column_names[1] = "ID";
+            column_names[sheet::kId] = "ID";
             for (std::uint32_t c = 2; c < header_cell_count; ++c) {
                 const Cell* cell = sheet->Find(1, c);
                 if (!cell || cell->kind == CellKind::Empty) continue;
                 column_names[static_cast<std::int32_t>(c)] = sheet->AsString(*cell);
             }
         }
-        auto it = column_names.find(2);
+        auto it = column_names.find(sheet::kRunMode);
         if (it == column_names.end() || it->second != "Melts Run Mode")
             throw std::runtime_error("Not an Varnok output file");
     } catch (const std::exception&) {
         return refuse("\ndoes not contain a column called 'Melts Run Mode'.\nDid you provide an Varnok output file?");
     }
 
-    std::uint32_t phase_columns = 0;
+    std::int32_t phase_columns = 0, cumulate_columns = 0, recharge_columns = 0;
     for (const auto& [column, text] : column_names) {
         if (text.find('}') == std::string::npos) continue;
         ++phase_columns;
-        if (text.find("Temperature Step") != std::string::npos) ++cumulate_column_count;
-        else if (text.find("Recharge") != std::string::npos) ++recharge_column_count;
+        if (text.find("Temperature Step") != std::string::npos) ++cumulate_columns;
+        else if (text.find("Recharge") != std::string::npos) ++recharge_columns;
     }
-    run.phase_column_count = phase_columns;
+    run.phase_column_count = static_cast<std::uint32_t>(phase_columns);
+    layout = sheet::Layout::Of(cumulate_columns, recharge_columns, phase_columns);
 
     try {
         for (const auto& [column, text] : column_names) {
@@ -284,7 +243,7 @@ bool RunLoader::Load(const std::string& path) {
     } catch (const std::exception&) {
         return refuse("\nis not an Varnok output file or mineral names\nare not standard type 'X Mineral X {1}'");
     }
-    run.composition_column = run.phase_column_count + 26;
+    run.composition_column = static_cast<std::uint32_t>(layout.melt_first);
     phase_name_index.assign(phase_names.empty() ? 0 : static_cast<std::size_t>(phase_names.rbegin()->first) + 1, nullptr);
     for (const auto& [column, name] : phase_names) phase_name_index[static_cast<std::size_t>(column)] = &name;
     // A phase named twice within its group keeps the first column's masses.
@@ -295,11 +254,9 @@ bool RunLoader::Load(const std::string& path) {
             if (phase_name_index[static_cast<std::size_t>(i)] && !seen.insert(*phase_name_index[static_cast<std::size_t>(i)]).second)
                 repeated_phase[static_cast<std::size_t>(i)] = true;
     };
-    const std::int32_t recharge_first = 26 + static_cast<std::int32_t>(cumulate_column_count);
-    const std::int32_t wallrock_first = recharge_first + static_cast<std::int32_t>(recharge_column_count);
-    mark_repeats(26, recharge_first, 2);
-    mark_repeats(recharge_first, wallrock_first, 1);
-    mark_repeats(wallrock_first, 26 + static_cast<std::int32_t>(run.phase_column_count), 1);
+    mark_repeats(layout.cumulate_first, layout.recharge_first, 2);  // (step, total) pairs
+    mark_repeats(layout.recharge_first, layout.wallrock_first, 1);
+    mark_repeats(layout.wallrock_first, layout.phases_end, 1);
 
     try {
         ReadRows(*sheet);
@@ -330,18 +287,19 @@ void RunLoader::ReadRows(const Sheet& sheet) {
         if (event == EventWRThermo || event == EventAFC) run.has_wallrock = true;
 
         VarnokState state;
-        const Cell* mode = cells.At(2);
+        const Cell* mode = cells.At(sheet::kRunMode);
         if (!mode || mode->kind != CellKind::Text)
-            throw LoadFailure(RowText(r) + "column 2 (Melts Run Mode) is not a text cell.");
+            throw LoadFailure(RowText(r) + "column " + std::to_string(sheet::kRunMode) +
+                              " (Melts Run Mode) is not a text cell.");
         state.run_mode = std::string(sheet.Text(*mode));
         if (state.run_mode == "WallrockEquilibrate") {
             ++r;
             continue;
         }
-        const Cell* id = cells.At(1);
+        const Cell* id = cells.At(sheet::kId);
         // Any whole number a 64-bit integer holds is kept as it is; a larger one is no ID.
         if (!id || id->kind != CellKind::Integer || !(id->number >= -9223372036854775808.0 && id->number < 9223372036854775808.0))
-            throw LoadFailure(RowText(r) + "column 1 (ID) is not an integer cell.");
+            throw LoadFailure(RowText(r) + "column " + std::to_string(sheet::kId) + " (ID) is not an integer cell.");
         state.id = static_cast<std::int64_t>(id->number);
         state.event_type = event;
         state.event_name = kKeywords[event];
@@ -400,72 +358,7 @@ void RunLoader::ReadRows(const Sheet& sheet) {
 }
 
 void RunLoader::KeepColumns(const Sheet& sheet) {
-    // Which columns are there (a header or a step's cell) and what their step cells hold.
-    struct Seen {
-        bool present = false;
-        std::uint32_t numbers = 0, texts = 0;
-    };
-    std::vector<Seen> seen;
-    auto see = [&](std::uint32_t column) -> Seen& {
-        if (column >= seen.size()) seen.resize(column + 1);
-        seen[column].present = true;
-        return seen[column];
-    };
-    std::vector<std::string> headers;
-    for (auto [c, end] = sheet.RowCells(1); c != end; ++c) {
-        if (c->kind == CellKind::Empty) continue;
-        see(c->column);
-        if (c->column >= headers.size()) headers.resize(c->column + 1);
-        headers[c->column] = sheet.AsString(*c);
-    }
-    for (unsigned row : step_rows)
-        for (auto [c, end] = sheet.RowCells(row); c != end; ++c) {
-            if (c->kind == CellKind::Empty) continue;
-            Seen& s = see(c->column);
-            if (c->kind == CellKind::Text || c->kind == CellKind::Error) ++s.texts;
-            else ++s.numbers;
-        }
-    headers.resize(seen.size());
-
-    // A header text that several columns carry names each by its column as well.
-    std::map<std::string_view, int> uses;
-    for (std::uint32_t column = 1; column < seen.size(); ++column)
-        if (seen[column].present && !headers[column].empty()) ++uses[headers[column]];
-
-    const std::size_t steps = step_rows.size();
-    std::vector<int> slot(seen.size(), -1);
-    std::uint32_t dropped = 0;
-    for (std::uint32_t column = 1; column < seen.size(); ++column) {
-        if (!seen[column].present) continue;
-        RunColumn kept;
-        kept.header = headers[column];
-        kept.name = ColumnDisplayName(kept.header, column, !kept.header.empty() && uses[kept.header] > 1);
-        kept.sheet_column = column;
-        kept.text = seen[column].texts > 0 && seen[column].numbers == 0;
-        const std::uint64_t bytes = steps * (kept.text ? sizeof(std::string) : sizeof(double)) + sizeof(RunColumn);
-        // A sheet of scattered cells could name thousands of columns: beyond what a run
-        // may take, the rest are left out (and the log says so), the chamber unharmed.
-        if (run_bytes + bytes > kRunMemoryLimit) {
-            ++dropped;
-            continue;
-        }
-        run_bytes += bytes;
-        if (kept.text) kept.texts.resize(steps);
-        else {
-            kept.numbers.assign(steps, kNaN);
-            kept.text_cells = seen[column].texts;
-        }
-        slot[column] = static_cast<int>(run.columns.columns.size());
-        run.columns.columns.push_back(std::move(kept));
-    }
-    for (std::size_t i = 0; i < steps; ++i)
-        for (auto [c, end] = sheet.RowCells(step_rows[i]); c != end; ++c) {
-            if (c->column >= slot.size() || slot[c->column] < 0) continue;
-            RunColumn& kept = run.columns.columns[static_cast<std::size_t>(slot[c->column])];
-            if (kept.text) kept.texts[i] = sheet.Text(*c);
-            else if (c->kind != CellKind::Text && c->kind != CellKind::Error && c->kind != CellKind::Empty)
-                kept.numbers[i] = c->number;
-        }
+    const std::uint32_t dropped = ReadRunColumns(sheet, step_rows, run_bytes, kRunMemoryLimit, run.columns);
     if (dropped > 0)
         Report("File: " + run.path + "\n" + std::to_string(dropped) +
                    " columns were not kept for exploring: they would take more memory than a run may.",
@@ -476,9 +369,8 @@ void RunLoader::InputMagmaState(const Sheet& whole, VarnokState& state, unsigned
     const RowCells& sheet = Cells(whole, row);
 
     double c = 0;
-    state.cumulate_phases.reserve(cumulate_column_count / 2 + 1);
-    const std::int32_t cumulate_end = 26 + static_cast<std::int32_t>(cumulate_column_count);
-    for (std::int32_t i = 26; i < cumulate_end; i += 2) {
+    state.cumulate_phases.reserve(static_cast<std::size_t>(layout.recharge_first - layout.cumulate_first) / 2 + 1);
+    for (std::int32_t i = layout.cumulate_first; i < layout.recharge_first; i += 2) {
         double d = RuleD(sheet, i);
         double e = RuleD(sheet, i + 1);
         std::pair<double, double> pair(d, e);
@@ -491,27 +383,26 @@ void RunLoader::InputMagmaState(const Sheet& whole, VarnokState& state, unsigned
         if (!repeated_phase[static_cast<std::size_t>(i)]) state.cumulate_phases.Append(name, pair);
     }
 
-    const std::int32_t f = static_cast<std::int32_t>(run.composition_column);
-    state.melt_composition.resize(16);
-    for (std::int32_t k = 0; k < 16; ++k) state.melt_composition[static_cast<std::size_t>(k)] = RuleD(sheet, f + k);
+    ReadComposition(sheet, layout.melt_first, sheet::kOxides, state.melt_composition);
 
-    // Columns 4 to 13 by rule N0 (column 6 is read but never taken here).
-    state.t_magma = RuleN0(sheet, 4);
-    state.t_wallrock = RuleN0(sheet, 5);
-    state.m_magma = RuleN0(sheet, 7);
-    state.m_melt = RuleN0(sheet, 8);
-    const double column9 = RuleN0(sheet, 9);
-    const double column10 = RuleN0(sheet, 10);
-    state.m_cumulate_step = column9;
-    state.m_cumulate_total = column10;
-    state.m_fluid_step = RuleN0(sheet, 11);
-    state.m_fluid = RuleN0(sheet, 12);
-    state.f_h2o_fluid = RuleN0(sheet, 13);
+    // The magma's temperatures and masses by rule N0 (the recharge's temperature is read
+    // with the recharge).
+    state.t_magma = RuleN0(sheet, sheet::kMagmaT);
+    state.t_wallrock = RuleN0(sheet, sheet::kWallrockT);
+    state.m_magma = RuleN0(sheet, sheet::kMagmaMass);
+    state.m_melt = RuleN0(sheet, sheet::kMeltMass);
+    const double cumulate_step = RuleN0(sheet, sheet::kCumulateStepMass);
+    const double cumulate_total = RuleN0(sheet, sheet::kCumulateTotalMass);
+    state.m_cumulate_step = cumulate_step;
+    state.m_cumulate_total = cumulate_total;
+    state.m_fluid_step = RuleN0(sheet, sheet::kFluidStepMass);
+    state.m_fluid = RuleN0(sheet, sheet::kFluidMass);
+    state.f_h2o_fluid = RuleN0(sheet, sheet::kFluidH2O);
 
     run.negative_phase_total += c;
     if (c > 0) {
-        state.m_cumulate_total = column10 + run.negative_phase_total;
-        double step_mass = column9 + c;
+        state.m_cumulate_total = cumulate_total + run.negative_phase_total;
+        double step_mass = cumulate_step + c;
         state.m_cumulate_step = step_mass < 1e-6 ? kNaN : step_mass;
     }
 }
@@ -527,39 +418,29 @@ void RunLoader::ReadPhases(const RowCells& sheet, unsigned row, std::int32_t fir
 void RunLoader::ReadRecharge(const Sheet& whole, VarnokState& state, unsigned row) {
     const RowCells& sheet = Cells(whole, row);
 
-    const std::int32_t first = 26 + static_cast<std::int32_t>(cumulate_column_count);
-    ReadPhases(sheet, row, first, first + static_cast<std::int32_t>(recharge_column_count), state.recharge_phases);
+    ReadPhases(sheet, row, layout.recharge_first, layout.wallrock_first, state.recharge_phases);
+    ReadComposition(sheet, layout.recharge_melt_first, sheet::kRechargeOxides, state.recharge_melt_composition);
 
-    const std::int32_t f = static_cast<std::int32_t>(run.composition_column);
-    state.recharge_melt_composition.resize(17);
-    for (std::int32_t k = 0; k < 17; ++k)
-        state.recharge_melt_composition[static_cast<std::size_t>(k)] = RuleD(sheet, f + 16 + k);
-
-    state.t_recharge = RuleN(sheet, 6);
-    state.m_recharge_step = RuleN(sheet, 14);
-    state.m_recharge_melt = RuleN(sheet, 15);
-    state.m_recharge_crystals = RuleN(sheet, 16);
-    state.m_recharge_fluid = RuleN(sheet, 17);
-    state.f_h2o_recharge = RuleN(sheet, 18);
+    state.t_recharge = RuleN(sheet, sheet::kRechargeT);
+    state.m_recharge_step = RuleN(sheet, sheet::kRechargeMass);
+    state.m_recharge_melt = RuleN(sheet, sheet::kRechargeMelt);
+    state.m_recharge_crystals = RuleN(sheet, sheet::kRechargeCrystals);
+    state.m_recharge_fluid = RuleN(sheet, sheet::kRechargeFluid);
+    state.f_h2o_recharge = RuleN(sheet, sheet::kRechargeH2O);
 }
 
 void RunLoader::ReadWallrock(const Sheet& whole, VarnokState& state, unsigned row) {
     const RowCells& sheet = Cells(whole, row);
-    state.m_wallrock = RuleN(sheet, 19);
-    state.m_wallrock_melt = ZeroAsNaN(RuleN(sheet, 20));
-    state.m_wallrock_solid = RuleN(sheet, 21);
-    state.m_wallrock_fluid = ZeroAsNaN(RuleN(sheet, 22));
-    state.m_added_step = RuleN(sheet, 23);
-    state.m_added_total = RuleN(sheet, 24);
-    state.f_h2o_wallrock = RuleN(sheet, 25);
+    state.m_wallrock = RuleN(sheet, sheet::kWallrockMass);
+    state.m_wallrock_melt = ZeroAsNaN(RuleN(sheet, sheet::kWallrockMelt));
+    state.m_wallrock_solid = RuleN(sheet, sheet::kWallrockSolid);
+    state.m_wallrock_fluid = ZeroAsNaN(RuleN(sheet, sheet::kWallrockFluid));
+    state.m_added_step = RuleN(sheet, sheet::kAddedStep);
+    state.m_added_total = RuleN(sheet, sheet::kAddedTotal);
+    state.f_h2o_wallrock = RuleN(sheet, sheet::kWallrockH2O);
 
-    ReadPhases(sheet, row, 26 + static_cast<std::int32_t>(cumulate_column_count + recharge_column_count),
-               26 + static_cast<std::int32_t>(run.phase_column_count), state.wallrock_phases);
-
-    const std::int32_t f = static_cast<std::int32_t>(run.composition_column);
-    state.wallrock_melt_composition.resize(16);
-    for (std::int32_t k = 0; k < 16; ++k)
-        state.wallrock_melt_composition[static_cast<std::size_t>(k)] = RuleD(sheet, f + 33 + k);
+    ReadPhases(sheet, row, layout.wallrock_first, layout.phases_end, state.wallrock_phases);
+    ReadComposition(sheet, layout.wallrock_melt_first, sheet::kOxides, state.wallrock_melt_composition);
 }
 
 bool RunLoader::Finish(const std::string& path) {
