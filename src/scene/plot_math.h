@@ -33,3 +33,57 @@ double PlotTickStep(const std::vector<double>& ticks);
 std::vector<double> PlotLogTicks(const PlotRange& r, double pixels, double label_pixels);
 // Text of a log axis tick: the value 10^v, in %g form.
 std::string PlotLogTickLabel(double v);
+
+// A plot's data area in pixels (y down) and how its axes run: the one transform between
+// the data and the pixels that drawing and the mouse both use.
+struct PlotFrame {
+    PlotRange x, y;
+    double left = 0, top = 0, right = 1, bottom = 1;
+    bool invert_x = false, invert_y = false;
+    double ToX(double v) const { return PlotToPixel(v, x, left, right, invert_x); }
+    double ToY(double v) const { return PlotToPixel(v, y, bottom, top, invert_y); }
+    double FromX(double p) const { return PixelToPlot(p, x, left, right, invert_x); }
+    double FromY(double p) const { return PixelToPlot(p, y, bottom, top, invert_y); }
+};
+
+// Pan: the ranges after the pointer moved by (dx, dy) pixels, so that the data under it
+// follows it.
+void PanRanges(const PlotFrame& frame, double dx, double dy, PlotRange& x, PlotRange& y);
+// Wheel zoom: the ranges shrunk by 0.9 a notch (grown for negative notches) about the
+// pixel (px, py), whose data stays under it.
+void ZoomRanges(const PlotFrame& frame, double px, double py, double notches, PlotRange& x, PlotRange& y);
+// Box zoom: the ranges of the box between two pixels.
+void BoxRanges(const PlotFrame& frame, double x0, double y0, double x1, double y1, PlotRange& x, PlotRange& y);
+
+// One series' points as a plot holds them (values as given; NaN leaves a gap).
+struct PlotPoints {
+    const float* xs = nullptr;
+    const float* ys = nullptr;
+    int count = 0;
+    bool hidden = false;
+};
+// The ranges that hold every shown series' finite values (FitRange on each axis);
+// false (ranges kept) when there is none.
+bool FitPoints(const std::vector<PlotPoints>& series, PlotRange& x, PlotRange& y);
+
+// The shown point nearest to the pixel (px, py), if one lies within `reach` pixels.
+struct NearestPoint {
+    int series = -1, index = -1;  // -1: none
+};
+NearestPoint FindNearestPoint(const std::vector<PlotPoints>& series, const PlotFrame& frame, float px, float py,
+                              float reach);
+
+// A series as the pixels can show it: consecutive points that fall in one pixel column
+// become that column's extent (one vertical segment), segments wholly outside the area
+// (with `margin` pixels to spare) are left out, and markers stand at most one a pixel
+// column, never two within 2 pixels. The segments' count is bounded by the pixels, not
+// by the points; they come in drawing order.
+struct PlotPixel {
+    float x = 0, y = 0;
+};
+struct ThinnedSeries {
+    std::vector<std::pair<PlotPixel, PlotPixel>> segments;
+    std::vector<PlotPixel> markers;
+};
+ThinnedSeries ThinSeries(const PlotPoints& points, const PlotFrame& frame, bool lines, bool markers,
+                         float margin = 3);

@@ -34,25 +34,16 @@ bool Contains(const std::string& text, const char* filter) {
 // A clicked point shows its step (and its run, when another run's line was clicked);
 // the menu's CSV and PNG choices ask for the plot as files.
 void AfterPlot(ViewContext& view, const ExplorePlot& plot, const std::vector<const Run*>& runs) {
-    int scale = 0;
-    Plot::View plot_view;
-    ImVec2 size;
-    int vector = 0;
-    if (Plot::TakeImageRequest(scale, plot_view, size, &vector))
-        view.requests.save_plot_png = {scale, 2, size.x, size.y, plot_view, "explore", 1 + vector};
-    int index = -1, series = -1;
-    if (Plot::TakeClickedPoint(index, &series) && series >= 0 && static_cast<std::size_t>(series) < plot.lines.size()) {
-        const int run = plot.lines[static_cast<std::size_t>(series)].run;
-        if (run == ShownIndex(view)) {
-            view.cursor.step = ClampStep(view.run, index + 1);
-            view.cursor.playing = false;
-        } else {
-            view.requests.show_run = run;
-        }
+    const ClickedPoint clicked = TakePlotRequests(view, PlotWhich::Explore, "explore",
+                                                  [&] { return ExploreCsv(runs, view.settings.explore); });
+    if (clicked.series < 0 || static_cast<std::size_t>(clicked.series) >= plot.lines.size()) return;
+    const int run = plot.lines[static_cast<std::size_t>(clicked.series)].run;
+    if (run == ShownIndex(view)) {
+        view.cursor.step = ClampStep(view.run, clicked.index + 1);
+        view.cursor.playing = false;
+    } else {
+        view.requests.show_run = run;
     }
-    if (!Plot::TakeCsvRequest()) return;
-    view.requests.save_plot_name = "explore";
-    view.requests.save_plot_csv = ExploreCsv(runs, view.settings.explore);
 }
 
 // The X choice: a combo holding the step, the magma temperature and every numeric

@@ -19,32 +19,23 @@
 namespace {
 // After a plot: a clicked point shows its step (the series start at step 2), and the
 // menu's CSV and PNG choices ask for the plot as a file.
-void AfterPlot(ViewContext& view, int which, const PlotDefinition& plot) {
-    int scale = 0;
-    Plot::View plot_view;
-    ImVec2 size;
-    int vector = 0;
-    if (Plot::TakeImageRequest(scale, plot_view, size, &vector))
-        view.requests.save_plot_png = {scale, which, size.x, size.y, plot_view, plot.file_name, 1 + vector};
-    int index = -1;
-    if (Plot::TakeClickedPoint(index)) {
-        view.cursor.step = ClampStep(view.run, index + 2);
-        view.cursor.playing = false;
-    }
-    if (!Plot::TakeCsvRequest()) return;
-    view.requests.save_plot_name = plot.file_name;
-    view.requests.save_plot_csv = PlotCsv(view.plots, plot.lines);
+void AfterPlot(ViewContext& view, PlotWhich which, const PlotDefinition& plot) {
+    const ClickedPoint clicked =
+        TakePlotRequests(view, which, plot.file_name, [&] { return PlotCsv(view.plots, plot.lines); });
+    if (clicked.index < 0) return;
+    view.cursor.step = ClampStep(view.run, clicked.index + 2);
+    view.cursor.playing = false;
 }
 
-PlotKind KindOf(const ViewContext& view, int which) {
-    return which == 0                        ? PlotKind::MeltComposition
+PlotKind KindOf(const ViewContext& view, PlotWhich which) {
+    return which == PlotWhich::MeltComposition ? PlotKind::MeltComposition
            : view.settings.right_plot == 0 ? PlotKind::CumulateMasses
                                            : PlotKind::SubsystemMasses;
 }
 
 // Plot `which` of every compared run at once: a colour per run, a dash per line, each
 // run's shown step marked in its colour. False when fewer than two runs are compared.
-bool DrawComparedPlot(ViewContext& view, int which, const ImVec2& plot_size) {
+bool DrawComparedPlot(ViewContext& view, PlotWhich which, const ImVec2& plot_size) {
     const std::vector<int> compared = ComparedRuns(view);
     if (compared.size() < 2) return false;
     std::vector<const Run*> runs;
@@ -92,28 +83,18 @@ bool DrawComparedPlot(ViewContext& view, int which, const ImVec2& plot_size) {
         Plot::Marker(state ? state->t_magma : kVarnokNaN, ImVec4(c.r, c.g, c.b, 0.9f));
     }
     Plot::EndPlot();
-    int scale = 0;
-    Plot::View plot_view;
-    ImVec2 size;
-    int vector = 0;
-    if (Plot::TakeImageRequest(scale, plot_view, size, &vector))
-        view.requests.save_plot_png = {scale, which, size.x, size.y, plot_view, std::string(first.file_name) + "_compared",
-                                         1 + vector};
-    int index = -1, series = -1;
-    if (Plot::TakeClickedPoint(index, &series) && series >= 0 && static_cast<std::size_t>(series) < lines.size() &&
-        lines[static_cast<std::size_t>(series)].run == 0) {
-        view.cursor.step = ClampStep(view.run, index + 2);
+    const ClickedPoint clicked = TakePlotRequests(view, which, std::string(first.file_name) + "_compared",
+                                                  [&] { return CompareCsv(lines, plots, names); });
+    if (clicked.series >= 0 && static_cast<std::size_t>(clicked.series) < lines.size() &&
+        lines[static_cast<std::size_t>(clicked.series)].run == 0) {
+        view.cursor.step = ClampStep(view.run, clicked.index + 2);
         view.cursor.playing = false;
-    }
-    if (Plot::TakeCsvRequest()) {
-        view.requests.save_plot_name = std::string(first.file_name) + "_compared";
-        view.requests.save_plot_csv = CompareCsv(lines, plots, names);
     }
     return true;
 }
 
-// Plot `which` (0: melt composition, 1: the right plot's choice) at this size.
-void DrawPlot(ViewContext& view, int which, const ImVec2& plot_size) {
+// Plot `which` (the melt composition, or the right plot's choice) at this size.
+void DrawPlot(ViewContext& view, PlotWhich which, const ImVec2& plot_size) {
     if (view.settings.plot_compare_runs && DrawComparedPlot(view, which, plot_size)) return;
     const Run& run = view.run;
     const PlotSeries& plots = view.plots;
@@ -142,9 +123,9 @@ void DrawPlot(ViewContext& view, int which, const ImVec2& plot_size) {
 
 void ForgetViewState() { Plot::DestroyContext(); }
 
-void PlotPicture(ViewContext& view, int which, const ImVec2& size, const Plot::View& plot_view) {
+void PlotPicture(ViewContext& view, PlotWhich which, const ImVec2& size, const Plot::View& plot_view) {
     Plot::SetNextView(plot_view);
-    if (which == 2) ExplorePicture(view, size);
+    if (which == PlotWhich::Explore) ExplorePicture(view, size);
     else DrawPlot(view, which, size);
 }
 
@@ -228,11 +209,11 @@ void PlotTab(ViewContext& view) {
     // Each open run's plots keep their own ranges, hidden series and choices.
     ImGui::PushID(static_cast<int>(view.run_id));
     ImGui::BeginChild("Halfscreen", ImVec2(half, 0), false);
-    DrawPlot(view, 0, ImVec2(ImGui::GetContentRegionAvail().x - 5, ImGui::GetContentRegionAvail().y));
+    DrawPlot(view, PlotWhich::MeltComposition, ImVec2(ImGui::GetContentRegionAvail().x - 5, ImGui::GetContentRegionAvail().y));
     ImGui::EndChild();
     ImGui::SameLine();
     ImGui::BeginChild("Halfscreen2", ImVec2(half, 0), false);
-    DrawPlot(view, 1, ImVec2(ImGui::GetContentRegionAvail().x - 5, ImGui::GetContentRegionAvail().y));
+    DrawPlot(view, PlotWhich::Right, ImVec2(ImGui::GetContentRegionAvail().x - 5, ImGui::GetContentRegionAvail().y));
     ImGui::EndChild();
     ImGui::PopID();
     ImGui::EndTabItem();

@@ -50,10 +50,18 @@ void EndPlot();
 bool TakeClickedPoint(int& index, int* series = nullptr);
 // After EndPlot: whether "Save series as CSV" was chosen in the plot's menu (right click).
 bool TakeCsvRequest();
-// After EndPlot: whether "Save plot as PNG" (scale 1) or "(2x)" (scale 2) was chosen; the
-// plot's view and its size on screen come with it.
-// `vector` (when given): 0 a PNG, 1 an SVG, 2 a PDF.
-bool TakeImageRequest(int& scale, View& view, ImVec2& size, int* vector = nullptr);
+// The kinds of file a plot's menu saves it as.
+enum class PictureFile { Png, Svg, Pdf };
+// A picture of the plot chosen in its menu: the file, the scale (a PNG at 1 or 2 times
+// its size), and the plot's view and size on screen.
+struct ImageRequest {
+    PictureFile file = PictureFile::Png;
+    int scale = 1;
+    View view;
+    ImVec2 size;
+};
+// After EndPlot: whether a picture was chosen in the plot's menu.
+bool TakeImageRequest(ImageRequest& request);
 // The next BeginPlot draws onto this canvas (a figure's, for a vector file) rather than
 // into the current window; it must last until EndPlot.
 void SetNextCanvas(Canvas* canvas);

@@ -59,6 +59,24 @@ void SavedNote(const ViewContext& view, SavedFrom from, bool keep_line) {
     TooltipOnHover(note.file + (note.failure.empty() ? "" : ": " + note.failure));
 }
 
+ClickedPoint TakePlotRequests(ViewContext& view, PlotWhich which, const std::string& file_name,
+                              const std::function<std::string()>& csv) {
+    Plot::ImageRequest image;
+    if (Plot::TakeImageRequest(image)) {
+        const int file = image.file == Plot::PictureFile::Svg   ? kFigureSvg
+                         : image.file == Plot::PictureFile::Pdf ? kFigurePdf
+                                                                : kFigurePng;
+        view.requests.save_plot_png = {image.scale, which, image.size.x, image.size.y, image.view, file_name, file};
+    }
+    if (Plot::TakeCsvRequest()) {
+        view.requests.save_plot_name = file_name;
+        view.requests.save_plot_csv = csv();
+    }
+    ClickedPoint clicked;
+    Plot::TakeClickedPoint(clicked.index, &clicked.series);
+    return clicked;
+}
+
 void TooltipOnHover(const std::string& text) {
     // As text, not a format: a path or a phase may hold a '%'.
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", text.c_str());

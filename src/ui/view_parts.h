@@ -1,6 +1,7 @@
 #pragma once
 // The parts the views are made of, shared between the view files. Internal to the ui layer.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,15 @@ void StepKeys(ViewContext& view);
 inline std::string OutputFolder(const ViewContext& view) {
     return view.settings.output_folder.empty() ? view.folder : view.settings.output_folder;
 }
+
+// After a plot's EndPlot: a picture or the series as CSV chosen in its menu become the
+// views' requests, named "<workbook>_<file_name>" (the CSV made by `csv` only when asked
+// for). Returns the point clicked, if one was (index -1 when none).
+struct ClickedPoint {
+    int index = -1, series = -1;
+};
+ClickedPoint TakePlotRequests(ViewContext& view, PlotWhich which, const std::string& file_name,
+                              const std::function<std::string()>& csv);
 
 // The last item's tooltip, shown while the pointer is over it.
 void TooltipOnHover(const std::string& text);

@@ -65,6 +65,9 @@ struct OpenRunView {
     OpenRunInfo info;
 };
 
+// The plots that can be saved alone.
+enum class PlotWhich { MeltComposition = 0, Right = 1, Explore = 2 };
+
 // What a frame's views ask of the application, and what they saw.
 struct ViewRequests {
     std::string load_path;      // load this workbook
@@ -87,10 +90,10 @@ struct ViewRequests {
     // The shown step's chamber alone as a figure (settings.figure_*): 0 none, else a
     // FigureFile.
     int save_chamber_figure = 0;
-    // A plot alone as a PNG file, at 1 or 2 times its size on screen (0: none).
+    // A plot alone as a file, a PNG at 1 or 2 times its size on screen (scale 0: none).
     struct PlotPicture {
         int scale = 0;
-        int which = 0;           // 0: the melt composition plot, 1: the right plot, 2: Explore
+        PlotWhich which = PlotWhich::MeltComposition;
         float width = 0, height = 0;  // its size on screen
         Plot::View view;              // its ranges, hidden series and choices
         std::string name;             // file name suffix
@@ -147,10 +150,9 @@ struct ViewContext {
 // The whole window: the main window with its tabs and, over the chamber, its labels.
 void DrawMainWindow(ViewContext& view);
 
-// A plot alone, for a picture of it: plot `which` (0: melt composition, 1: the right
-// plot, 2: Explore) at this size in the current GUI window, with the ranges and choices of
+// A plot alone, for a picture of it: plot `which` at this size in the current GUI window, with the ranges and choices of
 // the plot on screen, `plot_view`. A picture leaves out the shown step's mark.
-void PlotPicture(ViewContext& view, int which, const ImVec2& size, const Plot::View& plot_view);
+void PlotPicture(ViewContext& view, PlotWhich which, const ImVec2& size, const Plot::View& plot_view);
 
 // Frees what the views keep in the current GUI context: called before it is destroyed.
 void ForgetViewState();

@@ -62,7 +62,7 @@ TEST_F(PlotToolTest, DrawsWhatTheExplorePlotSaves) {
         app->Settings().explore = c.choice;
         ViewRequests::PlotPicture picture;
         picture.scale = 1;
-        picture.which = 2;
+        picture.which = PlotWhich::Explore;
         picture.width = width;
         picture.height = height;
         picture.name = std::string("explore_") + c.name;
@@ -93,7 +93,7 @@ TEST_F(PlotToolTest, PicturesForPrint) {
         app->ShownCursor().step = step;
         ViewRequests::PlotPicture picture;
         picture.scale = 1;
-        picture.which = 1;  // the subsystem masses
+        picture.which = PlotWhich::Right;  // the subsystem masses
         picture.width = 600;
         picture.height = 400;
         picture.name = name;
@@ -122,7 +122,7 @@ TEST_F(PlotToolTest, PicturesForPrint) {
     for (const auto& [file, name] : {std::make_pair(kFigureSvg, "a_vector.svg"), std::make_pair(kFigurePdf, "a_vector.pdf")}) {
         ViewRequests::PlotPicture picture;
         picture.scale = 1;
-        picture.which = 1;
+        picture.which = PlotWhich::Right;
         picture.width = 600;
         picture.height = 400;
         picture.name = "vector";
