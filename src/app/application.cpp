@@ -399,7 +399,7 @@ void Application::DrawFrame(const ViewRequests& requests, int width, int height,
         frames.DrawChamber(renderer, Shown(), KeptChamberOf(Shown(), settings, runs.ColourGeneration(), PulseSeconds(now)),
                            width, height, fb_width, fb_height);
     else
-        frames.Clear(fb_width, fb_height, settings.background);
+        frames.Blank(fb_width, fb_height, settings.background);
     compared.Place(frames.Target(), requests.compared, scale);
     gui.RenderDrawData(ImGui::GetDrawData(), requests.export_overlay);
 }

@@ -36,7 +36,7 @@ bool FrameKeeper::ShowsTheSame(const ImDrawData& gui, int fb_width, int fb_heigh
     return same;
 }
 
-void FrameKeeper::Clear(int fb_width, int fb_height, const float background[3]) {
+void FrameKeeper::Blank(int fb_width, int fb_height, const float background[3]) {
     target.Compose(fb_width, fb_height, background, 0, false);
 }
 

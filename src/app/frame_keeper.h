@@ -47,7 +47,7 @@ public:
     void DrawChamber(ChamberRenderer& renderer, const OpenRun& shown, const KeptChamber& key, int width, int height,
                      int fb_width, int fb_height);
     // A frame without the chamber: the target cleared to the background.
-    void Clear(int fb_width, int fb_height, const float background[3]);
+    void Blank(int fb_width, int fb_height, const float background[3]);
 
     FrameTarget& Target() { return target; }
     const FrameTarget& Target() const { return target; }
