@@ -1,33 +1,30 @@
 #pragma once
-// The labels and axes over the chamber, drawn into a GUI draw list: the mass axis, the
-// mass-fraction axes, the subsystem labels, the recharge marker, the oxide label and
-// the phase name tags, as the settings ask; and a colour key of what the chamber shows.
+// The text over the chamber in the GUI: the fonts the scene lays it out in, the overlay
+// options the settings ask for, and the painter that draws a laid-out figure on a canvas
+// (the screen's draw list, a picture, or a vector figure's record).
 
 #include <vector>
 
-#include "ink.h"
 #include "chamber_frame.h"
-#include "picture_layout.h"
+#include "figure.h"
+#include "ink.h"
+#include "picture_text.h"
 #include "run.h"
 #include "view_settings.h"
 
 class Canvas;
 struct ImFont;
 
-// In the frame's window pixels; `large_font` (null: the current font) for the labels.
+// The GUI's fonts as the picture text takes them: `large` (null: the current font) for
+// the labels and the caption, `small` (null: the current font) for the rest.
+TextFonts GuiFonts(ImFont* large, ImFont* small = nullptr);
+// The overlay the settings ask for over the chamber of `step`.
+OverlayOptions OverlayOptionsOf(const ViewSettings& settings, const Run& run, int step);
+// Draws a laid-out figure's shapes and text on `canvas`, its text in whichever of the
+// two fonts has its size.
+void PaintFigure(Canvas& canvas, const Figure& figure, ImFont* large, ImFont* small = nullptr);
+
+// The labels and axes over the chamber, laid out and painted on `canvas` in the frame's
+// window pixels.
 void DrawChamberOverlay(Canvas& canvas, const Run& run, int step, const ViewSettings& settings,
                         const ChamberFrame& frame, ImFont* large_font);
-
-// The key's width in pixels in `font`, placed from `top` to `bottom`: per column a
-// swatch, a gap, the longest name and a margin.
-float ColorKeyWidth(const std::vector<KeyEntry>& key, ImFont* font, float top, float bottom);
-// Where each entry's name is written (its text's box), as DrawColorKey places it.
-struct KeyLabelBox {
-    float left, top, right, bottom;
-};
-std::vector<KeyLabelBox> ColorKeyLabels(const std::vector<KeyEntry>& key, ImFont* font, float left, float top,
-                                        float bottom);
-// Draws the key from (left, top) down, in further columns past `bottom`, its names in the
-// ink of the background it is drawn on.
-void DrawColorKey(Canvas& canvas, const std::vector<KeyEntry>& key, ImFont* font, float left, float top,
-                  float bottom, const Ink& ink);

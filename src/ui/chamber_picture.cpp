@@ -21,17 +21,20 @@ namespace {
 void DrawPictureText(Canvas& canvas, OffscreenGui& gui, const Run& run, int step, const ViewSettings& settings,
                      const PictureOptions& picture, const ChamberFrame& frame, float key_left,
                      const std::vector<KeyEntry>& key) {
-    if (settings.show_labels_and_axes) DrawChamberOverlay(canvas, run, step, settings, frame, gui.LargeFont());
+    // Laid out once as a figure, then painted on the canvas (the picture's draw list, or
+    // a vector figure's record).
+    const TextFonts fonts = GuiFonts(gui.LargeFont(), gui.Font());
+    const Ink ink = InkOn(settings.background);
+    Figure text;
+    if (settings.show_labels_and_axes)
+        AddChamberOverlay(text, run, step, OverlayOptionsOf(settings, run, step), frame, ink, fonts);
     if (!key.empty()) {
         const ChamberFrame::Rect area = frame.Area();
-        DrawColorKey(canvas, key, gui.Font(), key_left, area.top, area.bottom, InkOn(settings.background));
+        AddColorKey(text, key, fonts, key_left, area.top, area.bottom, ink);
     }
-    if (picture.caption) {
-        ImFont* caption_font = gui.LargeFont() ? gui.LargeFont() : ImGui::GetFont();
-        const glm::vec4 ink = InkOn(settings.background).text;
-        canvas.Text(caption_font, caption_font->FontSize, ImVec2(10 * gui.Scale(), 8 * gui.Scale()),
-                    CanvasColour(ink), PictureCaption(run, step).c_str());
-    }
+    if (picture.caption)
+        AddText(text, PictureCaption(run, step), LabelFont::Large, 10 * gui.Scale(), 8 * gui.Scale(), ink.text, fonts);
+    PaintFigure(canvas, text, gui.LargeFont(), gui.Font());
 }
 
 // The picture's key and where the chamber stands in it.
@@ -49,7 +52,7 @@ PicturePlan PlanPicture(OffscreenGui& gui, const Run& run, const PhaseColors& co
         plan.key = ChamberKey(run, step, colors);
         // The key stands beside the chamber, from its top to its floor.
         const ChamberFrame::Rect area = ChamberFrame(1.0f, static_cast<float>(picture.height)).Area();
-        key_width = ColorKeyWidth(plan.key, font, area.top, area.bottom);
+        key_width = ColorKeyWidth(plan.key, GuiFonts(gui.LargeFont(), font), area.top, area.bottom);
     }
     plan.layout = LayoutPicture(picture.width, picture.height, key_width);
     // Only the picture's part of the chamber frame's window is drawn.
@@ -91,7 +94,8 @@ bool DrawChamberPicture(ChamberRenderer& renderer, OffscreenGui& gui, FrameTarge
     DrawPictureText(canvas, gui, run, step, settings, picture, plan.frame, plan.layout.key_left, plan.key);
     if (key_labels && !plan.key.empty()) {
         const ChamberFrame::Rect area = plan.frame.Area();
-        *key_labels = ColorKeyLabels(plan.key, gui.Font(), plan.layout.key_left, area.top, area.bottom);
+        *key_labels = ColorKeyLabels(plan.key, GuiFonts(gui.LargeFont(), gui.Font()), plan.layout.key_left, area.top,
+                                     area.bottom);
     }
     gui.End();
     return true;

@@ -30,7 +30,7 @@ bool DrawComparisonPicture(ChamberRenderer& renderer, OffscreenGui& gui, std::ve
     float key_width = 0;
     if (picture.key && font) {
         key = ComparisonKey(plain, steps, colors);
-        key_width = ColorKeyWidth(key, font, title_height, static_cast<float>(picture.height));
+        key_width = ColorKeyWidth(key, GuiFonts(gui.LargeFont(), font), title_height, static_cast<float>(picture.height));
     }
     const ComparisonLayout layout =
         LayoutComparison(picture.width, picture.height, static_cast<int>(runs.size()), key_width, title_height, kGap);
@@ -52,19 +52,20 @@ bool DrawComparisonPicture(ChamberRenderer& renderer, OffscreenGui& gui, std::ve
     if (target.ResolvedFramebuffer() == 0) return false;
     for (std::size_t i = 0; i < runs.size(); ++i)
         target.Place(*parts[i], static_cast<int>(layout.chambers[i].x), static_cast<int>(layout.chambers[i].y));
+    // The titles and the key laid out as a figure, then painted over the chambers.
+    const TextFonts fonts = GuiFonts(gui.LargeFont(), font);
+    const Ink ink = InkOn(settings.background);
+    const VarnokState* led = runs[0].run->State(runs[0].step);
+    Figure text;
+    for (std::size_t i = 0; i < runs.size(); ++i)
+        AddComparisonTitle(text,
+                           TitleOf(*runs[i].run, runs[i].step, runs[i].reached || !led, options.by_step, runs[0].step,
+                                   led ? led->t_magma : 0.0),
+                           layout.chambers[i].x + 4, ink, fonts);
+    if (!key.empty() && font) AddColorKey(text, key, fonts, layout.key_left, title_height, static_cast<float>(picture.height), ink);
     gui.Begin(static_cast<float>(picture.width), static_cast<float>(picture.height));
     DrawListCanvas canvas(ImGui::GetWindowDrawList());
-    const VarnokState* led = runs[0].run->State(runs[0].step);
-    const Ink ink = InkOn(settings.background);
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-        const ComparisonTitle title = TitleOf(*runs[i].run, runs[i].step, runs[i].reached || !led, options.by_step,
-                                              runs[0].step, led ? led->t_magma : 0.0);
-        const float x = layout.chambers[i].x + 4, line = font ? font->FontSize : 20.0f;
-        canvas.Text(ImVec2(x, 2), CanvasColour(ink.text), title.line.c_str());
-        if (!title.note.empty()) canvas.Text(ImVec2(x, 4 + line), CanvasColour(ink.note), title.note.c_str());
-    }
-    if (!key.empty() && font) DrawColorKey(canvas, key, font, layout.key_left, title_height, static_cast<float>(picture.height),
-                                          InkOn(settings.background));
+    PaintFigure(canvas, text, gui.LargeFont(), font);
     gui.End();
     return true;
 }

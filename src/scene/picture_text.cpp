@@ -1,0 +1,95 @@
+#include "picture_text.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "overlay_layout.h"
+
+void AddText(Figure& figure, const std::string& text, LabelFont font, float x, float y, const glm::vec4& colour,
+             const TextFonts& fonts) {
+    // A position that is not a number has nowhere to go.
+    if (!std::isfinite(x) || !std::isfinite(y)) return;
+    const float size = fonts.Size(font);
+    std::size_t from = 0;
+    for (int line = 0; from <= text.size(); ++line) {
+        const std::size_t to = std::min(text.find('\n', from), text.size());
+        if (to > from) {
+            FigureShape& s = figure.Add(FigureShape::Text, x, y + static_cast<float>(line) * size, 0, 0, colour, size);
+            s.ascent = fonts.Ascent(font);
+            s.text = text.substr(from, to - from);
+        }
+        from = to + 1;
+    }
+}
+
+void AddChamberOverlay(Figure& figure, const Run& run, int step, const OverlayOptions& options,
+                       const ChamberFrame& frame, const Ink& ink, const TextFonts& fonts) {
+    if (!run.State(step)) return;
+    const float H = frame.height, W = frame.width;
+    auto line = [&](const AxisLine& l) { figure.Line(l.x0, l.y0, l.x1, l.y1, ink.text, 1.0f); };
+    if (options.y_axis) {
+        const MassAxis axis = LayoutMassAxis(frame.FullScale(run.max_mass), options.y_tick, H, frame.AxisX());
+        for (const AxisLine& l : axis.lines) line(l);
+        for (const AxisText& t : axis.texts) AddText(figure, t.text, LabelFont::Small, t.x, t.y, ink.text, fonts);
+    }
+    if (options.x_axis_bottom)
+        for (const AxisLine& l : LayoutFractionAxis(W, H, false)) line(l);
+    if (options.x_axis_top)
+        for (const AxisLine& l : LayoutFractionAxis(W, H, true)) line(l);
+    // The labels, placed so that none overlaps another, the fluid disc or the controls.
+    for (const ChamberLabel& l : LayoutChamberLabels(run, step, options.labels, frame, fonts.measure)) {
+        if (l.backing) figure.Rect(l.x, l.y, l.x + l.width, l.y + l.height, ink.backing);
+        const glm::vec4& colour = l.colour == LabelColour::WarmRecharge   ? ink.warm
+                                  : l.colour == LabelColour::CoolRecharge ? ink.cool
+                                                                          : ink.text;
+        AddText(figure, l.text, l.font, l.x, l.y, colour, fonts);
+    }
+}
+
+void AddComparisonTitle(Figure& figure, const ComparisonTitle& title, float left, const Ink& ink, const TextFonts& fonts) {
+    AddText(figure, title.line, LabelFont::Small, left, 2, ink.text, fonts);
+    if (!title.note.empty())
+        AddText(figure, title.note, LabelFont::Small, left, 4 + fonts.Size(LabelFont::Small), ink.note, fonts);
+}
+
+namespace {
+float KeyColumnWidth(const std::vector<KeyEntry>& key, const TextFonts& fonts) {
+    float widest = 0;
+    for (const KeyEntry& entry : key) widest = std::max(widest, fonts.measure(entry.label, LabelFont::Small).first);
+    return fonts.Size(LabelFont::Small) + 8 + widest + 20;
+}
+float KeyLineHeight(const TextFonts& fonts) { return fonts.Size(LabelFont::Small) + 6; }
+}  // namespace
+
+float ColorKeyWidth(const std::vector<KeyEntry>& key, const TextFonts& fonts, float top, float bottom) {
+    const std::vector<KeyPlace> places = PlaceKey(key.size(), 0, top, bottom, KeyLineHeight(fonts), 1);
+    const float columns = places.empty() ? 0 : places.back().x + 1;
+    return columns * KeyColumnWidth(key, fonts);
+}
+
+std::vector<KeyLabelBox> ColorKeyLabels(const std::vector<KeyEntry>& key, const TextFonts& fonts, float left, float top,
+                                        float bottom) {
+    const float swatch = fonts.Size(LabelFont::Small), line = KeyLineHeight(fonts);
+    const std::vector<KeyPlace> places = PlaceKey(key.size(), left, top, bottom, line, KeyColumnWidth(key, fonts));
+    std::vector<KeyLabelBox> boxes;
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        const float x = key[i].heading ? places[i].x : places[i].x + swatch + 8;
+        const std::pair<float, float> extent = fonts.measure(key[i].label, LabelFont::Small);
+        boxes.push_back({x, places[i].y, x + extent.first, places[i].y + extent.second});
+    }
+    return boxes;
+}
+
+void AddColorKey(Figure& figure, const std::vector<KeyEntry>& key, const TextFonts& fonts, float left, float top,
+                 float bottom, const Ink& ink) {
+    const float swatch = fonts.Size(LabelFont::Small);
+    const std::vector<KeyLabelBox> labels = ColorKeyLabels(key, fonts, left, top, bottom);
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        const KeyEntry& entry = key[i];
+        AddText(figure, entry.label, LabelFont::Small, labels[i].left, labels[i].top, ink.text, fonts);
+        if (entry.heading) continue;
+        const float x = labels[i].left - swatch - 8, y = labels[i].top + 2;
+        figure.Rect(x, y, x + swatch, y + swatch, glm::vec4(entry.colour.r, entry.colour.g, entry.colour.b, 1.0f));
+        figure.Add(FigureShape::RectOutline, x, y, x + swatch, y + swatch, ink.frame, 1);
+    }
+}

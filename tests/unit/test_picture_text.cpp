@@ -1,0 +1,93 @@
+// The text over a picture laid out as data, checked as rectangles without a window: the
+// key's names and swatches stand apart in columns, and every text of the overlay lies
+// inside the picture in the background's ink.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+#include "picture_text.h"
+#include "run_generator.h"
+#include "run_loader.h"
+
+namespace {
+// A font of fixed advance: 10 (large) or 8 (small) pixels a character, one line each.
+TextFonts FixedFonts() {
+    TextFonts fonts;
+    fonts.size[0] = 26;
+    fonts.size[1] = 20;
+    fonts.ascent[0] = 21;
+    fonts.ascent[1] = 16;
+    fonts.measure = [](const std::string& text, LabelFont font) {
+        const float advance = font == LabelFont::Large ? 10.0f : 8.0f;
+        return std::make_pair(advance * static_cast<float>(text.size()), font == LabelFont::Large ? 26.0f : 20.0f);
+    };
+    return fonts;
+}
+struct Box {
+    float x0, y0, x1, y1;
+};
+bool Overlap(const Box& a, const Box& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
+}  // namespace
+
+TEST(PictureText, KeyColumnsKeepNamesAndSwatchesApart) {
+    const TextFonts fonts = FixedFonts();
+    std::vector<KeyEntry> key;
+    for (int i = 0; i < 30; ++i) key.push_back({"phase " + std::to_string(i), glm::vec4(0.1f * (i % 10), 0.5f, 0.2f, 1)});
+    const float top = 100, bottom = 500;  // room for 15 lines of 26 px: two columns
+    Figure figure;
+    AddColorKey(figure, key, fonts, 1000, top, bottom, InkOn(std::array<float, 3>{0, 0, 0}.data()));
+    std::vector<Box> names, swatches;
+    for (const FigureShape& s : figure.shapes) {
+        if (s.kind == FigureShape::Text)
+            names.push_back({s.x0, s.y0, s.x0 + fonts.measure(s.text, LabelFont::Small).first, s.y0 + s.width});
+        if (s.kind == FigureShape::FilledRect) swatches.push_back({s.x0, s.y0, s.x1, s.y1});
+    }
+    ASSERT_EQ(names.size(), key.size());
+    ASSERT_EQ(swatches.size(), key.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        EXPECT_GE(names[i].y0, top);
+        EXPECT_LE(names[i].y1, bottom + 6);
+        EXPECT_LT(swatches[i].x1, names[i].x0) << "swatch " << i << " not left of its name";
+        for (std::size_t j = i + 1; j < names.size(); ++j) {
+            EXPECT_FALSE(Overlap(names[i], names[j])) << i << " and " << j;
+            EXPECT_FALSE(Overlap(swatches[i], names[j])) << "swatch " << i << " over name " << j;
+        }
+    }
+    EXPECT_GT(names.back().x0, names.front().x0 + 50) << "one column only";
+    EXPECT_FLOAT_EQ(ColorKeyWidth(key, fonts, top, bottom), 2 * (20 + 8 + 8 * 8 + 20));
+}
+
+TEST(PictureText, OverlayTextLiesInsideThePictureInTheBackgroundsInk) {
+    fixture::TempDir dir;
+    ASSERT_TRUE(gen::WriteRun(dir.File("run.xlsx"), 40));
+    fixture::Model model;
+    ASSERT_TRUE(model.Load(dir.File("run.xlsx")));
+    for (const float grey : {0.0f, 1.0f}) {
+        SCOPED_TRACE(grey);
+        const float background[3] = {grey, grey, grey};
+        const Ink ink = InkOn(background);
+        OverlayOptions options;
+        options.x_axis_bottom = true;
+        options.labels.shares = true;
+        const ChamberFrame frame(1366, 768);
+        Figure figure;
+        AddChamberOverlay(figure, model.run, 40, options, frame, ink, FixedFonts());
+        int texts = 0;
+        for (const FigureShape& s : figure.shapes) {
+            if (s.kind != FigureShape::Text) continue;
+            ++texts;
+            EXPECT_GE(s.x0, 0) << s.text;
+            EXPECT_GE(s.y0, 0) << s.text;
+            EXPECT_LE(s.y0 + s.width, 768) << s.text;
+            EXPECT_TRUE(s.colour == ink.text || s.colour == ink.warm || s.colour == ink.cool) << s.text;
+        }
+        EXPECT_GT(texts, 5);  // the mass axis' numbers and the subsystem labels
+    }
+    Figure none;
+    AddChamberOverlay(none, model.run, 41, OverlayOptions(), ChamberFrame(1366, 768), InkOn(std::array<float, 3>{0, 0, 0}.data()), FixedFonts());
+    EXPECT_TRUE(none.shapes.empty()) << "a step the run lacks has no overlay";
+}
