@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -34,11 +35,51 @@ std::string NumberedName(const std::string& path, int n) {
 
 bool PendingFile::Create(const std::string& file, std::string& why) {
     Discard();
+    direct = false;
     destination = file;
+    // A link (or a chain of them) is followed: the file it names is written and the link
+    // stays a link, also when that file does not exist yet.
+    for (int links = 0;; ++links) {
+        struct stat link_info {};
+        if (lstat(destination.c_str(), &link_info) != 0 || !S_ISLNK(link_info.st_mode)) break;
+        if (links == 40) {
+            why = std::strerror(ELOOP);
+            return false;
+        }
+        std::error_code ec;
+        const std::filesystem::path target = std::filesystem::read_symlink(destination, ec);
+        if (ec) {
+            why = ec.message();
+            return false;
+        }
+        // A relative target is relative to the link's folder.
+        destination = (target.is_absolute() ? target : std::filesystem::path(destination).parent_path() / target)
+                          .lexically_normal()
+                          .string();
+    }
     struct stat info {};
-    existed = stat(file.c_str(), &info) == 0;
+    existed = stat(destination.c_str(), &info) == 0;
     if (existed && S_ISDIR(info.st_mode)) {
         why = std::strerror(EISDIR);
+        return false;
+    }
+    if (existed && S_ISFIFO(info.st_mode)) {
+        // Written straight through, and only while a program reads it: opening a pipe
+        // nobody reads would wait for ever.
+        const int probe = open(destination.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (probe < 0) {
+            why = errno == ENXIO ? "a pipe that no program reads" : std::strerror(errno);
+            return false;
+        }
+        close(probe);
+    }
+    if (existed && (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode))) {
+        temporary = destination;
+        direct = true;
+        return true;
+    }
+    if (existed && !S_ISREG(info.st_mode)) {
+        why = "not a regular file";
         return false;
     }
     if (existed) {
@@ -46,15 +87,20 @@ bool PendingFile::Create(const std::string& file, std::string& why) {
         inode = info.st_ino;
         modified_ns = ModifiedNs(info);
     }
-    const std::filesystem::path p(file);
-    std::string name = (p.parent_path() / ("." + p.filename().string() + ".XXXXXX")).string();
+    const std::filesystem::path p(destination);
+    // The temporary name adds 8 bytes to the file's: a name near the system's limit gets
+    // a short one instead.
+    const std::string own = p.filename().string();
+    const std::string pattern = own.size() + 8 > NAME_MAX ? ".pending.XXXXXX" : "." + own + ".XXXXXX";
+    std::string name = (p.parent_path() / pattern).string();
     const int fd = mkstemp(&name[0]);
     if (fd < 0) {
         why = std::strerror(errno);
         return false;
     }
+    // The file replaced keeps its permissions (a private 0600 stays private).
     static const mode_t mask = CreationMask();
-    fchmod(fd, 0666 & ~mask);
+    fchmod(fd, existed ? (info.st_mode & 07777) : (0666 & ~mask));
     close(fd);
     temporary = name;
     return true;
@@ -64,6 +110,11 @@ bool PendingFile::Commit(std::string& placed, std::string& why) {
     if (temporary.empty()) {
         why = "nothing was written";
         return false;
+    }
+    if (direct) {
+        placed = destination;
+        temporary.clear();
+        return true;
     }
     struct stat info {};
     const bool exists = stat(destination.c_str(), &info) == 0;
@@ -102,6 +153,10 @@ bool PendingFile::Replace(std::string& why) {
         why = "nothing was written";
         return false;
     }
+    if (direct) {
+        temporary.clear();
+        return true;
+    }
     if (std::rename(temporary.c_str(), destination.c_str()) != 0) {
         why = std::strerror(errno);
         return false;
@@ -114,7 +169,7 @@ bool WriteWhole(const std::string& destination, const void* data, std::size_t si
                 std::string& why) {
     PendingFile pending;
     if (!pending.Create(destination, why)) return false;
-    const int fd = open(pending.TemporaryPath().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    const int fd = open(pending.TemporaryPath().c_str(), O_WRONLY | (pending.Direct() ? 0 : O_TRUNC) | O_CLOEXEC);
     if (fd < 0) {
         why = std::strerror(errno);
         return false;
@@ -143,6 +198,7 @@ bool WriteWhole(const std::string& destination, const void* data, std::size_t si
 }
 
 void PendingFile::Discard() {
-    if (!temporary.empty()) unlink(temporary.c_str());
+    // A pipe or device written straight through is never removed.
+    if (!temporary.empty() && !direct) unlink(temporary.c_str());
     temporary.clear();
 }

@@ -2,7 +2,10 @@
 // A file written under a temporary name of its own, in the folder of its destination, and
 // put in place only once whole: an earlier file of that name stays untouched until then,
 // an interrupted or failed write leaves nothing, and two writers of one name never mix
-// their bytes.
+// their bytes. Only a regular file (or nothing) is ever replaced: a link is followed to
+// the file it names (which is written, the link kept), a pipe or a character device (a
+// terminal, /dev/stdout, /dev/null) is written straight through, and anything else (a
+// folder, a socket, a block device) is refused.
 
 #include <sys/types.h>
 
@@ -16,10 +19,13 @@ public:
     PendingFile(const PendingFile&) = delete;
     PendingFile& operator=(const PendingFile&) = delete;
 
-    // Creates the temporary file ".<name>.XXXXXX" beside `destination`, with the usual
-    // permissions of a new file; false with the system's reason (also when a folder stands
-    // at the destination: it is the user's, and never replaced).
+    // Creates the temporary file ".<name>.XXXXXX" beside `destination` (".pending.XXXXXX"
+    // where that name would be too long), with the permissions of the file it replaces, else
+    // the usual ones of a new file; false with the reason. A pipe or device destination is
+    // itself the file written (a pipe only while some program reads it: no write waits).
     bool Create(const std::string& destination, std::string& why);
+    // Whether the destination is written straight through (a pipe or a device).
+    bool Direct() const { return direct; }
     const std::string& Destination() const { return destination; }
     const std::string& TemporaryPath() const { return temporary; }
 
@@ -37,6 +43,7 @@ private:
     std::string destination, temporary;
     // The destination as Create found it: whether it existed, and which file it was.
     bool existed = false;
+    bool direct = false;
     dev_t device = 0;
     ino_t inode = 0;
     long long modified_ns = 0;

@@ -129,7 +129,13 @@ after_frames() {
 # Input: each move, click and key is followed by the frames that take it in (a press
 # and its release are one frame down and one up, then the frame that acts on it).
 # send N COMMAND...: runs COMMAND, then waits for N frames past those before it.
-send() { read_frames; local from=$FRAMES; "${@:2}"; after_frames "$from" "$1"; }
+send() {
+  [[ $1 =~ ^[0-9]+$ ]] || fail "send: '$1' is not a count of frames"
+  read_frames
+  local from=$FRAMES
+  "${@:2}" || fail "'${*:2}' failed"
+  after_frames "$from" "$1"
+}
 # move_to X Y: the pointer there, and the frames that saw it (none when it is there already:
 # nothing moved, nothing wakes the viewer).
 move_to() {
