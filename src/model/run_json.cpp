@@ -1,5 +1,7 @@
 #include "run_json.h"
 
+#include "utf8_text.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -14,27 +16,6 @@ void Number(std::string& out, double v) {
     char buffer[40];
     std::snprintf(buffer, sizeof buffer, "%.17g", v);
     out += buffer;
-}
-
-// Length of the well-formed UTF-8 sequence at s[i], or 0 when it is not one.
-std::size_t Utf8Length(const std::string& s, std::size_t i) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    std::size_t n = 0;
-    std::uint32_t cp = 0;
-    if (c >= 0xC2 && c <= 0xDF) n = 2, cp = c & 0x1Fu;
-    else if (c >= 0xE0 && c <= 0xEF) n = 3, cp = c & 0x0Fu;
-    else if (c >= 0xF0 && c <= 0xF4) n = 4, cp = c & 0x07u;
-    else return 0;
-    if (i + n > s.size()) return 0;
-    for (std::size_t k = 1; k < n; ++k) {
-        const unsigned char d = static_cast<unsigned char>(s[i + k]);
-        if ((d & 0xC0u) != 0x80u) return 0;
-        cp = (cp << 6) | (d & 0x3Fu);
-    }
-    // Overlong forms, surrogates and code points past U+10FFFF are not UTF-8.
-    if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
-        return 0;
-    return n;
 }
 
 // A JSON string; bytes that are not UTF-8 become U+FFFD, so the document stays valid JSON.

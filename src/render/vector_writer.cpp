@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "pending_file.h"
+#include "utf8_text.h"
 
 namespace {
 // Liberation Sans: the GUI sizes text by its ascent to descent, 2288 of its 2048 units
@@ -50,9 +51,10 @@ std::string FillOrStroke(const FigureShape& s) {
     return " fill=\"none\"" + Paint("stroke", s.colour) + " stroke-width=\"" + Number(s.width) + "\"";
 }
 
+// XML text: well-formed UTF-8 without the characters XML does not allow, markup escaped.
 std::string Escaped(const std::string& text) {
     std::string out;
-    for (char ch : text) {
+    for (char ch : ValidUtf8(text, true)) {
         switch (ch) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
@@ -108,20 +110,22 @@ void Draw(cairo_t* cr, const Figure& figure) {
             FillOrStrokePath(cr, s);
             break;
         case FigureShape::Text: {
+            // cairo takes UTF-8 only: a name with other bytes would fail the whole file.
+            const std::string text = ValidUtf8(s.text, true);
             Source(cr, s.colour);
             cairo_set_font_size(cr, EmSize(s));
             if (s.vertical) {
                 cairo_text_extents_t extents;
-                cairo_text_extents(cr, s.text.c_str(), &extents);
+                cairo_text_extents(cr, text.c_str(), &extents);
                 cairo_save(cr);
                 cairo_translate(cr, s.x0, s.y0);
                 cairo_rotate(cr, -M_PI / 2);
                 cairo_move_to(cr, -extents.x_advance / 2, -s.y1 / 2 + s.ascent);
-                cairo_show_text(cr, s.text.c_str());
+                cairo_show_text(cr, text.c_str());
                 cairo_restore(cr);
             } else {
                 cairo_move_to(cr, s.x0, s.y0 + s.ascent);
-                cairo_show_text(cr, s.text.c_str());
+                cairo_show_text(cr, text.c_str());
             }
             break;
         }
