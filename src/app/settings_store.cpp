@@ -10,6 +10,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
@@ -186,6 +187,28 @@ bool ColourFrom(const json& value, float rgb[3]) {
 
 // Bounds on the chosen phase colours a file may bring (a phase name is a few words).
 constexpr std::size_t kMaxPhaseName = 256, kMaxPhaseColours = 1024;
+
+// Moves a damaged settings file to "<path>.damaged" (or "<path>.damaged (2)"...: an earlier
+// one is never replaced); the name it took, or "" when it is no regular file or could not
+// be moved.
+std::string KeepAside(const std::string& path) {
+    // Only a file's contents can be damaged: a pipe, a folder or a device stays where it is.
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return "";
+    for (int n = 1; n < 100; ++n) {
+        const std::string aside = path + ".damaged" + (n == 1 ? "" : " (" + std::to_string(n) + ")");
+        // A hard link fails rather than replace what is there.
+        if (link(path.c_str(), aside.c_str()) == 0) {
+            unlink(path.c_str());
+            return aside;
+        }
+        if (errno != EEXIST) return "";
+    }
+    return "";
+}
+
+// The settings as JSON with every field as given.
+std::string SettingsJson(const ViewSettings& settings);
 }  // namespace
 
 bool LoadSettings(const std::string& path, ViewSettings& settings, std::vector<LogMessage>& messages) {
@@ -200,7 +223,12 @@ bool LoadSettings(const std::string& path, ViewSettings& settings, std::vector<L
         doc = json::parse(text);
         if (!doc.is_object()) throw std::runtime_error("not a JSON object");
     } catch (const std::exception& e) {
-        messages.push_back({"\nSettings file " + path + " ignored: it is damaged (" + e.what() + ").", Warning});
+        // Kept aside before anything is saved over it: the user's colours, folders and
+        // recent workbooks may still be read out of it by hand.
+        const std::string aside = KeepAside(path);
+        messages.push_back({"\nSettings file " + path + " ignored: it is damaged (" + e.what() + ")" +
+                                (aside.empty() ? "." : "; it is kept as " + aside + "."),
+                            Warning});
         return false;
     }
     ViewSettings loaded = settings;
@@ -258,6 +286,29 @@ bool SaveSettings(const std::string& path, const ViewSettings& settings, std::ve
 }
 
 std::string SettingsText(const ViewSettings& settings) {
+    // A file the next start would refuse is never written: the fields that can grow without
+    // bound (column names from a workbook, phase names, paths) give way, least needed first.
+    std::string text = SettingsJson(settings);
+    if (static_cast<long long>(text.size()) <= kMaxSettingsBytes) return text;
+    ViewSettings smaller = settings;
+    smaller.explore = ExploreChoice();
+    text = SettingsJson(smaller);
+    while (static_cast<long long>(text.size()) > kMaxSettingsBytes && !smaller.phase_colours.empty()) {
+        for (std::size_t drop = (smaller.phase_colours.size() + 1) / 2; drop > 0; --drop)
+            smaller.phase_colours.erase(std::prev(smaller.phase_colours.end()));
+        text = SettingsJson(smaller);
+    }
+    if (static_cast<long long>(text.size()) > kMaxSettingsBytes) {
+        smaller.recent.clear();
+        smaller.browse_folder.clear();
+        smaller.output_folder.clear();
+        text = SettingsJson(smaller);
+    }
+    return text;
+}
+
+namespace {
+std::string SettingsJson(const ViewSettings& settings) {
     json doc = json::object();
     ViewSettings copy = settings;
     Fields(copy, [&](const char* name, auto& field) { doc[name] = field; });
@@ -275,6 +326,7 @@ std::string SettingsText(const ViewSettings& settings) {
     // Paths are kept as bytes above; anything else that is not UTF-8 is replaced, not thrown over.
     return doc.dump(2, ' ', false, json::error_handler_t::replace) + '\n';
 }
+}  // namespace
 
 bool SaveSettingsText(const std::string& path, const std::string& text, std::vector<LogMessage>& messages) {
     if (path.empty()) return false;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <thread>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "event_log.h"
@@ -178,7 +179,9 @@ TEST(Settings, OddFilesAtThePath) {
         EXPECT_FALSE(LoadSettings(c.path, s, messages)) << c.path;
         const auto log = Texts(messages);
         ASSERT_EQ(log.size(), 1u) << c.path;
-        EXPECT_EQ(log[0], "\nSettings file " + c.path + " ignored: it is damaged (" + c.why + ").");
+        // A regular file's damaged contents are kept aside; anything else stays where it is.
+        const std::string kept = c.path == large ? "; it is kept as " + large + ".damaged" : "";
+        EXPECT_EQ(log[0], "\nSettings file " + c.path + " ignored: it is damaged (" + c.why + ")" + kept + ".");
         EXPECT_FALSE(s.grid);
     }
 }
@@ -255,4 +258,59 @@ TEST(Settings, ReturnToDefaultsKeepsTheUsersData) {
     EXPECT_EQ(s.output_folder, "/data/figures");
     EXPECT_EQ(s.browse_folder, "/data");
     EXPECT_STREQ(s.export_name, "talk");
+}
+
+// A damaged settings file is kept aside before anything is saved: its colours, folders and
+// recent workbooks are not wiped; an earlier one kept aside stays too.
+TEST(Settings, ADamagedFileIsKeptAsideNotOverwritten) {
+    fixture::TempDir dir;
+    const std::string path = dir.File("settings.json");
+    for (int time = 1; time <= 2; ++time) {
+        SCOPED_TRACE(time);
+        const std::string damaged = "{\"grid\": true, \"background\": [NaN, 0, 0]}\n";
+        { std::ofstream(path) << damaged; }
+        ViewSettings s;
+        std::vector<LogMessage> messages;
+        EXPECT_FALSE(LoadSettings(path, s, messages));
+        const std::string aside = path + ".damaged" + (time == 1 ? "" : " (2)");
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_NE(messages[0].text.find("damaged"), std::string::npos) << messages[0].text;
+        EXPECT_NE(messages[0].text.find("it is kept as " + aside + "."), std::string::npos) << messages[0].text;
+        std::ifstream kept(aside);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), damaged);
+        s.grid = true;
+        ASSERT_TRUE(SaveSettings(path, s, messages));
+        ViewSettings read;
+        EXPECT_TRUE(LoadSettings(path, read, messages));
+        EXPECT_TRUE(read.grid);
+    }
+    EXPECT_TRUE(std::filesystem::exists(path + ".damaged"));
+}
+
+// Whatever the user or a workbook puts into the settings, the file saved is one the next
+// start reads: the fields without a natural bound give way, least needed first.
+TEST(Settings, ASavedFileAlwaysLoads) {
+    fixture::TempDir dir;
+    const std::string path = dir.File("settings.json");
+    ViewSettings s;
+    s.grid = true;
+    s.explore.x = std::string(1100000, 'x');                           // a 1.1 MB column name
+    s.explore.y.assign(64, std::string(100000, '\x01'));              // escaped six times over
+    for (int i = 0; i < 1024; ++i) s.phase_colours[std::string(250, '\x02') + std::to_string(i)] = {0.5f, 0.5f, 0.5f};
+    s.recent = {dir.File("a.xlsx")};
+    std::vector<LogMessage> messages;
+    ASSERT_TRUE(SaveSettings(path, s, messages));
+    EXPECT_LE(std::filesystem::file_size(path), 1u << 20);
+    ViewSettings read;
+    EXPECT_TRUE(LoadSettings(path, read, messages)) << (messages.empty() ? "" : messages.back().text);
+    EXPECT_TRUE(read.grid);
+    EXPECT_EQ(read.recent, s.recent) << "what fits is kept";
+    // An ordinary file is saved whole.
+    ViewSettings plain;
+    plain.explore.x = "Melt SiO2";
+    plain.phase_colours["olivine {1}"] = {1, 0, 0};
+    ASSERT_TRUE(SaveSettings(path, plain, messages));
+    ASSERT_TRUE(LoadSettings(path, read, messages));
+    EXPECT_EQ(read.explore.x, "Melt SiO2");
+    EXPECT_EQ(read.phase_colours.size(), 1u);
 }
