@@ -127,8 +127,12 @@ int main(int argc, char** argv) {
     if (!list_columns.empty()) {
         Run run;
         if (!load(list_columns, run)) return 1;
-        for (const RunColumn& column : run.columns.columns)
-            std::printf("%s%s\n", column.name.c_str(), column.text ? "\t(text)" : "");
+        for (const RunColumn& column : run.columns.columns) {
+            // One line a column: a line break inside a header shows as the return sign.
+            std::string name;
+            for (char c : column.name) name += c == '\n' ? std::string("\xE2\x8F\x8E") : c == '\r' ? std::string() : std::string(1, c);
+            std::printf("%s%s\n", name.c_str(), column.text ? "\t(text)" : "");
+        }
         return 0;
     }
     if (workbooks.empty()) return usage_error("no workbook given");

@@ -4,6 +4,7 @@
 
 #include "gl_context.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -158,4 +159,21 @@ TEST_F(PlotToolTest, PicturesForPrint) {
     EXPECT_EQ(u32(at + 4), 11811u);  // pixels per metre: 300 per inch
     EXPECT_EQ(u32(at + 8), 11811u);
     EXPECT_EQ(bytes[at + 12], 1);
+}
+
+// --list-columns prints one line a column, also for a header that holds a line break.
+TEST(PlotToolColumns, OneLineAColumn) {
+    fixture::TempDir dir;
+    xlsxw::RowSpec header = fixture::Header();
+    header.cells[7].text = "Melt\nMgO";
+    fixture::Write(dir.File("run.xlsx"), {header, fixture::Row(fixture::Plain(4, "FC"))});
+    const std::string command = std::string("env -u DISPLAY ASAN_OPTIONS=detect_leaks=0 '") + VARNOK_BUILD_DIR +
+                                "/varnok-plot' --list-columns '" + dir.File("run.xlsx") + "' > '" +
+                                dir.File("columns.txt") + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::ifstream in(dir.File("columns.txt"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Melt\xE2\x8F\x8EMgO"), lines.end()) << ::testing::PrintToString(lines);
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), "MgO"), lines.end()) << "a header split over two lines";
 }
