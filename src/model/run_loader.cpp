@@ -168,6 +168,14 @@ const std::string& RunLoader::PhaseName(std::int32_t column, unsigned row) const
 
 bool RunLoader::Load(const std::string& path) {
     run.path = path;
+    // A pipe or a device is never opened (reading one could wait or run without end).
+    std::error_code kind_error;
+    const std::filesystem::file_status kind = std::filesystem::status(path, kind_error);
+    if (!kind_error && std::filesystem::exists(kind) && !std::filesystem::is_regular_file(kind) &&
+        !std::filesystem::is_directory(kind)) {
+        Report("\nFile not opened: " + path + "\n(it is not a regular file)", CriticalError);
+        return false;
+    }
     workbook::Document document;
     try {
         document.Open(path);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <zip.h>
 
 #include <cmath>
@@ -370,11 +372,15 @@ TEST(WorkbookXml, BrokenFilesFailTheLoad) {
     std::ofstream(dir.File("truncated.xlsx"), std::ios::binary) << bytes.substr(0, bytes.size() / 2);
     std::ofstream(dir.File("empty.xlsx"), std::ios::binary);
     std::filesystem::create_directories(dir.File("folder.xlsx"));
+    ASSERT_EQ(mkfifo(dir.File("pipe.xlsx").c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", dir.File("zero.xlsx"));
     const std::pair<const char*, const char*> unreadable[] = {
         {"text.xlsx", "(Not a zip archive)"},
         {"truncated.xlsx", "(Not a zip archive)"},
         {"empty.xlsx", "(Not a zip archive)"},
         {"folder.xlsx", "(it is a folder)"},
+        {"pipe.xlsx", "(it is not a regular file)"},
+        {"zero.xlsx", "(it is not a regular file)"},
     };
     for (const auto& [name, cause] : unreadable) {
         SCOPED_TRACE(name);
