@@ -117,8 +117,11 @@ BatchRenderer::Result BatchRenderer::RenderCompare(const std::vector<std::string
                 compared[r].reached = match.reached;
             }
         }
+        // The titles name the temperature asked for, not the first run's at its step.
+        ComparisonOptions titled = comparison;
+        if (!temperatures.empty()) titled.at_celsius = temperatures[i];
         return DrawComparisonPicture(renderer, *gui, parts, target, compared, colors, options.settings, options.picture,
-                                     comparison);
+                                     titled);
     };
     const std::string first_name = std::filesystem::path(workbooks[0]).stem().string();
     WriteFrames("compare", first_name + "_compare", numbers,

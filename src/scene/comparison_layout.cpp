@@ -69,7 +69,9 @@ ComparisonTitle TitleOf(const Run& run, int step, bool reached, bool by_step, in
     if (reached) return title;
     char text[512];
     if (by_step) std::snprintf(text, sizeof text, "no step %d: its last shown", led_step);
-    else std::snprintf(text, sizeof text, "never at %.1f \xC2\xB0" "C: its nearest step shown", led_celsius);
+    else if (std::isfinite(led_celsius))
+        std::snprintf(text, sizeof text, "never at %.1f \xC2\xB0" "C: its nearest step shown", led_celsius);
+    else std::snprintf(text, sizeof text, "no magma temperature to match: its nearest step shown");
     title.note = text;
     return title;
 }

@@ -3,6 +3,8 @@
 
 #include <imgui.h>
 
+#include <cmath>
+
 #include "chamber_overlay.h"
 
 namespace {
@@ -60,7 +62,8 @@ bool DrawComparisonPicture(ChamberRenderer& renderer, OffscreenGui& gui, std::ve
     for (std::size_t i = 0; i < runs.size(); ++i)
         AddComparisonTitle(text,
                            TitleOf(*runs[i].run, runs[i].step, runs[i].reached || !led, options.by_step, runs[0].step,
-                                   led ? led->t_magma : 0.0),
+                                   std::isfinite(options.at_celsius) ? options.at_celsius
+                                                                     : (led ? led->t_magma : kVarnokNaN)),
                            layout.chambers[i].x + 4, ink, fonts);
     if (!key.empty() && font) AddColorKey(text, key, fonts, layout.key_left, title_height, static_cast<float>(picture.height), ink);
     gui.Begin(static_cast<float>(picture.width), static_cast<float>(picture.height));

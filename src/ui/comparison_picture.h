@@ -20,6 +20,9 @@ struct ComparedRun {
 struct ComparisonOptions {
     bool by_step = false;    // the runs follow the first's step number (else its magma temperature)
     bool own_scale = false;  // each run to its own mass scale (else all to the largest)
+    // The magma temperature the runs were matched at, when one was asked for (NaN: the
+    // first run's at its step).
+    double at_celsius = __builtin_nan("");
 };
 
 // The title band's height for this GUI's font: two lines.

@@ -91,3 +91,29 @@ TEST(PictureText, OverlayTextLiesInsideThePictureInTheBackgroundsInk) {
     AddChamberOverlay(none, model.run, 41, OverlayOptions(), ChamberFrame(1366, 768), InkOn(std::array<float, 3>{0, 0, 0}.data()), FixedFonts());
     EXPECT_TRUE(none.shapes.empty()) << "a step the run lacks has no overlay";
 }
+
+// A compared run's title says why it shows another step, naming the temperature asked
+// for; a run without magma temperatures names none.
+TEST(PictureText, ComparisonTitleNotes) {
+    ::Run run;
+    run.path = "r1/out.xlsx";
+    VarnokState s;
+    s.step = 1;
+    s.t_magma = 1200;
+    run.steps.emplace(1, s);
+    const struct {
+        bool reached, by_step;
+        double celsius;
+        std::string note;
+    } cases[] = {
+        {true, false, 1240, ""},
+        {false, true, 1240, "no step 7: its last shown"},
+        {false, false, 1240, "never at 1240.0 \xC2\xB0" "C: its nearest step shown"},
+        {false, false, kVarnokNaN, "no magma temperature to match: its nearest step shown"},
+    };
+    for (const auto& c : cases) {
+        const ComparisonTitle title = TitleOf(run, 1, c.reached, c.by_step, 7, c.celsius);
+        EXPECT_EQ(title.note, c.note);
+        EXPECT_EQ(title.line.rfind("out.xlsx, step 1 of 1", 0), 0u) << title.line;
+    }
+}
