@@ -142,7 +142,15 @@ void OpenRuns::Follow(double now) {
     if (frozen) return;
     for (std::size_t i = 0; i < runs.size(); ++i) {
         OpenRun& open = *runs[i];
-        if (open.watch.Due(StampOf(open.run.path), now)) Reload(i);
+        const FileStamp stamp = StampOf(open.run.path);
+        if (open.watch.Due(stamp, now)) {
+            Reload(i);
+        } else if (open.watch.Lost(stamp, now)) {
+            // Said once: the run stays as it was read until the file comes back.
+            open.reload_failure = "the file " + stamp.why + "; the run is shown as it was";
+            log.AddLog("\nFile: " + open.run.path + "\n" + stamp.why + ": the run is shown as it was.", Warning);
+            ListRuns();
+        }
     }
 }
 

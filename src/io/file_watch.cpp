@@ -2,10 +2,19 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
+
 FileStamp StampOf(const std::string& path) {
     FileStamp stamp;
     struct stat info {};
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return stamp;
+    if (stat(path.c_str(), &info) != 0) {
+        stamp.why = errno == ENOENT ? "is gone" : errno == ELOOP ? "is a loop of links" : std::string("cannot be read (") + std::strerror(errno) + ")";
+        return stamp;
+    }
+    if (S_ISDIR(info.st_mode)) stamp.why = "is now a folder";
+    else if (!S_ISREG(info.st_mode)) stamp.why = "is no longer a regular file";
+    if (!S_ISREG(info.st_mode)) return stamp;
     stamp.exists = true;
     stamp.modified_ns = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
     stamp.size = static_cast<std::uintmax_t>(info.st_size);
@@ -15,6 +24,13 @@ FileStamp StampOf(const std::string& path) {
 void FileWatch::ReadAt(const FileStamp& stamp) {
     read = stamp;
     seen = stamp;
+    lost_said = false;
+}
+
+bool FileWatch::Lost(const FileStamp& stamp, double now, double quiet) {
+    if (stamp.exists || !read.exists || lost_said || stamp != seen || now - seen_since < quiet) return false;
+    lost_said = true;
+    return true;
 }
 
 bool FileWatch::Due(const FileStamp& stamp, double now, double quiet) {

@@ -9,6 +9,7 @@ struct FileStamp {
     bool exists = false;
     std::int64_t modified_ns = 0;  // last modification, nanoseconds since the epoch
     std::uintmax_t size = 0;
+    std::string why;  // when it does not exist as a file: "is gone", "is now a folder", ...
     bool operator==(const FileStamp& other) const {
         return exists == other.exists && modified_ns == other.modified_ns && size == other.size;
     }
@@ -27,9 +28,13 @@ public:
     void ReadAt(const FileStamp& stamp);
     // Given the stamp seen at time `now` (seconds): whether to read the file again now.
     bool Due(const FileStamp& stamp, double now, double quiet = 1.0);
+    // After Due, with the same stamp: whether the file that was read has now been gone (or
+    // no regular file) for `quiet` seconds; true once, until it is read again.
+    bool Lost(const FileStamp& stamp, double now, double quiet = 1.0);
     const FileStamp& Read() const { return read; }
 
 private:
     FileStamp read, seen;
     double seen_since = 0;
+    bool lost_said = false;
 };

@@ -3,14 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "file_watch.h"
 
 namespace {
-FileStamp Stamp(std::int64_t modified, std::uintmax_t size) { return {true, modified, size}; }
+FileStamp Stamp(std::int64_t modified, std::uintmax_t size) { return {true, modified, size, ""}; }
 }  // namespace
 
 TEST(FileWatch, ReadsAChangeOnceTheFileHasBeenStill) {
@@ -63,4 +66,45 @@ TEST(FileWatch, StampsFollowTheFile) {
     // A folder is not a file to read.
     EXPECT_FALSE(StampOf(path.parent_path().string()).exists);
     std::filesystem::remove(path);
+}
+
+// A file that was read and then is gone, or replaced by what is no file to read, is said
+// once, with why, after it has stayed so for a moment; and again after a read of it.
+TEST(FileWatch, ALostFileIsSaidOnceWithWhy) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "varnok_file_watch_lost";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "run.xlsx").string();
+    const struct {
+        const char* why;
+        std::function<void()> replace;
+    } cases[] = {
+        {"is gone", [&] {}},
+        {"is now a folder", [&] { std::filesystem::create_directory(path); }},
+        {"is no longer a regular file", [&] { mkfifo(path.c_str(), 0644); }},
+        {"is a loop of links",
+         [&] {
+             std::filesystem::create_symlink(dir / "b", path);
+             std::filesystem::create_symlink(path, dir / "b");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        std::ofstream(path) << "run";
+        FileWatch watch;
+        watch.ReadAt(StampOf(path));
+        std::filesystem::remove(path);
+        c.replace();
+        const FileStamp lost = StampOf(path);
+        EXPECT_FALSE(lost.exists);
+        EXPECT_EQ(lost.why, c.why);
+        EXPECT_FALSE(watch.Due(lost, 0));
+        EXPECT_FALSE(watch.Lost(lost, 0.5)) << "said before it was gone a moment";
+        EXPECT_FALSE(watch.Due(lost, 1.5));
+        EXPECT_TRUE(watch.Lost(lost, 1.5));
+        EXPECT_FALSE(watch.Lost(lost, 9)) << "said twice";
+    }
+    std::filesystem::remove_all(dir);
 }
