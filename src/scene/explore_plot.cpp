@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cfloat>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -52,17 +53,24 @@ bool Values(const Run& run, const std::string& name, std::vector<double>& out) {
     return true;
 }
 
-// Values as the plot draws them: floats, log10 on a log axis (zero and negative values
-// left out and counted).
-std::vector<float> Plotted(const std::vector<double>& values, bool log, int& left_out) {
+// Values as the plot draws them: floats, log10 on a log axis. Zero and negative values
+// on a log axis, and values beyond what the plot holds (past some 3.4e38), are left out
+// and counted.
+std::vector<float> Plotted(const std::vector<double>& values, bool log, int& left_out, int& beyond) {
     std::vector<float> out;
     out.reserve(values.size());
     for (double v : values) {
         if (log && v <= 0) {
             ++left_out;
             out.push_back(kNaNf);
+            continue;
+        }
+        const double p = log ? std::log10(v) : v;
+        if (std::isfinite(p) && std::fabs(p) > FLT_MAX) {
+            ++beyond;
+            out.push_back(kNaNf);
         } else {
-            out.push_back(static_cast<float>(log ? std::log10(v) : v));
+            out.push_back(static_cast<float>(p));
         }
     }
     return out;
@@ -119,8 +127,8 @@ ExplorePlot DefineExplore(const std::vector<const Run*>& runs, const std::vector
             plot.missing.push_back(run_name + ": " + choice.x);
             continue;
         }
-        int x_left_out = 0;
-        const std::vector<float> x_plotted = Plotted(xs, choice.log_x, x_left_out);
+        int x_left_out = 0, x_beyond = 0;
+        const std::vector<float> x_plotted = Plotted(xs, choice.log_x, x_left_out, x_beyond);
         ExploreMarks marks;
         marks.run = static_cast<int>(r);
         auto x_of = [&](int step) {
@@ -140,15 +148,16 @@ ExplorePlot DefineExplore(const std::vector<const Run*>& runs, const std::vector
             ExploreLine line;
             line.run = static_cast<int>(r);
             line.xs = x_plotted;
-            line.ys = Plotted(ys, choice.log_y, line.left_out);
+            line.ys = Plotted(ys, choice.log_y, line.left_out, line.beyond);
             // A point left out on either axis counts once.
             for (std::size_t i = 0; i < line.xs.size(); ++i)
-                if (std::isnan(line.xs[i]) && !std::isnan(line.ys[i]) && choice.log_x && xs[i] <= 0) {
+                if (std::isnan(line.xs[i]) && !std::isnan(line.ys[i]) && std::isfinite(xs[i])) {
                     line.ys[i] = kNaNf;
-                    ++line.left_out;
+                    ++(choice.log_x && xs[i] <= 0 ? line.left_out : line.beyond);
                 }
             line.name = several ? run_name + ": " + name : name;
             if (line.left_out > 0) line.name += " (" + std::to_string(line.left_out) + " at or below 0 left out)";
+            if (line.beyond > 0) line.name += " (" + std::to_string(line.beyond) + " too large to plot left out)";
             line.colour = Colour(plot.lines.size());
             plot.lines.push_back(std::move(line));
         }

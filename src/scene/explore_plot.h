@@ -29,6 +29,7 @@ struct ExploreLine {
     std::vector<float> xs, ys; // one point per step (index step - 1), NaN where absent; log10 on log axes
     glm::vec4 colour{1, 1, 1, 1};
     int left_out = 0;          // points at or below zero on a log axis
+    int beyond = 0;            // points past what the plot holds (beyond some 3.4e38)
 };
 
 struct ExploreMarks {

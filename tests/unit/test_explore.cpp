@@ -174,3 +174,34 @@ TEST(LogTicks, DecadesOrValues) {
         EXPECT_EQ(labels, c.labels) << c.range.min << ".." << c.range.max;
     }
 }
+
+// Values past what the plot holds (a float) are left out and the legend says how many,
+// rather than vanishing without a word; the others are drawn.
+TEST(ExploreRange, ValuesTooLargeToPlotAreLeftOutAndSaid) {
+    fixture::TempDir dir;
+    xlsxw::RowSpec header = fixture::Header();
+    header.cells.push_back(xlsxw::Str(fixture::kF + 50, "Huge"));
+    std::vector<xlsxw::RowSpec> rows{header};
+    const char* huge[3] = {"1e308", "-1e308", "2"};
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        Data d = Plain(4 + i, "FC");
+        d.cells.push_back({fixture::kF + 50, huge[i]});
+        rows.push_back(Row(d));
+    }
+    fixture::Model model;
+    ASSERT_TRUE(model.Load(fixture::Write(dir.File("huge.xlsx"), rows)));
+    for (const bool as_x : {false, true}) {
+        SCOPED_TRACE(as_x ? "as x" : "as y");
+        ExploreChoice choice;
+        choice.x = as_x ? "Huge" : "step";
+        choice.y = {as_x ? std::string(kExploreTemperature) : std::string("Huge")};
+        const ExplorePlot plot = DefineExplore(std::vector<const ::Run*>{&model.run}, {1}, choice);
+        ASSERT_EQ(plot.lines.size(), 1u);
+        const ExploreLine& line = plot.lines[0];
+        EXPECT_EQ(line.beyond, 2);
+        EXPECT_NE(line.name.find("(2 too large to plot left out)"), std::string::npos) << line.name;
+        EXPECT_TRUE(IsNaN(line.ys[0]));
+        EXPECT_TRUE(IsNaN(line.ys[1]));
+        EXPECT_FALSE(IsNaN(line.ys[2]));
+    }
+}
