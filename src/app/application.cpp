@@ -419,6 +419,9 @@ bool Application::Frame() {
     // A clock that stands still (or a first frame) must not hand the GUI a zero step.
     io.DeltaTime = last_frame_time > 0.0 && now > last_frame_time ? static_cast<float>(now - last_frame_time) : 1.0f / 60.0f;
     last_frame_time = now;
+    // A double click reaches the GUI as down, up, down over three frames: on a slow
+    // renderer those frames outlast the clicks, so their own time is allowed for.
+    io.MouseDoubleClickTime = kDoubleClickSeconds + 2.0f * io.DeltaTime;
     if (settings.theme != shown_theme) SetViewerColours((shown_theme = settings.theme) == 1);
 
     ImGui::NewFrame();

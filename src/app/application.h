@@ -157,6 +157,7 @@ private:
     // Writes the shown step's numbers as "<workbook name>_step_<k>.csv" in the folder.
     void SaveStateCsv();
     static constexpr double kFollowSeconds = 1;
+    static constexpr float kDoubleClickSeconds = 0.30f;  // the GUI's own default
     void RescanFolder(bool skip_owner_files);
     // The GUI for pictures at `factor` times the window's scale (1 to 4), made when first needed.
     OffscreenGui& PictureGui(int factor);
