@@ -390,14 +390,13 @@ double Application::IdleTimeout() const {
     return timeout;
 }
 
-void Application::DrawFrame(const ViewRequests& requests, int width, int height, int fb_width, int fb_height,
-                            double now) {
+void Application::DrawFrame(const ViewRequests& requests, const KeptChamber* chamber, int width, int height,
+                            int fb_width, int fb_height) {
     const float scale = width > 0 ? static_cast<float>(fb_width) / static_cast<float>(width) : 1.0f;
     // The compared chambers are drawn into pictures of their own first: the frame is composed after.
     compared.Draw(requests.compared, PictureGui(1), settings, scale);
-    if (requests.chamber_visible && ShownRun().Loaded())
-        frames.DrawChamber(renderer, Shown(), KeptChamberOf(Shown(), settings, runs.ColourGeneration(), PulseSeconds(now)),
-                           width, height, fb_width, fb_height);
+    if (chamber)
+        frames.DrawChamber(renderer, Shown(), *chamber, width, height, fb_width, fb_height);
     else
         frames.Blank(fb_width, fb_height, settings.background);
     compared.Place(frames.Target(), requests.compared, scale);
@@ -437,11 +436,11 @@ bool Application::Frame() {
     // over the panels costs no drawing. An export draws every frame; so do the Compare
     // tab's pictures, kept apart.
     const bool chamber = requests.chamber_visible && ShownRun().Loaded();
-    const bool draw = !frames.ShowsTheSame(
-        *ImGui::GetDrawData(), fb_width, fb_height, settings.background, chamber,
-        chamber ? KeptChamberOf(Shown(), settings, runs.ColourGeneration(), PulseSeconds(now)) : KeptChamber{},
-        exports.Running() || !requests.compared.empty());
-    if (draw) DrawFrame(requests, width, height, fb_width, fb_height, now);
+    const KeptChamber key =
+        chamber ? KeptChamberOf(Shown(), settings, runs.ColourGeneration(), PulseSeconds(now)) : KeptChamber{};
+    const bool draw = !frames.ShowsTheSame(*ImGui::GetDrawData(), fb_width, fb_height, settings.background, chamber, key,
+                                           exports.Running() || !requests.compared.empty());
+    if (draw) DrawFrame(requests, chamber ? &key : nullptr, width, height, fb_width, fb_height);
     last_compared = requests.compared;
     const bool over = exports.Running() && !exports.Capture(frames.Target(), fb_width, fb_height, renderer,
                                                             PictureGui(1), runs, compared, settings);

@@ -145,9 +145,10 @@ private:
     int shown_theme = 0;  // the GUI colours' theme in use
     // The views' context for one pass of them.
     ViewContext MakeView(ViewRequests& requests, ImFont* large_font, double now, bool select_tab);
-    // The window's frame: the compared chambers, the chamber (kept while only the GUI
-    // changes) and over it, at one sample, every window but the export's own.
-    void DrawFrame(const ViewRequests& requests, int width, int height, int fb_width, int fb_height, double now);
+    // The window's frame: the compared chambers, the chamber of `chamber` (none: null; kept
+    // while only the GUI changes) and over it, at one sample, every window but the export's own.
+    void DrawFrame(const ViewRequests& requests, const KeptChamber* chamber, int width, int height, int fb_width,
+                   int fb_height);
     // The pulse of pixel mode's clock now.
     double PulseSeconds(double now) const { return pulse_time >= 0 ? pulse_time : now; }
     bool Pulsing() const;
