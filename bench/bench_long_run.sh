@@ -23,11 +23,16 @@ line="bench-long-run steps=$STEPS workbook_mib=$(du -m run.xlsx | cut -f1) rende
 
 if [ -n "${DISPLAY:-}" ]; then
   t0=$(wall)
-  /usr/bin/time -v "$BUILD/varnok-visualizer" run.xlsx > viewer.out 2> viewer.txt &
+  VARNOK_FRAME_LOG="$WORK/frames.txt" /usr/bin/time -v "$BUILD/varnok-visualizer" run.xlsx > viewer.out 2> viewer.txt &
   TIME_PID=$!
   for _ in $(seq 1 1200); do grep -q "loaded successfully" viewer.out 2>/dev/null && break; sleep 0.05; done
   viewer_s=$(echo "$(wall) - $t0" | bc -l)
-  sleep 1  # its first frames
+  # Its first frames drawn: the viewer counts them.
+  for _ in $(seq 1 200); do
+    n=$(cat frames.txt 2>/dev/null)
+    [ -n "$n" ] && [ "$((10#$n))" -ge 3 ] && break
+    sleep 0.05
+  done
   # The viewer is the child of time (which itself ignores SIGINT): ended by its own PID.
   VIEWER_PID=$(pgrep -P "$TIME_PID")
   [ -n "$VIEWER_PID" ] && kill -INT "$VIEWER_PID"
