@@ -27,7 +27,7 @@ cp "$WORK/figure/example_run_150.png" "$DOCS/figure.png"
 
 # The viewer on a display of its own, at the last step.
 mkfifo "$WORK/display"
-Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$WORK/display" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp -noreset 3>"$WORK/display" 2>/dev/null &
 XVFB_PID=$!
 read -r number < "$WORK/display"
 export DISPLAY=":$number"

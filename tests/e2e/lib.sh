@@ -32,11 +32,13 @@ ticks() {
 }
 
 # own_display: a private X server for this test (SCREEN, else 1400x800x24: room for the 1366x768 window); DISPLAY names it.
+# -noreset: by default the server resets when its last client leaves, and a tool that
+# connects in that moment (the key release after the press that quit the viewer) fails.
 own_display() {
   [ -n "$XVFB_PID" ] && return 0
   local fifo="$WORK/.display"
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 "${SCREEN:-1400x800x24}" -nolisten tcp 3>"$fifo" 2>"$WORK/xvfb.txt" &
+  Xvfb -displayfd 3 -screen 0 "${SCREEN:-1400x800x24}" -nolisten tcp -noreset 3>"$fifo" 2>"$WORK/xvfb.txt" &
   XVFB_PID=$!
   local number
   read -r -t 10 number < "$fifo" || fail "no X server started: $(cat "$WORK/xvfb.txt")"
