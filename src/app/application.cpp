@@ -59,6 +59,7 @@ Application::Application(GLFWwindow* w, const std::vector<std::string>& paths, s
     log.Add(messages);
     saved_settings = SettingsText(settings);
     runs.ChooseColours(settings.phase_colours);
+    runs.ChooseNames(settings.run_names);
     // The window layout beside the settings, not in whatever folder the viewer started in.
     layout_path = LayoutPath(settings_path);
     if (!layout_path.empty()) {
@@ -192,7 +193,7 @@ void Application::StartExport(const std::string& name, ExportKind kind, bool com
 
 void Application::CancelExport() { exports.Cancel(); }
 
-SavedFiles::Place Application::SavePlace() const { return {OutputFolder(), ShownRun().path, glfwGetTime()}; }
+SavedFiles::Place Application::SavePlace() const { return {OutputFolder(), ShownRun().name, glfwGetTime()}; }
 
 OffscreenGui& Application::PictureGui(int factor) {
     factor = std::clamp(factor, 1, kPictureScales);
@@ -431,6 +432,8 @@ bool Application::Frame() {
     DrawMainWindow(view);
     ImGui::Render();
     runs.ChooseColours(settings.phase_colours);
+    // A run named anew shows its name everywhere from the next frame.
+    if (runs.ChooseNames(settings.run_names)) frames_to_draw = std::max(frames_to_draw, 2);
     chamber_was_visible = requests.chamber_visible;
     // A frame that shows what the window shows already is not drawn: moving the pointer
     // over the panels costs no drawing. An export draws every frame; so do the Compare

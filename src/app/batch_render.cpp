@@ -15,6 +15,7 @@
 #include "movie_writer.h"
 #include "read_back.h"
 #include "run_loader.h"
+#include "run_names.h"
 
 BatchRenderer::BatchRenderer() {
     renderer.Initialize();
@@ -28,10 +29,19 @@ void BatchRenderer::DrawOnly(const Run& run, int step, const RenderOptions& opti
     FinishDrawing();
 }
 
+std::vector<std::string> WorkbookNames(const std::vector<std::string>& workbooks) {
+    std::vector<std::string> absolute;
+    for (const std::string& workbook : workbooks) {
+        std::error_code ec;
+        const std::filesystem::path path = std::filesystem::absolute(workbook, ec);
+        absolute.push_back(ec ? workbook : path.lexically_normal().string());
+    }
+    return NamesApart(absolute);
+}
+
 BatchRenderer::Result BatchRenderer::Render(const std::string& workbook, const RenderOptions& options,
-                                            const Progress& progress) {
+                                            const Progress& progress, const std::string& shown_name) {
     Result result;
-    const std::string name = std::filesystem::path(workbook).stem().string();
     Run run;
     std::vector<LogMessage> messages;
     colors.Choose(options.settings.phase_colours);
@@ -40,6 +50,8 @@ BatchRenderer::Result BatchRenderer::Render(const std::string& workbook, const R
         if (result.message.empty()) result.message = "the workbook could not be loaded";
         return result;
     }
+    if (!shown_name.empty()) run.name = shown_name;
+    const std::string name = OutputStem(run.name);
     try {
         drawing = ChamberRenderer::Build(run, colors);
     } catch (const std::exception& e) {
@@ -91,6 +103,9 @@ BatchRenderer::Result BatchRenderer::RenderCompare(const std::vector<std::string
         compared[i].run = &runs[i];
         plain.push_back(&runs[i]);
     }
+    // Titles tell runs of one file name apart.
+    const std::vector<std::string> names = WorkbookNames(workbooks);
+    for (std::size_t i = 0; i < runs.size(); ++i) runs[i].name = names[i];
     const int steps = runs[0].StepCount();
     std::vector<int> numbers;
     if (temperatures.empty()) {
@@ -123,7 +138,7 @@ BatchRenderer::Result BatchRenderer::RenderCompare(const std::vector<std::string
         return DrawComparisonPicture(renderer, *gui, parts, target, compared, colors, options.settings, options.picture,
                                      titled);
     };
-    const std::string first_name = std::filesystem::path(workbooks[0]).stem().string();
+    const std::string first_name = OutputStem(runs[0].name);
     WriteFrames("compare", first_name + "_compare", numbers,
                 StepDigits(temperatures.empty() ? steps : static_cast<int>(temperatures.size())), options, draw, progress,
                 result);

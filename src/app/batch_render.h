@@ -18,6 +18,10 @@
 #include "run.h"
 #include "view_settings.h"
 
+// The names workbooks of one call are shown and saved by: told apart where their file
+// names are the same (NamesApart), so that no two share an output.
+std::vector<std::string> WorkbookNames(const std::vector<std::string>& workbooks);
+
 struct RenderOptions {
     std::string out_dir;       // "": "<workbook name>_render" in the working directory
     StepRange steps;
@@ -45,7 +49,10 @@ public:
         std::string note;       // said besides, also when it succeeded (a movie put beside another's)
         bool stopped = false;   // `stop` said so: what was unfinished was removed
     };
-    Result Render(const std::string& workbook, const RenderOptions& options, const Progress& progress);
+    // `shown_name` (WorkbookNames; "" for its file name) is the run's name in its caption
+    // and files.
+    Result Render(const std::string& workbook, const RenderOptions& options, const Progress& progress,
+                  const std::string& shown_name = "");
     // Two to four workbooks side by side (DrawComparisonPicture) into "compare_<k>.png"
     // (k: the first run's step, or the place in `temperatures`), "compare.mp4" and
     // "compare.gif", in "<first workbook name>_compare" unless options.out_dir says where.

@@ -10,6 +10,7 @@
 
 #include "chamber_renderer.h"
 #include "run_loader.h"
+#include "run_names.h"
 
 std::string OpenRuns::AbsolutePath(const std::string& path) {
     std::error_code ec;
@@ -154,11 +155,31 @@ void OpenRuns::Follow(double now) {
     }
 }
 
+bool OpenRuns::ChooseNames(const std::map<std::string, std::string>& chosen) {
+    if (chosen == chosen_names) return false;
+    chosen_names = chosen;
+    std::vector<std::string> before;
+    for (const auto& open : runs) before.push_back(open->run.name);
+    ListRuns();
+    for (std::size_t i = 0; i < runs.size(); ++i)
+        if (runs[i]->run.name != before[i]) return true;
+    return false;
+}
+
 void OpenRuns::ListRuns() {
+    // Names first: a run opened or closed may change how the others are told apart.
+    std::vector<std::string> paths;
+    for (const auto& open : runs) paths.push_back(open->absolute);
+    const std::vector<std::string> apart = NamesApart(paths);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const auto chosen = chosen_names.find(runs[i]->absolute);
+        runs[i]->run.name = chosen != chosen_names.end() ? chosen->second : apart[i];
+    }
     run_list.clear();
     for (const auto& open : runs) {
         OpenRunInfo info;
         info.path = open->run.path;
+        info.name = open->run.name;
         info.absolute = open->absolute;
         info.steps = open->run.StepCount();
         if (open->run.Loaded()) {

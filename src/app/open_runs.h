@@ -41,6 +41,10 @@ public:
     // Takes up the colours the settings choose: drawings built with others are built
     // again (the shown run's now, the others' when next shown). Whether they changed.
     bool ChooseColours(const std::map<std::string, std::array<float, 3>>& chosen);
+    // Takes up the names the user gave runs (by absolute path); the others are named apart
+    // (NamesApart). Whether any shown name changed.
+    bool ChooseNames(const std::map<std::string, std::string>& chosen);
+
     // Which choice of colours the drawings are built with: changes with each new choice.
     std::uint64_t ColourGeneration() const { return colour_generation; }
     const PhaseColors& Colors() const { return colors; }
@@ -76,5 +80,6 @@ private:
     OpenRun none;  // what is shown while no run is open
     std::uint64_t last_run_id = 0, last_plot_generation = 0;
     std::vector<OpenRunInfo> run_list;
+    std::map<std::string, std::string> chosen_names;
     bool frozen = false;
 };

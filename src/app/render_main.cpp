@@ -188,13 +188,15 @@ int main(int argc, char** argv) {
         return 0;
     }
     int failures = 0;
-    for (const std::string& workbook : workbooks) {
+    const std::vector<std::string> names = WorkbookNames(workbooks);
+    for (std::size_t w = 0; w < workbooks.size(); ++w) {
+        const std::string& workbook = workbooks[w];
         if (stop_signal) break;
         const auto start = std::chrono::steady_clock::now();
         ProgressBar bar{workbook};
         BatchRenderer::Progress progress;
         if (terminal && !quiet) progress = bar;
-        const BatchRenderer::Result result = batch.Render(workbook, options, progress);
+        const BatchRenderer::Result result = batch.Render(workbook, options, progress, names[w]);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (terminal && !quiet && result.pictures > 0) std::fputc('\n', stderr);
         if (!result.note.empty()) std::fprintf(stderr, "%s: %s\n", workbook.c_str(), result.note.c_str());

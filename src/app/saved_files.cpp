@@ -3,19 +3,19 @@
 #include <filesystem>
 
 #include "pending_file.h"
+#include "run_names.h"
 #include "png_writer.h"
 #include "read_back.h"
 #include "vector_writer.h"
 
-std::string OutputPath(const std::string& folder, const std::string& run_path, const std::string& suffix,
+std::string OutputPath(const std::string& folder, const std::string& run_name, const std::string& suffix,
                        const std::string& extension) {
-    const std::string name = std::filesystem::path(run_path).stem().string();
-    return (std::filesystem::path(folder) / (name + "_" + suffix + "." + extension)).string();
+    return (std::filesystem::path(folder) / (OutputStem(run_name) + "_" + suffix + "." + extension)).string();
 }
 
 bool SavedFiles::WritePicture(const Place& place, const FrameTarget& picture, const std::string& suffix,
                               const std::string& what, SavedFrom from, int dpi) {
-    const std::string path = OutputPath(place.folder, place.run_path, suffix, "png");
+    const std::string path = OutputPath(place.folder, place.run_name, suffix, "png");
     Screenshot shot = ReadBackFramebuffer(picture.ResolvedFramebuffer(), picture.Width(), picture.Height());
     shot.dpi = dpi;
     std::string why;
@@ -27,7 +27,7 @@ bool SavedFiles::WritePicture(const Place& place, const FrameTarget& picture, co
 bool SavedFiles::WriteVector(const Place& place, const Figure& figure, int file, const std::string& suffix,
                              const std::string& what, SavedFrom from) {
     const VectorFormat format = file == kFigureSvg ? VectorFormat::Svg : VectorFormat::Pdf;
-    const std::string path = OutputPath(place.folder, place.run_path, suffix, VectorExtension(format));
+    const std::string path = OutputPath(place.folder, place.run_name, suffix, VectorExtension(format));
     std::string why;
     const bool written = WriteFigure(path, figure, format, &why);
     Told(place, from, what, path, written ? std::string() : why);
@@ -36,7 +36,7 @@ bool SavedFiles::WriteVector(const Place& place, const Figure& figure, int file,
 
 bool SavedFiles::WriteText(const Place& place, const std::string& text, const std::string& suffix,
                            const std::string& what, SavedFrom from) {
-    const std::string path = OutputPath(place.folder, place.run_path, suffix, "csv");
+    const std::string path = OutputPath(place.folder, place.run_name, suffix, "csv");
     std::string why, placed;
     const bool written = WriteWhole(path, text.data(), text.size(), false, placed, why);
     Told(place, from, what, placed.empty() ? path : placed, why);

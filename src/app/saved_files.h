@@ -10,8 +10,8 @@
 #include "frame_target.h"
 #include "views.h"
 
-// The path of a file saved of the run read from `run_path`.
-std::string OutputPath(const std::string& folder, const std::string& run_path, const std::string& suffix,
+// The path of a file saved of the run shown as `run_name` (Run::name).
+std::string OutputPath(const std::string& folder, const std::string& run_name, const std::string& suffix,
                        const std::string& extension);
 
 class SavedFiles {
@@ -21,7 +21,7 @@ public:
 
     // Where the files go and whose they are; `now` in seconds, as the views' clock.
     struct Place {
-        std::string folder, run_path;
+        std::string folder, run_name;
         double now = 0;
     };
     // The picture resolved in `picture` as a PNG (stating `dpi` when not 0).

@@ -187,6 +187,7 @@ bool ColourFrom(const json& value, float rgb[3]) {
 
 // Bounds on the chosen phase colours a file may bring (a phase name is a few words).
 constexpr std::size_t kMaxPhaseName = 256, kMaxPhaseColours = 1024;
+constexpr std::size_t kMaxRunName = 127, kMaxRunNames = 256;
 
 // Moves a damaged settings file to "<path>.damaged" (or "<path>.damaged (2)"...: an earlier
 // one is never replaced); the name it took, or "" when it is no regular file or could not
@@ -253,6 +254,18 @@ bool LoadSettings(const std::string& path, ViewSettings& settings, std::vector<L
                 loaded.phase_colours[name] = colour;
         }
     }
+    if (auto it = doc.find("run_names"); it != doc.end() && it->is_array()) {
+        loaded.run_names.clear();
+        for (const auto& entry : *it) {
+            std::string path;
+            const auto name = entry.is_object() ? entry.find("name") : entry.end();
+            if (name == entry.end() || !name->is_string() || !entry.contains("path") || !PathFrom(entry["path"], path))
+                continue;
+            const std::string text = name->get<std::string>();
+            if (!path.empty() && !text.empty() && text.size() <= kMaxRunName && loaded.run_names.size() < kMaxRunNames)
+                loaded.run_names[path] = text;
+        }
+    }
     if (auto it = doc.find("plot_oxide_shown"); it != doc.end() && it->is_array() && it->size() == 16) {
         bool ok = true;
         for (const auto& v : *it) ok = ok && v.is_boolean();
@@ -293,6 +306,10 @@ std::string SettingsText(const ViewSettings& settings) {
     ViewSettings smaller = settings;
     smaller.explore = ExploreChoice();
     text = SettingsJson(smaller);
+    if (static_cast<long long>(text.size()) > kMaxSettingsBytes) {
+        smaller.run_names.clear();
+        text = SettingsJson(smaller);
+    }
     while (static_cast<long long>(text.size()) > kMaxSettingsBytes && !smaller.phase_colours.empty()) {
         for (std::size_t drop = (smaller.phase_colours.size() + 1) / 2; drop > 0; --drop)
             smaller.phase_colours.erase(std::prev(smaller.phase_colours.end()));
@@ -316,6 +333,9 @@ std::string SettingsJson(const ViewSettings& settings) {
     doc["plot_oxide_shown"] = settings.plot_oxide_shown;
     doc["phase_colours"] = json::object();
     for (const auto& [name, colour] : settings.phase_colours) doc["phase_colours"][name] = colour;
+    doc["run_names"] = json::array();
+    for (const auto& [path, name] : settings.run_names)
+        doc["run_names"].push_back({{"path", PathValue(path)}, {"name", name}});
     doc["browse_folder"] = PathValue(settings.browse_folder);
     doc["browse_by_date"] = settings.browse_by_date;
     doc["output_folder"] = PathValue(settings.output_folder);

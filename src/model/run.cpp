@@ -34,7 +34,7 @@ bool AdvanceAnimation(Cursor& cursor, const Run& run, double now, double timeste
 
 std::string RunTitle(const Run& run, int step) {
     if (!run.Loaded()) return {};
-    return std::filesystem::path(run.path).filename().string() + ", step " + std::to_string(ClampStep(run, step)) + "/" +
+    return run.name + ", step " + std::to_string(ClampStep(run, step)) + "/" +
            std::to_string(run.StepCount());
 }
 

@@ -69,6 +69,9 @@ struct Run {
     std::vector<std::int32_t> wallrock_steps;   // ascending
     std::shared_ptr<const VarnokState> initial_wallrock;
     std::string path;
+    // The name it is shown and saved by: its file name, unless whoever holds it names it
+    // apart from other runs (see run_names.h) or the user gave it one.
+    std::string name;
     float max_mass = 0;  // drawing total: magma plus, with an initial wallrock, its last mass
     bool has_wallrock = false;
     bool wallrock_mass_from_afc = false;
@@ -105,7 +108,7 @@ int ClampStep(const Run& run, int step);
 // whether the step changed.
 bool AdvanceAnimation(Cursor& cursor, const Run& run, double now, double timestep);
 
-// The shown run as a window names it: "<file name>, step k/N" ("" without a run).
+// The shown run as a window names it: "<name>, step k/N" ("" without a run).
 std::string RunTitle(const Run& run, int step);
 
 // A run's step at a magma temperature, for setting runs that cool along different paths

@@ -168,6 +168,7 @@ const std::string& RunLoader::PhaseName(std::int32_t column, unsigned row) const
 
 bool RunLoader::Load(const std::string& path) {
     run.path = path;
+    run.name = std::filesystem::path(path).filename().string();
     // A pipe or a device is never opened (reading one could wait or run without end).
     std::error_code kind_error;
     const std::filesystem::file_status kind = std::filesystem::status(path, kind_error);

@@ -112,8 +112,8 @@ std::vector<std::vector<std::string>> CompareRows(const std::vector<const Run*>&
     };
     std::vector<std::vector<std::string>> rows;
     std::vector<std::string> header{"Quantity", "Unit"};
-    for (std::size_t r = 0; r < n; ++r) header.push_back(std::filesystem::path(runs[r]->path).filename().string());
-    for (std::size_t r = 1; r < n; ++r) header.push_back("d " + std::filesystem::path(runs[r]->path).filename().string());
+    for (std::size_t r = 0; r < n; ++r) header.push_back(runs[r]->name);
+    for (std::size_t r = 1; r < n; ++r) header.push_back("d " + runs[r]->name);
     rows.push_back(std::move(header));
     for (std::size_t i = 0; i < order.size(); ++i) {
         std::vector<std::string> row{order[i], units[i]};

@@ -1,5 +1,7 @@
 #include "explore_plot.h"
 
+#include "run_names.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cfloat>
@@ -103,7 +105,7 @@ std::string UnitOf(const std::string& title) {
 }
 }  // namespace
 
-std::string RunShortName(const Run& run) { return std::filesystem::path(run.path).stem().string(); }
+std::string RunShortName(const Run& run) { return NameWithoutExtension(run.name); }
 
 ExplorePlot DefineExplore(const std::vector<const Run*>& runs, const std::vector<int>& shown_steps,
                           const ExploreChoice& choice) {

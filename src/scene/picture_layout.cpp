@@ -24,7 +24,7 @@ std::string PictureCaption(const Run& run, int step) {
     const VarnokState* state = run.State(step);
     char text[512];
     std::snprintf(text, sizeof text, "%s, step %d of %d, %.1f \xC2\xB0" "C",
-                  std::filesystem::path(run.path).filename().string().c_str(), step, run.StepCount(),
+                  run.name.c_str(), step, run.StepCount(),
                   state ? state->t_magma : 0.0);
     return text;
 }

@@ -28,14 +28,13 @@ std::vector<int> ComparedRuns(const ViewContext& view) {
 
 namespace {
 
-std::string FileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
 void Controls(ViewContext& view, const std::vector<int>& beside) {
     ViewSettings& settings = view.settings;
     PlayButtons(view);
     ImGui::SameLine();
     StepSlider(view, std::min(300.0f, ImGui::GetContentRegionAvail().x * 0.25f));
-    TooltipOnHover("The step of " + FileName(view.run.path) + "; the runs beside it follow.");
+    TooltipOnHover("The step of " + view.run.name + "; the runs beside it follow.");
     ImGui::SameLine();
     int by = settings.compare_by_step ? 1 : 0;
     ImGui::RadioButton("by magma temperature", &by, 0);
@@ -67,7 +66,7 @@ void Controls(ViewContext& view, const std::vector<int>& beside) {
         ImGui::SameLine();
         ImGui::PushID(static_cast<int>(i));
         ImGui::BeginDisabled(!on && beside.size() >= kMostBeside);
-        if (ImGui::Checkbox(FileName(info.path).c_str(), &on)) {
+        if (ImGui::Checkbox(info.name.c_str(), &on)) {
             // The first choice replaces the default (the first others) with what it shows.
             std::vector<std::string> chosen;
             for (int b : beside) chosen.push_back(view.open_runs[static_cast<std::size_t>(b)].info.absolute);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "run_names.h"
 #include "explore_view.h"
 #include "plot_lines.h"
 #include "plot_widget.h"
@@ -51,7 +52,7 @@ bool DrawComparedPlot(ViewContext& view, PlotWhich which, const ImVec2& plot_siz
         const PlotSeries& series = *open.plots;
         runs.push_back(&run);
         plots.push_back(&series);
-        names.push_back(std::filesystem::path(run.path).stem().string());
+        names.push_back(NameWithoutExtension(run.name));
         definitions.push_back(DefinePlot(kind, run, series, view.colors, view.settings.plot_oxide_shown, LightTheme()));
         y_max = std::max(y_max, definitions.back().y_max);
         if (series.t_magma.empty()) continue;

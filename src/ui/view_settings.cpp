@@ -8,6 +8,7 @@
 void ReturnToDefaults(ViewSettings& settings) {
     ViewSettings fresh;
     fresh.phase_colours = std::move(settings.phase_colours);
+    fresh.run_names = std::move(settings.run_names);
     fresh.compare_with = std::move(settings.compare_with);
     fresh.selected_file = settings.selected_file;
     std::memcpy(fresh.export_name, settings.export_name, sizeof fresh.export_name);

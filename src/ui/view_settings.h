@@ -23,6 +23,10 @@ struct ViewSettings {
     // The phases' colours the user chose (RGB in [0, 1]), by phase name; others keep
     // their default.
     std::map<std::string, std::array<float, 3>> phase_colours;
+    // Names the user gave runs, by the workbook's absolute path: shown and saved by
+    // instead of the file name. The Open runs list edits one in `run_name_edit`.
+    std::map<std::string, std::string> run_names;
+    char run_name_edit[128] = "";
 
     // Labels and axes over the chamber.
     bool show_labels_and_axes = true;

@@ -50,6 +50,7 @@ struct FolderListing {
 // An open run as the run list shows it.
 struct OpenRunInfo {
     std::string path;          // as opened
+    std::string name;          // as shown and saved (Run::name)
     std::string absolute;      // the workbook's absolute path
     int steps = 0;
     double t_first = 0, t_last = 0;  // the magma's temperature at the first and last step

@@ -74,4 +74,14 @@ for text in ">Cumulate</text>" ">olivine {1}</text>" "run.xlsx, step 12 of 12"; 
 done
 pdftotext labelled/run_12.pdf - | grep -q "olivine {1}" || fail "no text in the PDF"
 [ ! -e labelled/run_12.png ] || fail "a PNG not asked for"
+
+# Two workbooks of one name from two folders in one call: two outputs, each named and
+# captioned by as much of its folder as tells them apart.
+mkdir r1 r2
+"$BUILD/varnok-generate" r1/out.xlsx 5 > /dev/null && "$BUILD/varnok-generate" r2/out.xlsx 6 > /dev/null || fail "generator"
+"$BUILD/varnok-render" r1/out.xlsx r2/out.xlsx --format gif,svg --caption > /dev/null 2> err.txt \
+  || fail "render of two out.xlsx ended with $?: $(cat err.txt)"
+[ "$(identify r1_out_render/r1_out.gif | wc -l)" -eq 5 ] || fail "r1's movie: $(ls r1_out_render)"
+[ "$(identify r2_out_render/r2_out.gif | wc -l)" -eq 6 ] || fail "r2's movie: $(ls r2_out_render)"
+grep -qF "r2/out.xlsx, step 6 of 6" r2_out_render/r2_out_6.svg || fail "r2's caption: $(grep -o '[^>]*step 6[^<]*' r2_out_render/*.svg)"
 echo "ok"

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "export_names.h"
+#include "run_names.h"
 
 TEST(ExportNames, CheckStringTable) {
     struct Case {
@@ -157,4 +158,30 @@ TEST(ExportNames, StepsInARange) {
                  {{1, 0, 1000000000}, 3, {1}}, {{0, 2, 0}, 5, {1, 2}}};
     for (const auto& c : cases)
         EXPECT_EQ(StepsIn(c.range, c.count), c.steps) << c.range.first << ":" << c.range.last << ":" << c.range.stride;
+}
+
+TEST(RunNames, SameFileNamesAreToldApartByTheFewestFolders) {
+    struct Case {
+        std::vector<std::string> paths, names;
+    };
+    const Case cases[] = {
+        {{"/d/a.xlsx", "/d/b.xlsx"}, {"a.xlsx", "b.xlsx"}},
+        {{"/d/r1/out.xlsx", "/d/r2/out.xlsx", "/d/r2/other.xlsx"}, {"r1/out.xlsx", "r2/out.xlsx", "other.xlsx"}},
+        // Told apart only two folders up; the third differs from each in one.
+        {{"/p/x/run/out.xlsx", "/p/y/run/out.xlsx", "/p/y/z/out.xlsx"},
+         {"x/run/out.xlsx", "y/run/out.xlsx", "z/out.xlsx"}},
+        // Every folder needed: the whole path, read from the root.
+        {{"/a/out.xlsx", "/b/a/out.xlsx"}, {"/a/out.xlsx", "/b/a/out.xlsx"}},
+        {{"/only/one.xlsx"}, {"one.xlsx"}},
+        {{}, {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(NamesApart(c.paths), c.names) << (c.paths.empty() ? "" : c.paths[0]);
+}
+
+TEST(RunNames, OutputStemsHoldNoCharacterAFileNameMayNot) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"out.xlsx", "out"}, {"r1/out.xlsx", "r1_out"}, {"/a/out.xlsx", "_a_out"}, {"basalt: run 2", "basalt_ run 2"},
+        {"run.XLSM", "run"}, {"a.b.xlsx", "a.b"},      {"line\nbreak", "line_break"},
+    };
+    for (const auto& [name, stem] : cases) EXPECT_EQ(OutputStem(name), stem) << name;
 }
