@@ -96,7 +96,7 @@ TEST(PictureText, OverlayTextLiesInsideThePictureInTheBackgroundsInk) {
 // for; a run without magma temperatures names none.
 TEST(PictureText, ComparisonTitleNotes) {
     ::Run run;
-    run.path = "r1/out.xlsx";
+    run.name = "out.xlsx";
     VarnokState s;
     s.step = 1;
     s.t_magma = 1200;

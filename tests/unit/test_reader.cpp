@@ -506,13 +506,14 @@ TEST_F(ReaderTest, StateTableForSpreadsheets) {
 // first; a quantity only one run has is there with the other's field empty.
 TEST_F(ReaderTest, CompareTableForSpreadsheets) {
     ASSERT_TRUE(LoadRows({Row(Plain(4, "FC", 100)), Row(Plain(5, "FC", 120))}).ok);
+    EXPECT_EQ(reader.run.name, "run.xlsx") << "a run is named by its file until named otherwise";
     ::Run first = reader.run;
-    first.path = "/runs/fc.xlsx";
+    first.name = "fc.xlsx";
     Data wallrock = Plain(4, "WR THERMO");
     wallrock.cells.insert(wallrock.cells.end(), {{19, "50.0"}, {21, "50.0"}, {31, "40.0"}});
     ASSERT_TRUE(LoadRows({Row(wallrock), Row(Plain(5, "M LIQUIDUS T", 90)), Row(Plain(6, "FC", 95))}).ok);
     ::Run second = reader.run;
-    second.path = "/runs/afc.xlsx";
+    second.name = "afc.xlsx";
     const std::string csv =
         CompareTable({&first, &second}, {first.State(2), second.State(1)}, ',');
     std::vector<std::string> lines;
@@ -571,7 +572,7 @@ TEST(Cursor, AnimationTickTable) {
 TEST(Cursor, RunTitleNamesFileAndStep) {
     ::Run run;
     EXPECT_EQ(RunTitle(run, 1), "");
-    run.path = "/data/runs/afc_granite.xlsx";
+    run.name = "afc_granite.xlsx";
     for (int s = 1; s <= 150; ++s) run.steps[s].step = s;
     EXPECT_EQ(RunTitle(run, 12), "afc_granite.xlsx, step 12/150");
     EXPECT_EQ(RunTitle(run, 999), "afc_granite.xlsx, step 150/150");

@@ -69,6 +69,7 @@ TEST(Settings, RoundTrip) {
     chosen.compare_by_step = true;
     chosen.theme = 1;
     chosen.phase_colours = {{"garnet {1}", {1, 0, 0.25f}}, {"titanite {1}", {0, 0.5f, 1}}};
+    chosen.run_names = {{"/data/r1/out.xlsx", "granite AFC, 2 kbar"}, {"/data/\xff/out.xlsx", "Latin-1 folder"}};
     chosen.browse_folder = "/data/runs";
     chosen.output_folder = "/data/fig\xe9ures";  // Latin-1: not UTF-8
     chosen.recent = {"/data/runs/b.xlsx", "/data/runs/a.xlsx", "/data/\xff.xlsx"};  // not UTF-8: no throw
@@ -96,6 +97,7 @@ TEST(Settings, RoundTrip) {
     EXPECT_FALSE(read.compare_own_scale);
     EXPECT_EQ(read.theme, 1);
     EXPECT_EQ(read.phase_colours, chosen.phase_colours);
+    EXPECT_EQ(read.run_names, chosen.run_names);
     EXPECT_EQ(read.browse_folder, "/data/runs");
     EXPECT_EQ(read.output_folder, "/data/fig\xe9ures");
     ASSERT_EQ(read.recent.size(), 3u);
@@ -241,6 +243,7 @@ TEST(Settings, ReturnToDefaultsKeepsTheUsersData) {
     s.explore.y = {"Melt MgO"};
     s.figure_width = 800;
     s.phase_colours["olivine {1}"] = {1, 0, 1};
+    s.run_names["/data/a.xlsx"] = "basalt";
     s.recent = {"/data/a.xlsx"};
     s.output_folder = "/data/figures";
     s.browse_folder = "/data";
@@ -254,6 +257,7 @@ TEST(Settings, ReturnToDefaultsKeepsTheUsersData) {
     EXPECT_EQ(s.explore.y, defaults.explore.y);
     EXPECT_EQ(s.figure_width, 0);
     EXPECT_EQ(s.phase_colours.size(), 1u);
+    EXPECT_EQ(s.run_names.size(), 1u);
     EXPECT_EQ(s.recent, (std::vector<std::string>{"/data/a.xlsx"}));
     EXPECT_EQ(s.output_folder, "/data/figures");
     EXPECT_EQ(s.browse_folder, "/data");
