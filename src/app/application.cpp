@@ -16,6 +16,7 @@
 #include "chamber_picture.h"
 #include "event_log.h"
 #include "export_names.h"
+#include "run_names.h"
 #include "folder_scan.h"
 #include "gl_window.h"
 #include "gui_look.h"
@@ -162,10 +163,27 @@ void Application::ShowTitle() {
 
 std::string Application::OutputFolder() const { return settings.output_folder.empty() ? folder : settings.output_folder; }
 
-void Application::StartExport(const std::string& name, ExportKind kind, bool comparison) {
+std::string Application::ComparisonExportName() const {
+    return (settings.export_name[0] ? std::string(settings.export_name) : OutputStem(ShownRun().name)) + "_compare";
+}
+
+void Application::StartExport(const std::string& name, ExportKind kind, bool comparison, bool replace) {
     if (exports.Running() || !ShownRun().Loaded()) return;
+    const std::string folder = OutputFolder();
+    if (!replace && ExportWouldReplace(folder, name, kind)) {
+        std::string kept;
+        for (int n = 2; kept.empty() || Exists(ExportOutput(folder, kept, kind)); ++n)
+            kept = name + " (" + std::to_string(n) + ")";
+        const char* what = kind == ExportKind::Mp4 ? "MP4 movie" : kind == ExportKind::Gif ? "GIF movie" : "Images";
+        saved.Ask({what, ExportOutput(folder, name, kind), ExportOutput(folder, kept, kind)},
+                  [this, name, kept, kind, comparison](SaveAnswer answer) {
+                      if (answer == SaveAnswer::Replace) StartExport(name, kind, comparison, true);
+                      else if (answer == SaveAnswer::KeepBoth) StartExport(kept, kind, comparison, true);
+                  });
+        return;
+    }
     ExportSession::Plan plan;
-    plan.folder = OutputFolder();
+    plan.folder = folder;
     plan.name = name;
     plan.kind = kind;
     glfwGetFramebufferSize(window, &plan.width, &plan.height);
@@ -357,12 +375,12 @@ void Application::Act(const ViewRequests& requests) {
     if (!requests.save_plot_name.empty())
         saved.WriteText(SavePlace(), requests.save_plot_csv, requests.save_plot_name, "Plot data", SavedFrom::Plot);
     if (requests.dismiss_export_note) export_status.note.clear();
+    if (requests.save_answer != SaveAnswer::None) saved.Answer(requests.save_answer);
     if (!requests.export_name.empty()) StartExport(requests.export_name, static_cast<ExportKind>(settings.export_kind));
     if (requests.save_chamber_figure) SaveChamberFigure(requests.save_chamber_figure);
     if (requests.save_comparison_figure) SaveComparisonFigure();
     if (requests.export_comparison)
-        StartExport(settings.export_name[0] ? settings.export_name : "compare", static_cast<ExportKind>(settings.export_kind),
-                    true);
+        StartExport(ComparisonExportName(), static_cast<ExportKind>(settings.export_kind), true);
     if (requests.save_plot_png.scale > 0) SavePlotPicture(requests.save_plot_png);
 }
 

@@ -83,7 +83,14 @@ public:
     // advances it.
     // With `comparison`, each step's picture is the Compare tab's figure (its runs as last
     // drawn, at the figure size), not the window.
-    void StartExport(const std::string& name, ExportKind kind = ExportKind::Png, bool comparison = false);
+    // Onto an earlier export's files it asks first (Replace, Keep both, Cancel), unless
+    // `replace` (the answer given).
+    void StartExport(const std::string& name, ExportKind kind = ExportKind::Png, bool comparison = false,
+                     bool replace = false);
+    // Answers the question a save or export onto existing files asks (Status().question).
+    void AnswerSaveQuestion(SaveAnswer answer) { saved.Answer(answer); }
+    // The comparison export's own base name: "<export name or run name>_compare".
+    std::string ComparisonExportName() const;
     // The shown step's chamber alone as "<workbook name>_chamber_<step>.png" in the folder,
     // at the settings' figure size; logs where, or why not. Returns whether it was written.
     bool SaveChamberFigure(int file = kFigurePng);
@@ -138,7 +145,7 @@ private:
     FrameKeeper frames;
     ComparedPictures compared{runs, renderer};
     ExportSession exports{log, export_status};
-    SavedFiles saved{log, export_status.saved};
+    SavedFiles saved{log, export_status.saved, export_status.question};
 
     OpenRun& Shown() { return runs.Shown(); }
     const OpenRun& Shown() const { return runs.Shown(); }

@@ -5,6 +5,25 @@
 #include "event_log.h"
 #include "export_names.h"
 
+std::string ExportOutput(const std::string& working_directory, const std::string& name, ExportKind kind) {
+    if (kind == ExportKind::Png) return ExportFolder(working_directory, name);
+    const MovieFormat format = kind == ExportKind::Gif ? MovieFormat::Gif : MovieFormat::Mp4;
+    return (std::filesystem::path(working_directory) / (name + "." + MovieExtension(format))).string();
+}
+
+bool ExportWouldReplace(const std::string& working_directory, const std::string& name, ExportKind kind) {
+    const std::string output = ExportOutput(working_directory, name, kind);
+    std::error_code ec;
+    // Only files are replaced: what cannot be written over (a folder) fails the export and says so.
+    if (kind != ExportKind::Png) return std::filesystem::is_regular_file(output, ec);
+    // An images' folder is written into: only pictures there already would be replaced.
+    for (std::filesystem::directory_iterator it(output, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().filename().string().rfind(name + "_", 0) == 0 && it->path().extension() == ".png" &&
+            it->is_regular_file(ec))
+            return true;
+    return false;
+}
+
 ImageExport::ImageExport(const std::string& working_directory, const std::string& base, std::vector<int> step_list,
                          int run_step_count, ExportKind k, int width, int height, int fps)
     : name(base), folder(ExportFolder(working_directory, base)), kind(k), steps(std::move(step_list)),
@@ -12,7 +31,7 @@ ImageExport::ImageExport(const std::string& working_directory, const std::string
     if (steps.empty()) steps.push_back(1);
     if (kind != ExportKind::Png) {
         const MovieFormat format = kind == ExportKind::Gif ? MovieFormat::Gif : MovieFormat::Mp4;
-        folder = (std::filesystem::path(working_directory) / (base + "." + MovieExtension(format))).string();
+        folder = ExportOutput(working_directory, base, kind);
         movie = std::make_unique<MovieWriter>();
         ok = movie->Open(folder, format, width, height, fps);
         if (!ok) folder_error = "\nMovie not saved: the file\n " + folder + "\ncould not be written (" + movie->Error() + ").";

@@ -18,6 +18,13 @@
 // What an export writes: one PNG file per step, or one movie of all steps.
 enum class ExportKind { Png = 0, Mp4 = 1, Gif = 2 };
 
+// What an export of base name `name` writes: its images' folder "<dir>/<name>_images/",
+// or its movie "<dir>/<name>.mp4" (.gif).
+std::string ExportOutput(const std::string& working_directory, const std::string& name, ExportKind kind);
+// Whether that export would replace what is there: the movie, or pictures of that name
+// in the images' folder.
+bool ExportWouldReplace(const std::string& working_directory, const std::string& name, ExportKind kind);
+
 class ImageExport {
 public:
     // Images: creates the folder "<working directory>/<name>_images/". A movie:

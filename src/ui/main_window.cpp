@@ -16,10 +16,42 @@ const char* const kOxideChoices[17] = {"None", "SiO2", "TiO2", "Al2O3", "Fe2O3",
 namespace {
 // Escape leaves a field, then closes a popup, then quits; while images are exported it
 // cancels the export instead, and after one it dismisses the note.
+// A save or export onto files that are there already: Replace, Keep both, or Cancel.
+void SaveQuestionWindow(ViewContext& view) {
+    const SaveQuestion& question = view.export_status.question;
+    const char* const title = "File exists###save_question";
+    if (!question.what.empty() && !ImGui::IsPopupOpen(title)) ImGui::OpenPopup(title);
+    if (!ImGui::IsPopupOpen(title)) return;
+    const ImGuiIO& io = ImGui::GetIO();
+    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f), ImGuiCond_Always,
+                            ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowSize(ImVec2(std::min(560.0f, io.DisplaySize.x - 20), 0), ImGuiCond_Always);
+    if (!ImGui::BeginPopupModal(title, nullptr,
+                                ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings))
+        return;
+    if (question.what.empty()) {
+        ImGui::CloseCurrentPopup();
+    } else {
+        ImGui::TextWrapped("%s: %s is there already.", question.what.c_str(), question.path.c_str());
+        if (ImGui::Button("Replace")) view.requests.save_answer = SaveAnswer::Replace;
+        TooltipOnHover("Write over it.");
+        ImGui::SameLine();
+        if (ImGui::Button("Keep both")) view.requests.save_answer = SaveAnswer::KeepBoth;
+        TooltipOnHover("Save the new one as " + question.kept_path);
+        ImGui::SameLine();
+        if (ImGui::Button("Cancel")) view.requests.save_answer = SaveAnswer::Cancel;
+    }
+    ImGui::EndPopup();
+}
+
 void HandleEscape(ViewContext& view) {
     if (!ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false) || ImGui::IsAnyItemActive()) return;
     if (view.export_status.running) {
         view.requests.cancel_export = true;
+        return;
+    }
+    if (!view.export_status.question.what.empty()) {
+        view.requests.save_answer = SaveAnswer::Cancel;
         return;
     }
     if (!view.export_status.note.empty()) {
@@ -83,7 +115,7 @@ bool ViewRequests::Asks() const {
     const auto& [load_path, show_run, close_run, reload_run, rescan_folder, export_name, reset_window_size, quit,
                  chamber_visible, cancel_export, save_state_csv, save_run_csv, compare_csv, browse_to, save_plot_name, save_plot_csv,
                  dismiss_export_note, save_chamber_figure, save_plot_png, export_overlay, compared,
-                 save_comparison_figure, export_comparison] = *this;
+                 save_comparison_figure, export_comparison, save_answer] = *this;
     (void)chamber_visible;  // what the views saw, not what they ask
     (void)export_overlay;
     (void)compared;
@@ -91,7 +123,7 @@ bool ViewRequests::Asks() const {
            !export_name.empty() || reset_window_size || quit || cancel_export || save_state_csv || save_run_csv || !compare_csv.empty() ||
            !browse_to.empty() ||
            !save_plot_name.empty() || !save_plot_csv.empty() || dismiss_export_note || save_chamber_figure ||
-           save_comparison_figure || export_comparison ||
+           save_comparison_figure || export_comparison || save_answer != SaveAnswer::None ||
            save_plot_png.scale > 0;
 }
 
@@ -122,6 +154,7 @@ void DrawMainWindow(ViewContext& view) {
 
     ImGui::End();
     ExportWindow(view);
+    SaveQuestionWindow(view);
 }
 
 void ModelTab(ViewContext& view) {

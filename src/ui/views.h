@@ -28,6 +28,15 @@ struct SaveNote {
     double until = 0;     // shown until this time (seconds, as ViewContext::now)
 };
 
+// A save or export that would replace what is there already waits for the user: replace
+// it, keep both (the new one under `kept_path`), or cancel.
+enum class SaveAnswer { None, Replace, KeepBoth, Cancel };
+struct SaveQuestion {
+    std::string what;       // "Chamber figure of step 7", "MP4 movie", ...
+    std::string path;       // the file (or images' folder) there already
+    std::string kept_path;  // where "Keep both" puts the new one
+};
+
 // A running export as the window shows it, and the note its end leaves.
 struct ExportStatus {
     bool running = false;
@@ -38,6 +47,7 @@ struct ExportStatus {
     int note_severity = 0;
     bool movie = false;  // the running export makes a movie, not images
     SaveNote saved;      // the last figure, plot picture or CSV file
+    SaveQuestion question;  // asked while its `what` is not empty
 };
 
 // The folder the "Open" browser shows, as the application listed it.
@@ -115,6 +125,7 @@ struct ViewRequests {
     std::vector<ComparedChamber> compared;
     bool save_comparison_figure = false;  // the compared chambers as one figure (settings.figure_*)
     bool export_comparison = false;       // every step of that figure as images or a movie (settings.export_kind)
+    SaveAnswer save_answer = SaveAnswer::None;  // the answer to the status's question
 
     // Whether the views asked for anything (what they saw aside): the frames after such a
     // pass are drawn without waiting, as its effects show in them.

@@ -53,7 +53,11 @@ protected:
         app->ShownCursor().step = kept_step;
         app->ShowRun(shown);
         app->ShownCursor().step = shown_step;
-        return Decode(dir.File(name + "_chamber_" + std::to_string(c.step) + ".png"));
+        // Taken away once read: the next figure of this step is saved afresh, not asked about.
+        const std::string file = dir.File(name + "_chamber_" + std::to_string(c.step) + ".png");
+        const Screenshot figure = Decode(file);
+        std::filesystem::remove(file);
+        return figure;
     }
     // The height of the chamber drawn at column x of a picture: its rows that are not the
     // background (the picture's corner).
@@ -202,4 +206,26 @@ TEST_F(CompareTest, ExportWritesTheFigureOfEveryStep) {
     const Screenshot exported = Decode(dir.File("cmp_images/cmp_07.png"));
     ASSERT_EQ(exported.width, 640);
     EXPECT_EQ(Differing(figure, exported), 0u);
+}
+
+// Compare's export has a name of its own: it never takes Setup/Save's export's files.
+TEST_F(CompareTest, ComparisonExportKeepsTheEarlierExport) {
+    ASSERT_TRUE(gen::WriteRun(dir.File("a.xlsx"), 6));
+    ASSERT_TRUE(gen::WriteRun(dir.File("b.xlsx"), 5));
+    Open({"a.xlsx", "b.xlsx"});
+    app->SelectCompareTab();
+    Frames();
+    std::snprintf(app->Settings().export_name, sizeof app->Settings().export_name, "%s", "talk");
+    app->Settings().figure_width = 320;
+    app->Settings().figure_height = 200;
+    app->StartExport("talk", ExportKind::Gif);
+    for (int i = 0; i < 100 && app->ExportRunning(); ++i) Frames(1);
+    ASSERT_TRUE(std::filesystem::is_regular_file(dir.File("talk.gif")));
+    const auto before = std::filesystem::last_write_time(dir.File("talk.gif"));
+    EXPECT_EQ(app->ComparisonExportName(), "talk_compare");
+    app->StartExport(app->ComparisonExportName(), ExportKind::Gif, true);
+    EXPECT_TRUE(app->Status().question.what.empty()) << "nothing to ask: a name of its own";
+    for (int i = 0; i < 100 && app->ExportRunning(); ++i) Frames(1);
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.File("talk_compare.gif")));
+    EXPECT_EQ(std::filesystem::last_write_time(dir.File("talk.gif")), before);
 }

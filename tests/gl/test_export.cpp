@@ -371,3 +371,56 @@ TEST_F(ExportTest, ChosenStepsPaceAndPicture) {
     EXPECT_FALSE(app->ExportRunning());
     EXPECT_EQ(app->Status().note, "Not exported: no step from 13 to 12.");
 }
+
+namespace {
+std::string Bytes(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+}  // namespace
+
+// A save onto a file that is there asks first, and each answer does what it says: Cancel
+// keeps the file, Keep both puts the new one beside it as " (2)", Replace writes over it.
+TEST_F(ExportTest, NothingIsReplacedUnasked) {
+    app->ShownCursor().step = 7;
+    const std::string figure = dir.File("run_chamber_7.png");
+    const std::string second = dir.File("run_chamber_7 (2).png");
+    std::ofstream(figure) << "an earlier figure";
+    struct Case {
+        SaveAnswer answer;
+        const char* in_figure;  // what the file holds after
+        bool second_saved;
+    } const cases[] = {
+        {SaveAnswer::Cancel, "an earlier figure", false},
+        {SaveAnswer::KeepBoth, "an earlier figure", true},
+        {SaveAnswer::Replace, "\x89PNG", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.answer));
+        ASSERT_TRUE(app->SaveChamberFigure());
+        EXPECT_EQ(Bytes(figure), "an earlier figure") << "written before the answer";
+        EXPECT_EQ(app->Status().question.path, figure);
+        // The first free name: " (3)" once " (2)" is taken.
+        EXPECT_EQ(app->Status().question.kept_path,
+                  std::filesystem::exists(second) ? dir.File("run_chamber_7 (3).png") : second);
+        app->AnswerSaveQuestion(c.answer);
+        EXPECT_TRUE(app->Status().question.what.empty());
+        EXPECT_EQ(Bytes(figure).rfind(c.in_figure, 0), 0u);
+        EXPECT_EQ(std::filesystem::exists(second), c.second_saved);
+    }
+
+    // An export onto an earlier movie: kept both, the new one as "film (2).gif".
+    app->StartExport("film", ExportKind::Gif);
+    while (app->ExportRunning()) app->Frame();
+    const std::string first_movie = Bytes(dir.File("film.gif"));
+    ASSERT_EQ(first_movie.rfind("GIF89a", 0), 0u);
+    app->ShownCursor().step = 1;
+    app->StartExport("film", ExportKind::Gif);
+    EXPECT_FALSE(app->ExportRunning()) << "it asks first";
+    EXPECT_EQ(app->Status().question.kept_path, dir.File("film (2).gif"));
+    app->AnswerSaveQuestion(SaveAnswer::KeepBoth);
+    while (app->ExportRunning()) app->Frame();
+    EXPECT_EQ(Bytes(dir.File("film.gif")), first_movie);
+    const std::string movie = Probe(dir.File("film (2).gif"));
+    EXPECT_EQ(movie.substr(movie.rfind(',')), ",12\n") << movie;
+}
