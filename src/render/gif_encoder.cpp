@@ -1,12 +1,18 @@
-// Animated GIF through giflib: each frame quantised to its own 256-colour palette (the
-// chamber gains colours as phases appear), looping.
+// Animated GIF through giflib, looping; each frame with a 256-colour palette of its own
+// (the chamber gains colours as phases appear). The palette holds the frame's colours
+// exactly, most used first: the flat phase colours are the key's, never shifted or
+// dithered; only a frame of more than 256 colours (the soft edges of text) has its
+// rarest drawn in the nearest colour kept.
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <gif_lib.h>
@@ -47,9 +53,6 @@ public:
             EGifPutExtensionBlock(gif, 3, loop) == GIF_ERROR || EGifPutExtensionTrailer(gif) == GIF_ERROR)
             return Fail(gif->Error, error);
         const std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-        red.resize(n);
-        green.resize(n);
-        blue.resize(n);
         indices.resize(n);
         return true;
     }
@@ -59,22 +62,8 @@ public:
             error = "a frame is smaller than the movie";
             return false;
         }
-        for (int y = 0; y < height; ++y) {
-            const std::uint8_t* row = shot.rgb.data() + static_cast<std::size_t>(y) * 3 * static_cast<std::size_t>(shot.width);
-            const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-            for (int x = 0; x < width; ++x) {
-                red[at + static_cast<std::size_t>(x)] = row[3 * x];
-                green[at + static_cast<std::size_t>(x)] = row[3 * x + 1];
-                blue[at + static_cast<std::size_t>(x)] = row[3 * x + 2];
-            }
-        }
-        int colours = 256;
         GifColorType palette[256];
-        if (GifQuantizeBuffer(static_cast<unsigned>(width), static_cast<unsigned>(height), &colours, red.data(),
-                              green.data(), blue.data(), indices.data(), palette) == GIF_ERROR) {
-            error = "the frame's colours could not be reduced";
-            return false;
-        }
+        MakePalette(shot, palette);
         ColorMapObject* map = GifMakeMapObject(256, palette);
         if (!map) {
             error = "not enough memory";
@@ -110,6 +99,61 @@ public:
     }
 
 private:
+    static std::uint32_t Rgb(const std::uint8_t* p) { return (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2]; }
+
+    // The frame's palette and each pixel's index into it.
+    void MakePalette(const Screenshot& shot, GifColorType palette[256]) {
+        counts.clear();
+        // Runs of one colour (most of a chamber) are looked up once.
+        for (int y = 0; y < height; ++y) {
+            const std::uint8_t* row = shot.rgb.data() + static_cast<std::size_t>(y) * 3 * static_cast<std::size_t>(shot.width);
+            for (int x = 0; x < width;) {
+                const std::uint32_t c = Rgb(row + 3 * x);
+                int end = x + 1;
+                while (end < width && Rgb(row + 3 * end) == c) ++end;
+                counts[c] += static_cast<std::uint32_t>(end - x);
+                x = end;
+            }
+        }
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> by_use(counts.begin(), counts.end());  // colour, count
+        const std::size_t kept = std::min<std::size_t>(256, by_use.size());
+        std::partial_sort(by_use.begin(), by_use.begin() + static_cast<std::ptrdiff_t>(kept), by_use.end(),
+                          [](const auto& a, const auto& b) { return a.second != b.second ? a.second > b.second : a.first < b.first; });
+        std::unordered_map<std::uint32_t, GifByteType>& index = index_of;
+        index.clear();
+        for (std::size_t i = 0; i < 256; ++i) {
+            const std::uint32_t c = i < kept ? by_use[i].first : 0;
+            palette[i] = {static_cast<GifByteType>(c >> 16), static_cast<GifByteType>(c >> 8), static_cast<GifByteType>(c)};
+            if (i < kept) index[c] = static_cast<GifByteType>(i);
+        }
+        // The colours left over: each to its nearest kept colour, found once.
+        for (std::size_t i = kept; i < by_use.size(); ++i) {
+            const std::uint32_t c = by_use[i].first;
+            long best = -1;
+            GifByteType best_index = 0;
+            for (std::size_t k = 0; k < kept; ++k) {
+                const long dr = static_cast<long>(c >> 16 & 255) - palette[k].Red;
+                const long dg = static_cast<long>(c >> 8 & 255) - palette[k].Green;
+                const long db = static_cast<long>(c & 255) - palette[k].Blue;
+                const long d = dr * dr + dg * dg + db * db;
+                if (best < 0 || d < best) {
+                    best = d;
+                    best_index = static_cast<GifByteType>(k);
+                }
+            }
+            index[c] = best_index;
+        }
+        for (int y = 0; y < height; ++y) {
+            const std::uint8_t* row = shot.rgb.data() + static_cast<std::size_t>(y) * 3 * static_cast<std::size_t>(shot.width);
+            GifByteType* out = indices.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+            for (int x = 0; x < width;) {
+                const std::uint32_t c = Rgb(row + 3 * x);
+                const GifByteType i = index[c];
+                for (; x < width && Rgb(row + 3 * x) == c; ++x) out[x] = i;
+            }
+        }
+    }
+
     bool Fail(int code, std::string& error) {
         // Write and open failures come from the system; say its reason.
         if ((code == E_GIF_ERR_WRITE_FAILED || code == E_GIF_ERR_DISK_IS_FULL || code == E_GIF_ERR_OPEN_FAILED ||
@@ -124,7 +168,9 @@ private:
     GifFileType* gif = nullptr;
     int width = 0, height = 0;
     std::uint16_t delay = 10;
-    std::vector<GifByteType> red, green, blue, indices;
+    std::vector<GifByteType> indices;
+    std::unordered_map<std::uint32_t, std::uint32_t> counts;    // a frame's colours, by use
+    std::unordered_map<std::uint32_t, GifByteType> index_of;  // its palette index of each
 };
 }  // namespace
 

@@ -1,6 +1,9 @@
 // H.264 through libavcodec into an MP4 container through libavformat.
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include "movie_encoder.h"
 
@@ -24,9 +27,13 @@ public:
     ~Mp4Encoder() override { Release(); }
 
     bool Open(const std::string& path, int w, int h, int fps, std::string& error) {
-        width = w & ~1;
-        height = h & ~1;
-        if (width < 2 || height < 2) {
+        // H.264 in 4:2:0 takes even sizes only: an odd size is padded by one row or
+        // column repeating the last, never cropped (no part of the picture is lost).
+        picture_width = w;
+        picture_height = h;
+        width = (w + 1) & ~1;
+        height = (h + 1) & ~1;
+        if (w < 2 || h < 2) {
             error = "the picture is too small for a movie";
             return false;
         }
@@ -74,16 +81,33 @@ public:
     }
 
     bool Add(const Screenshot& shot, std::string& error) override {
-        if (shot.width < width || shot.height < height) return Fail("a frame is smaller than the movie", error);
+        if (shot.width < picture_width || shot.height < picture_height)
+            return Fail("a frame is smaller than the movie", error);
         int rc = av_frame_make_writable(frame);
         if (rc < 0) return Fail(AvError(rc), error);
         const std::uint8_t* source[1] = {shot.rgb.data()};
-        const int stride[1] = {3 * shot.width};
+        int stride[1] = {3 * shot.width};
+        if (shot.width < width || shot.height < height) {
+            Pad(shot);
+            source[0] = padded.data();
+            stride[0] = 3 * width;
+        }
         sws_scale(scaler, source, stride, 0, height, frame->data, frame->linesize);
         frame->pts = next_pts++;
         rc = avcodec_send_frame(encoder, frame);
         if (rc < 0) return Fail(AvError(rc), error);
         return Drain(error);
+    }
+
+    // The frame in `padded` at the movie's even size, its last column and row repeated.
+    void Pad(const Screenshot& shot) {
+        padded.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+        for (int y = 0; y < height; ++y) {
+            const std::uint8_t* row = shot.rgb.data() + static_cast<std::size_t>(std::min(y, shot.height - 1)) * 3 *
+                                                            static_cast<std::size_t>(shot.width);
+            std::uint8_t* out = padded.data() + static_cast<std::size_t>(y) * 3 * static_cast<std::size_t>(width);
+            for (int x = 0; x < width; ++x) std::memcpy(out + 3 * x, row + 3 * std::min(x, shot.width - 1), 3);
+        }
     }
 
     bool Close(std::string& error) override {
@@ -133,7 +157,9 @@ private:
         format = nullptr;
     }
 
-    int width = 0, height = 0;
+    int width = 0, height = 0;                  // the movie's (even)
+    int picture_width = 0, picture_height = 0;  // the pictures'
+    std::vector<std::uint8_t> padded;
     std::int64_t next_pts = 0;
     bool opened_file = false;
     AVFormatContext* format = nullptr;

@@ -47,9 +47,22 @@ gif_error=$(compare -metric RMSE run_12.png gif_12.png null: 2>&1 | sed 's/.*(\(
 wrong=$(compare -metric RMSE run_01.png mp4_12.png null: 2>&1 | sed 's/.*(\(.*\))/\1/')
 [ "$(echo "$wrong > $mp4_error" | bc)" -eq 1 ] || fail "mp4 frame 12 is as close to step 1 ($wrong) as to step 12"
 
+# Movies true to the key: a GIF frame of flat colours is the PNG, colour for colour; an
+# odd-sized MP4 is padded to even, never cropped.
+cd "$WORK"
+"$BUILD/varnok-render" run.xlsx --steps 12:12 --format png,gif,mp4 --size 321x201 --out odd > /dev/null 2> err.txt \
+  || fail "odd-sized render ended with $?: $(cat err.txt)"
+convert "odd/run.gif[0]" odd/gif.png
+[ "$(compare -metric AE odd/run_12.png odd/gif.png null: 2>&1)" = "0" ] || fail "the GIF's colours differ from the PNG's"
+[ "$(ffprobe -v error -show_entries stream=width,height -of csv=p=0 odd/run.mp4)" = "322,202" ] \
+  || fail "odd MP4 size $(ffprobe -v error -show_entries stream=width,height -of csv=p=0 odd/run.mp4)"
+ffmpeg -v error -i odd/run.mp4 -vf crop=321:201:0:0 -frames:v 1 odd/mp4.png || fail "odd mp4 not decoded"
+odd_error=$(compare -metric RMSE odd/run_12.png odd/mp4.png null: 2>&1 | sed 's/.*(\(.*\))/\1/')
+[ "$(echo "$odd_error < 0.05" | bc)" -eq 1 ] || fail "the odd MP4 differs from the PNG by $odd_error"
+
 # A phase colour chosen in the viewer's settings is the renders' colour too.
 magenta() { convert "$1" -fx '(r>0.94&&g<0.06&&b>0.94)?1:0' -format '%[fx:int(mean*w*h+0.5)]' info:; }
-[ "$(magenta run_12.png)" -eq 0 ] || fail "magenta before any choice"
+[ "$(magenta run_render/run_12.png)" -eq 0 ] || fail "magenta before any choice"
 mkdir -p "$HOME/.config/varnok-visualizer"
 echo '{"phase_colours": {"olivine {1}": [1, 0, 1]}}' > "$HOME/.config/varnok-visualizer/settings.json"
 cd "$WORK"
