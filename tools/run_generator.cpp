@@ -70,10 +70,47 @@ const RunLayout& DefaultLayout() {
     return layout;
 }
 
+namespace {
+// The usual layout with `phases` cumulate phases: the usual ones first, then further
+// minerals and second and third phases of one mineral ("feldspar {3}").
+RunLayout LayoutWith(int phases) {
+    RunLayout layout = DefaultLayout();
+    if (phases <= 0) return layout;
+    const char* const minerals[] = {"olivine",   "spinel",    "clinopyroxene", "orthopyroxene", "feldspar",
+                                    "apatite",   "biotite",   "quartz",        "rhm-oxide",     "rutile",
+                                    "garnet",    "amphibole", "titanite",      "zircon",        "muscovite",
+                                    "cordierite", "leucite",  "nepheline",     "melilite",      "sillimanite"};
+    std::vector<std::string>& names = layout.cumulate_phases;
+    for (int copy = 1; static_cast<int>(names.size()) < phases && copy <= 9; ++copy)
+        for (const char* mineral : minerals) {
+            const std::string name = std::string(mineral) + " {" + std::to_string(copy) + "}";
+            if (static_cast<int>(names.size()) < phases && std::find(names.begin(), names.end(), name) == names.end())
+                names.push_back(name);
+        }
+    names.resize(std::min(names.size(), static_cast<std::size_t>(phases)));
+    // Recharge phases are cumulate phases too: those kept.
+    auto& recharge = layout.recharge_phases;
+    recharge.erase(std::remove_if(recharge.begin(), recharge.end(),
+                                  [&](const std::string& p) { return std::find(names.begin(), names.end(), p) == names.end(); }),
+                   recharge.end());
+    return layout;
+}
+}  // namespace
+
 std::vector<xlsxw::RowSpec> GenerateRun(int steps, bool wallrock) {
+    RunOptions options;
+    options.steps = steps;
+    options.wallrock = wallrock;
+    return GenerateRun(options);
+}
+
+std::vector<xlsxw::RowSpec> GenerateRun(const RunOptions& options) {
     using xlsxw::Num;
     using xlsxw::Str;
-    const RunLayout& L = DefaultLayout();
+    const int steps = options.steps;
+    const bool wallrock = options.wallrock;
+    const RunLayout layout = LayoutWith(options.phases);
+    const RunLayout& L = layout;
     const int F = L.composition_column();
     std::vector<xlsxw::RowSpec> rows;
 
@@ -104,16 +141,34 @@ std::vector<xlsxw::RowSpec> GenerateRun(int steps, bool wallrock) {
     rows.push_back({2, {Str(1, "units"), Str(2, "-"), Str(4, "C"), Str(7, "g")}});
 
     Lcg rng;
+    if (options.seed != 0) rng.state ^= options.seed * 0x9E3779B97F4A7C15ULL;
     Chamber ch;
-    ch.phase_total.assign(L.cumulate_phases.size(), 0);
-    const double saturation[11] = {1250, 1220, 1180, 1150, 1120, 900, 1000, 850, 800, 950, 1050};
-    const double weight[11] = {3, 0.3, 3, 1.5, 4, 2, 0.2, 1, 2, 0.4, 0.05};
+    const std::size_t phase_count = L.cumulate_phases.size();
+    ch.phase_total.assign(phase_count, 0);
+    // Each phase crystallises below its saturation temperature (and, with windows, only
+    // down to `vanish`), in proportion to its weight.
+    std::vector<double> saturation = {1250, 1220, 1180, 1150, 1120, 900, 1000, 850, 800, 950, 1050};
+    std::vector<double> weight = {3, 0.3, 3, 1.5, 4, 2, 0.2, 1, 2, 0.4, 0.05};
+    saturation.resize(phase_count);
+    weight.resize(phase_count);
+    std::vector<double> vanish(phase_count, -1e9);
+    for (std::size_t k = 0; k < phase_count; ++k) {
+        if (k >= 11) {
+            saturation[k] = 760 + 480 * rng.Next();
+            weight[k] = 0.05 + 3 * rng.Next();
+        }
+        if (options.windows) vanish[k] = saturation[k] - 40 - 260 * rng.Next();
+    }
+    // Some phase always crystallises: the first from the liquidus all the way down.
+    if (options.windows && phase_count > 0) vanish[0] = -1e9;
     const double t_end = 700;
     const double dt = (ch.t - t_end) / std::max(1, steps);
     // Over the whole run, whatever its length: about a third of the wallrock assimilated,
     // recharge of a third of the first magma, and some 3 % of the melt exsolved as fluid
     // (below 1000 C, the later half or so of the steps).
-    const double afc_steps = std::max(1.0, steps / 7.0), rfc_steps = std::max(1.0, steps / 23.0);
+    const int afc_every = std::max(2, options.afc_every), rfc_every = std::max(2, options.rfc_every);
+    const double afc_steps = std::max(1.0, static_cast<double>(steps) / afc_every),
+                 rfc_steps = std::max(1.0, static_cast<double>(steps) / rfc_every);
     const double added_per_afc = 0.35 * ch.wr_mass / afc_steps;
     const double recharge = 33.0 / rfc_steps;
     const double fluid_rate = 0.06 / std::max(1, steps);
@@ -177,18 +232,19 @@ std::vector<xlsxw::RowSpec> GenerateRun(int steps, bool wallrock) {
         double progress = steps > 1 ? static_cast<double>(s - 1) / (steps - 1) : 0;
         bool liquidus = s == 1;
         bool last = s == steps;
-        bool afc = wallrock && !liquidus && !last && s % 7 == 3;
-        bool rfc = !liquidus && !last && !afc && s % 23 == 11;
+        bool afc = wallrock && !liquidus && !last && s % afc_every == 3 % afc_every;
+        bool rfc = !liquidus && !last && !afc && s % rfc_every == 11 % rfc_every;
         std::vector<double> step_masses(L.cumulate_phases.size(), 0);
         double cum_step = 0, fluid_step = 0;
         if (!liquidus) {
             ch.t -= dt;
             double crystallise = ch.melt * (0.9 / std::max(1, steps)) * (0.8 + 0.4 * rng.Next());
             double wsum = 0;
+            auto crystallising = [&](std::size_t k) { return ch.t < saturation[k] && ch.t >= vanish[k]; };
             for (std::size_t k = 0; k < step_masses.size(); ++k)
-                if (ch.t < saturation[k]) wsum += weight[k];
+                if (crystallising(k)) wsum += weight[k];
             for (std::size_t k = 0; k < step_masses.size() && wsum > 0; ++k)
-                if (ch.t < saturation[k]) step_masses[k] = crystallise * weight[k] / wsum;
+                if (crystallising(k)) step_masses[k] = crystallise * weight[k] / wsum;
             // Now and then a phase is resorbed: a negative amount in its step column.
             if (s % 97 == 50 && ch.phase_total[0] > 0.02) step_masses[0] = -0.01;
             for (std::size_t k = 0; k < step_masses.size(); ++k) {
@@ -224,9 +280,16 @@ std::vector<xlsxw::RowSpec> GenerateRun(int steps, bool wallrock) {
             row.Set(16, Fmt(recharge * 0.1));
             row.Set(17, "0");
             row.Set(18, "0");
-            const double share[6] = {0.4, 0.3, 0.2, 0.05, 0.04, 0.01};
+            // The recharge's crystals, shared among its phases (all of them whatever their number).
+            const int recharge_count = static_cast<int>(L.recharge_phases.size());
+            std::vector<double> share = {0.4, 0.3, 0.2, 0.05, 0.04, 0.01};
+            share.resize(static_cast<std::size_t>(recharge_count));
+            double share_sum = 0;
+            for (double v : share) share_sum += v;
+            for (double& v : share) v = share_sum > 0 ? v / share_sum : 0;
             std::uint32_t c = static_cast<std::uint32_t>(26 + 2 * L.cumulate_phases.size());
-            for (int k = 0; k < 6; ++k) row.Set(static_cast<int>(c) + k, Fmt(recharge * 0.1 * share[k]));
+            for (int k = 0; k < recharge_count; ++k)
+                row.Set(static_cast<int>(c) + k, Fmt(recharge * 0.1 * share[static_cast<std::size_t>(k)]));
             for (int k = 0; k < 16; ++k)
                 row.Set(F + 16 + k, Fmt(k == 0 ? 49.0 : 3.2));
             row.Set(F + 32, Fmt(100.0));
@@ -235,12 +298,12 @@ std::vector<xlsxw::RowSpec> GenerateRun(int steps, bool wallrock) {
             ch.melt += recharge * 0.9;
             ch.cumulate_total += recharge * 0.1;
             cum_step += recharge * 0.1;
-            for (int k = 0; k < 6; ++k) {
+            for (int k = 0; k < recharge_count; ++k) {
                 const auto& names = L.cumulate_phases;
                 const std::size_t at = static_cast<std::size_t>(
                     std::find(names.begin(), names.end(), L.recharge_phases[static_cast<std::size_t>(k)]) - names.begin());
-                ch.phase_total[at] += recharge * 0.1 * share[k];
-                step_masses[at] += recharge * 0.1 * share[k];
+                ch.phase_total[at] += recharge * 0.1 * share[static_cast<std::size_t>(k)];
+                step_masses[at] += recharge * 0.1 * share[static_cast<std::size_t>(k)];
             }
         }
         magma_block(row, cum_step, fluid_step, step_masses, progress);
@@ -259,6 +322,10 @@ std::vector<xlsxw::RowSpec> GenerateRun(int steps, bool wallrock) {
         }
     }
     return rows;
+}
+
+bool WriteRun(const std::string& path, const RunOptions& options) {
+    return xlsxw::WriteZip(path, xlsxw::BuildParts(GenerateRun(options)));
 }
 
 bool WriteRun(const std::string& path, int steps, bool wallrock) {

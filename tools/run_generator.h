@@ -22,11 +22,28 @@ struct RunLayout {
 
 const RunLayout& DefaultLayout();
 
-// Rows 1 to the end of a run with `steps` model steps; without `wallrock`, a run of
-// fractional crystallisation and recharge alone (no wallrock, no AFC step).
+// What a generated run is like. The defaults give the project's usual run: the same one
+// every time.
+struct RunOptions {
+    int steps = 120;
+    bool wallrock = true;         // without: fractional crystallisation and recharge alone
+    unsigned long long seed = 0;  // 0: the usual run; another: another run of the same kind
+    // Cumulate phases: 0 the usual eleven, else that many (the usual ones first, then
+    // more, named as the simulator names them), each crystallising from its own temperature.
+    int phases = 0;
+    // Each phase crystallises only over a window of temperatures of its own: phases appear
+    // and vanish step by step, so that the pile's layers change colours all the way up.
+    bool windows = false;
+    int afc_every = 7, rfc_every = 23;  // an assimilation (recharge) step every so many steps
+};
+
+// Rows 1 to the end of a run.
+std::vector<xlsxw::RowSpec> GenerateRun(const RunOptions& options);
+// The usual run of `steps` steps, with or without wallrock.
 std::vector<xlsxw::RowSpec> GenerateRun(int steps, bool wallrock = true);
 
 // Writes the run as a workbook; false on failure.
+bool WriteRun(const std::string& path, const RunOptions& options);
 bool WriteRun(const std::string& path, int steps, bool wallrock = true);
 
 }  // namespace gen

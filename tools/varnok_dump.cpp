@@ -2,7 +2,7 @@
 // prints the model as JSON, or every column of every step as CSV. Exit status 0 when
 // loaded, 1 when the load failed, 2 on bad usage.
 
-#include <CLI/CLI.hpp>
+#include "command_line.h"
 
 #include <cstdio>
 #include <string>
@@ -27,17 +27,8 @@ int main(int argc, char** argv) {
     cli.set_version_flag("--version", "varnok-dump (Varnok Visualizer) " VARNOK_VERSION);
     cli.footer("Exit status: 0 when the workbook loaded, 1 when the load failed (the JSON then holds the log "
                "that says why; with --csv the reason goes to standard error), 2 on bad usage.");
-    try {
-        cli.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
-        if (e.get_exit_code() == 0) return cli.exit(e);
-        std::fprintf(stderr, "varnok-dump: %s\n\n%s", e.what(), cli.help().c_str());
-        return 2;
-    }
-    if (csv && json) {
-        std::fprintf(stderr, "varnok-dump: --csv and --json exclude each other\n");
-        return 2;
-    }
+    if (const int status = ParseCommandLine(cli, argc, argv); status >= 0) return status;
+    if (csv && json) return UsageError(cli, "--csv and --json exclude each other");
     Run run;
     PhaseColors colors;
     std::vector<LogMessage> messages;

@@ -17,9 +17,20 @@ FigureShape QuadShape(const Mesh& mesh, std::size_t q, const ChamberFrame& frame
     s.y1 = frame.WindowY(v[11]);
     if (s.x0 > s.x1) std::swap(s.x0, s.x1);
     if (s.y0 > s.y1) std::swap(s.y0, s.y1);
+    // On the grid of the renderer's four samples a pixel (kViewerSamples), a sample taken
+    // when it lies inside: a vector figure's layers then cover a pixel as the picture's
+    // do, and those too thin to take a sample are left out as the screen leaves them out
+    // (drawn, they blur into stripes the picture does not have).
+    auto snap = [](float v) { return std::ceil(v * 4 - 0.5f) / 4; };
+    s.x0 = snap(s.x0);
+    s.x1 = snap(s.x1);
+    s.y0 = snap(s.y0);
+    s.y1 = snap(s.y1);
     s.colour = colour;
     return s;
 }
+
+bool Empty(const FigureShape& s) { return !(s.x1 > s.x0) || !(s.y1 > s.y0); }
 
 glm::vec4 QuadColour(const Mesh& mesh, std::size_t q) { return q * 4 < mesh.colors.size() ? mesh.colors[q * 4] : glm::vec4(1); }
 
@@ -72,8 +83,10 @@ void ChamberShapes::Add(Figure& figure, int step, const ChamberFrame& frame, con
         fluid();
         wallrock();
         const std::size_t layers = static_cast<std::size_t>(v.cumulate_first) + v.cumulate_quads;
-        for (std::size_t q = 0; q < layers && q < Quads(block.blocks); ++q)
-            pile.push_back(QuadShape(block.blocks, q, frame, QuadColour(block.blocks, q)));
+        for (std::size_t q = 0; q < layers && q < Quads(block.blocks); ++q) {
+            FigureShape layer = QuadShape(block.blocks, q, frame, QuadColour(block.blocks, q));
+            if (!Empty(layer)) pile.push_back(layer);
+        }
         figure.MergedRects(std::move(pile));
     } else {
         const PixelGeometry& p = Pixels();
@@ -83,8 +96,10 @@ void ChamberShapes::Add(Figure& figure, int step, const ChamberFrame& frame, con
         for (const PixelBuffer& b : p.cumulate) {
             const std::size_t at = static_cast<std::size_t>(step - 1);
             if (at >= b.index_count_by_step.size()) continue;
-            for (std::size_t q = 0; q < b.index_count_by_step[at] / 6 && q < Quads(b.mesh); ++q)
-                pile.push_back(QuadShape(b.mesh, q, frame, b.color));
+            for (std::size_t q = 0; q < b.index_count_by_step[at] / 6 && q < Quads(b.mesh); ++q) {
+                FigureShape cell = QuadShape(b.mesh, q, frame, b.color);
+                if (!Empty(cell)) pile.push_back(cell);
+            }
         }
         figure.MergedRects(std::move(pile));
         wallrock();

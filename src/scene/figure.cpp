@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <tuple>
 
 namespace {
@@ -14,6 +15,29 @@ struct Placed {
     FigureShape shape;
     std::size_t order;
 };
+
+// Marks each rectangle that overlaps another (by more than kTouch each way): swept from
+// the top, each checked against those still open above it.
+std::vector<bool> Overlapping(const std::vector<Placed>& rects) {
+    std::vector<std::size_t> by_top(rects.size());
+    for (std::size_t i = 0; i < rects.size(); ++i) by_top[i] = i;
+    std::sort(by_top.begin(), by_top.end(), [&](std::size_t a, std::size_t b) { return rects[a].shape.y0 < rects[b].shape.y0; });
+    std::vector<bool> overlapping(rects.size(), false);
+    std::vector<std::size_t> open;
+    for (std::size_t i : by_top) {
+        const FigureShape& r = rects[i].shape;
+        open.erase(std::remove_if(open.begin(), open.end(),
+                                  [&](std::size_t o) { return rects[o].shape.y1 <= r.y0 + kTouch; }),
+                   open.end());
+        for (std::size_t o : open) {
+            const FigureShape& s = rects[o].shape;
+            if (s.x0 < r.x1 - kTouch && r.x0 < s.x1 - kTouch && s.y1 > r.y0 + kTouch && r.y1 > s.y0 + kTouch)
+                overlapping[i] = overlapping[o] = true;
+        }
+        open.push_back(i);
+    }
+    return overlapping;
+}
 
 // Joins rectangles of one colour that touch: `vertical` joins bottom to top with the same
 // sides, else right to left with the same top and bottom. A joined one keeps the first
@@ -75,11 +99,18 @@ void Figure::Line(float x0, float y0, float x1, float y1, const glm::vec4& colou
 }
 
 void Figure::MergedRects(std::vector<FigureShape> rects) {
-    std::vector<Placed> placed;
-    for (std::size_t i = 0; i < rects.size(); ++i) placed.push_back({std::move(rects[i]), i});
+    std::vector<Placed> all;
+    for (std::size_t i = 0; i < rects.size(); ++i) all.push_back({std::move(rects[i]), i});
+    // Only rectangles that overlap no other are joined: a joined one covers just what its
+    // parts covered, so no other shows through it or under it whatever their order. One
+    // that overlaps (a pile that sank back over its older layers) keeps its own place.
+    const std::vector<bool> overlapping = Overlapping(all);
+    std::vector<Placed> placed, kept;
+    for (std::size_t i = 0; i < all.size(); ++i) (overlapping[i] ? kept : placed).push_back(std::move(all[i]));
     // Side by side first (a row of cells), then one above the other (layers, columns).
     Join(placed, false);
     Join(placed, true);
+    placed.insert(placed.end(), std::make_move_iterator(kept.begin()), std::make_move_iterator(kept.end()));
     // Where given ones overlap, the first given shows, as the renderer's depth test has it:
     // painted last.
     std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.order > b.order; });

@@ -61,14 +61,41 @@ float KeyColumnWidth(const std::vector<KeyEntry>& key, const TextFonts& fonts) {
 float KeyLineHeight(const TextFonts& fonts) { return fonts.Size(LabelFont::Small) + 6; }
 }  // namespace
 
-float ColorKeyWidth(const std::vector<KeyEntry>& key, const TextFonts& fonts, float top, float bottom) {
+std::vector<KeyEntry> ContinuedKey(const std::vector<KeyEntry>& key, std::size_t per_column) {
+    per_column = std::max<std::size_t>(per_column, 2);
+    std::vector<KeyEntry> placed;
+    std::string heading;
+    for (const KeyEntry& entry : key) {
+        if (entry.heading) {
+            // A heading never ends a column: it goes to the top of the next with its group.
+            if (placed.size() % per_column == per_column - 1) placed.push_back({"", {}, true});
+            heading = entry.label;
+        } else if (!heading.empty() && !placed.empty() && placed.size() % per_column == 0) {
+            placed.push_back({heading + " (cont.)", {}, true});
+        }
+        placed.push_back(entry);
+    }
+    return placed;
+}
+
+namespace {
+// The key as its columns show it, with the headings that carry on.
+std::vector<KeyEntry> KeyAsPlaced(const std::vector<KeyEntry>& key, const TextFonts& fonts, float top, float bottom) {
+    const float line = KeyLineHeight(fonts), height = std::max(bottom - top, line);
+    return ContinuedKey(key, static_cast<std::size_t>(height / line));
+}
+}  // namespace
+
+float ColorKeyWidth(const std::vector<KeyEntry>& shown, const TextFonts& fonts, float top, float bottom) {
+    const std::vector<KeyEntry> key = KeyAsPlaced(shown, fonts, top, bottom);
     const std::vector<KeyPlace> places = PlaceKey(key.size(), 0, top, bottom, KeyLineHeight(fonts), 1);
     const float columns = places.empty() ? 0 : places.back().x + 1;
     return columns * KeyColumnWidth(key, fonts);
 }
 
-std::vector<KeyLabelBox> ColorKeyLabels(const std::vector<KeyEntry>& key, const TextFonts& fonts, float left, float top,
-                                        float bottom) {
+std::vector<KeyLabelBox> ColorKeyLabels(const std::vector<KeyEntry>& shown, const TextFonts& fonts, float left,
+                                        float top, float bottom) {
+    const std::vector<KeyEntry> key = KeyAsPlaced(shown, fonts, top, bottom);
     const float swatch = fonts.Size(LabelFont::Small), line = KeyLineHeight(fonts);
     const std::vector<KeyPlace> places = PlaceKey(key.size(), left, top, bottom, line, KeyColumnWidth(key, fonts));
     std::vector<KeyLabelBox> boxes;
@@ -80,12 +107,14 @@ std::vector<KeyLabelBox> ColorKeyLabels(const std::vector<KeyEntry>& key, const 
     return boxes;
 }
 
-void AddColorKey(Figure& figure, const std::vector<KeyEntry>& key, const TextFonts& fonts, float left, float top,
+void AddColorKey(Figure& figure, const std::vector<KeyEntry>& shown, const TextFonts& fonts, float left, float top,
                  float bottom, const Ink& ink) {
+    const std::vector<KeyEntry> key = KeyAsPlaced(shown, fonts, top, bottom);
     const float swatch = fonts.Size(LabelFont::Small);
     const std::vector<KeyLabelBox> labels = ColorKeyLabels(key, fonts, left, top, bottom);
     for (std::size_t i = 0; i < key.size(); ++i) {
         const KeyEntry& entry = key[i];
+        if (entry.label.empty()) continue;  // a line kept free
         AddText(figure, entry.label, LabelFont::Small, labels[i].left, labels[i].top, ink.text, fonts);
         if (entry.heading) continue;
         const float x = labels[i].left - swatch - 8, y = labels[i].top + 2;

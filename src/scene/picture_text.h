@@ -47,13 +47,20 @@ void AddChamberOverlay(Figure& figure, const Run& run, int step, const OverlayOp
 // note (a step not reached) below it, in the small font.
 void AddComparisonTitle(Figure& figure, const ComparisonTitle& title, float left, const Ink& ink, const TextFonts& fonts);
 
-// The colour key in the small font: its width placed from `top` to `bottom` (per column a
+// The key as columns of `per_column` lines show it: a group that goes on in the next column
+// has its heading repeated at the top ("Wallrock (cont.)"), and a heading that would end a
+// column starts the next instead (an empty heading keeps its line), so that no name
+// stands under another group's heading.
+std::vector<KeyEntry> ContinuedKey(const std::vector<KeyEntry>& key, std::size_t per_column);
+
+// The colour key in the small font, columns as ContinuedKey makes them: its width placed from `top` to `bottom` (per column a
 // swatch, a gap, the longest name and a margin), where each name stands, and the key
 // itself from (left, top) down, in further columns past `bottom`.
 float ColorKeyWidth(const std::vector<KeyEntry>& key, const TextFonts& fonts, float top, float bottom);
 struct KeyLabelBox {
     float left, top, right, bottom;
 };
+// The boxes are those of the continued key's lines.
 std::vector<KeyLabelBox> ColorKeyLabels(const std::vector<KeyEntry>& key, const TextFonts& fonts, float left, float top,
                                         float bottom);
 void AddColorKey(Figure& figure, const std::vector<KeyEntry>& key, const TextFonts& fonts, float left, float top,

@@ -30,7 +30,8 @@ click 1083 701                     # Save
 wait_log "Movie saved: 40 frames in" 30
 probe() { ffprobe -v error -select_streams v:0 -show_entries "stream=$1" -of default=noprint_wrappers=1:nokey=1 "$WORK/film.mp4"; }
 [ "$(probe nb_frames)" = "40" ] || fail "movie frames $(probe nb_frames)"
-[ "$(probe width)x$(probe height)" = "942x768" ] || fail "movie size $(probe width)x$(probe height)"
+# The 943-pixel-wide figure padded to H.264's even width by a column, none of it cropped.
+[ "$(probe width)x$(probe height)" = "944x768" ] || fail "movie size $(probe width)x$(probe height)"
 [ "$(probe r_frame_rate)" = "10/1" ] || fail "movie rate $(probe r_frame_rate)"
 press Escape                       # the note goes
 

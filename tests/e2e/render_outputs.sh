@@ -80,6 +80,17 @@ svg_error=$(compare -metric RMSE vector/run_12.png vector/svg.png null: 2>&1 | s
 pdftoppm -r 96 -png -singlefile vector/run_12.pdf vector/pdf || fail "the PDF does not read back"
 pdf_error=$(compare -metric RMSE vector/run_12.png vector/pdf.png null: 2>&1 | sed 's/.*(\(.*\))/\1/')
 [ "$(echo "$pdf_error < 0.08" | bc)" -eq 1 ] || fail "the PDF differs from the PNG by $pdf_error"
+# On a realistic long run of many phases that appear and vanish (layers far thinner than a
+# pixel), the vector figures still show what the picture shows.
+"$BUILD/varnok-generate" many.xlsx 2000 --phases 40 --windows --seed 7 --afc-every 5 --rfc-every 17 || fail "generator"
+"$BUILD/varnok-render" many.xlsx --steps 2000:2000 --format png,svg,pdf --out many > /dev/null 2> err.txt \
+  || fail "many-phase render ended with $?: $(cat err.txt)"
+rsvg-convert many/many_2000.svg -o many/svg.png && pdftocairo -png -r 96 -singlefile many/many_2000.pdf many/pdf \
+  || fail "the many-phase figures do not read back"
+for f in svg pdf; do
+  e=$(compare -metric RMSE many/many_2000.png many/$f.png null: 2>&1 | sed 's/.*(\(.*\))/\1/')
+  [ "$(echo "$e < 0.03" | bc)" -eq 1 ] || fail "the many-phase $f differs from the PNG by $e"
+done
 "$BUILD/varnok-render" run.xlsx --steps 12:12 --size 640x400 --format svg,pdf --labels --key --background 255,255,255 \
   --out labelled > /dev/null 2> err.txt || fail "labelled vector render ended with $?: $(cat err.txt)"
 for text in ">Cumulate</text>" ">olivine {1}</text>" "run.xlsx, step 12 of 12"; do

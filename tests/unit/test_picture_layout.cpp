@@ -157,12 +157,17 @@ TEST(FigureRects, MergedAsTheyShowed) {
         rect(0, 10, 50, 20, red),        rect(50, 10, 100, 20, green),      // a layer of two phases
         rect(0, 8, 50.0004f, 10, red),   rect(50.0004f, 8, 100, 10, green),  // the next, its edge rounded apart
         rect(0, 2, 100, 8.5f, green),                                         // overlapping the one before
-        rect(0, 0, 100, 2, red),         rect(0, 30, 10, 40, red)};          // apart from the rest
+        rect(0, 0, 100, 2, red),         rect(0, 30, 10, 40, red),           // apart from the rest
+        // Two layers of one colour that touch, and a younger one of another colour lying
+        // over the older's top (a pile that sank back): never joined over it.
+        rect(200, 0, 300, 2, red),       rect(200, 1.5f, 300, 2.5f, green),  rect(200, 2, 300, 4, red),
+        // Layers that overlap nothing: joined, their sides equal to within a rounding.
+        rect(400, 0, 500, 10, red),      rect(400, 10, 500.0004f, 20, red)};
     Figure figure;
     figure.MergedRects(given);
     ASSERT_EQ(figure.shapes.size() % 2, 0u);
     const std::vector<FigureShape> exact(figure.shapes.begin() + figure.shapes.size() / 2, figure.shapes.end());
-    EXPECT_LT(exact.size(), given.size());
+    EXPECT_EQ(exact.size(), given.size() - 1) << "the two layers apart from the rest joined";
     // What shows at a point: the last painted that covers it.
     auto shown = [](const std::vector<FigureShape>& shapes, float x, float y) {
         const FigureShape* top = nullptr;
@@ -174,7 +179,8 @@ TEST(FigureRects, MergedAsTheyShowed) {
         float x, y;
         glm::vec4 colour;
     } points[] = {{25, 15, red},  {75, 15, green}, {25, 9, red},      {75, 9, green}, {25, 8.2f, red},
-                  {75, 5, green}, {50, 1, red},    {5, 35, red},      {50, 25, glm::vec4(0)}, {20, 35, glm::vec4(0)}};
+                  {75, 5, green}, {50, 1, red},    {5, 35, red},      {50, 25, glm::vec4(0)}, {20, 35, glm::vec4(0)},
+                  {250, 1, red},  {250, 1.8f, red}, {250, 2.2f, green}, {250, 3, red}, {450, 10, red}};
     for (const auto& p : points) EXPECT_EQ(shown(exact, p.x, p.y), p.colour) << p.x << ", " << p.y;
     // The grown copies lie under them, half a pixel wider each way.
     const std::vector<FigureShape> grown(figure.shapes.begin(), figure.shapes.begin() + figure.shapes.size() / 2);

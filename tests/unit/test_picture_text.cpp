@@ -61,6 +61,44 @@ TEST(PictureText, KeyColumnsKeepNamesAndSwatchesApart) {
     EXPECT_FLOAT_EQ(ColorKeyWidth(key, fonts, top, bottom), 2 * (20 + 8 + 8 * 8 + 20));
 }
 
+// A group going on in the next column has its heading again; a heading never ends one.
+TEST(PictureText, KeyGroupsCarryTheirHeadingIntoEachColumn) {
+    auto key_of = [](const std::string& labels) {  // "H:Wallrock" a heading, else a phase
+        std::vector<KeyEntry> key;
+        std::size_t at = 0;
+        while (at < labels.size()) {
+            std::size_t end = labels.find(',', at);
+            if (end == std::string::npos) end = labels.size();
+            const std::string label = labels.substr(at, end - at);
+            if (label.rfind("H:", 0) == 0) key.push_back({label.substr(2), {}, true});
+            else key.push_back({label, glm::vec4(1), false});
+            at = end + 1;
+        }
+        return key;
+    };
+    auto text_of = [](const std::vector<KeyEntry>& key) {
+        std::string text;
+        for (const KeyEntry& e : key) text += (text.empty() ? "" : ",") + std::string(e.heading ? "H:" : "") + e.label;
+        return text;
+    };
+    const struct {
+        std::size_t per_column;
+        const char* key;
+        const char* placed;
+    } cases[] = {
+        // All in one column: unchanged.
+        {10, "melt,H:Wallrock,quartz,melt,fluid", "melt,H:Wallrock,quartz,melt,fluid"},
+        // The wallrock's melt and fluid in the second column, under its heading again.
+        {3, "melt,H:Wallrock,quartz,melt,fluid", "melt,H:Wallrock,quartz,H:Wallrock (cont.),melt,fluid"},
+        // A heading on a column's last line moves to the next column's top.
+        {3, "melt,fluid,H:Cumulate,olivine", "melt,fluid,H:,H:Cumulate,olivine"},
+        // The chamber's own first lines have no heading to repeat.
+        {2, "melt,fluid,spinel", "melt,fluid,spinel"},
+        {3, "H:Cumulate,a,b,c,d,e", "H:Cumulate,a,b,H:Cumulate (cont.),c,d,H:Cumulate (cont.),e"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(text_of(ContinuedKey(key_of(c.key), c.per_column)), c.placed) << c.key;
+}
+
 TEST(PictureText, OverlayTextLiesInsideThePictureInTheBackgroundsInk) {
     fixture::TempDir dir;
     ASSERT_TRUE(gen::WriteRun(dir.File("run.xlsx"), 40));

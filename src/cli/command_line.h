@@ -1,6 +1,7 @@
 #pragma once
-// What the command-line programs share about their usage: bad usage says what is wrong,
-// then the help, and ends with status 2.
+// What the command-line programs share about their usage: --help and --version come
+// before anything else is checked, and bad usage is one line that says what is wrong and
+// where the help is, with status 2.
 
 #include <CLI/CLI.hpp>
 
@@ -8,7 +9,7 @@
 #include <string>
 
 inline int UsageError(const CLI::App& cli, const std::string& what) {
-    std::fprintf(stderr, "%s: %s\n\n%s", cli.get_name().c_str(), what.c_str(), cli.help().c_str());
+    std::fprintf(stderr, "%s: %s (see %s --help)\n", cli.get_name().c_str(), what.c_str(), cli.get_name().c_str());
     return 2;
 }
 
