@@ -307,6 +307,10 @@ bool Application::SavePlotPicture(const ViewRequests::PlotPicture& plot) {
     Figure figure;
     figure.width = size.width;
     figure.height = size.height;
+    if (choice.in_mm) {
+        figure.width_mm = std::clamp(choice.width_mm, Plot::kPictureMmMin, Plot::kPictureMmMax);
+        figure.height_mm = std::clamp(choice.height_mm, Plot::kPictureMmMin, Plot::kPictureMmMax);
+    }
     figure.background = glm::vec4(background[0], background[1], background[2], 1);
     FigureCanvas canvas(figure);
     OffscreenGui& picture = PictureGui(size.font_scale);

@@ -2,6 +2,7 @@
 
 #include "vector_writer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -24,8 +25,17 @@ BatchRenderer::BatchRenderer() {
 
 BatchRenderer::~BatchRenderer() = default;
 
+OffscreenGui& BatchRenderer::Gui(int text_scale) {
+    text_scale = std::clamp(text_scale, 1, 4);
+    if (text_scale != gui_scale) {
+        gui = std::make_unique<OffscreenGui>(static_cast<float>(text_scale));
+        gui_scale = text_scale;
+    }
+    return *gui;
+}
+
 void BatchRenderer::DrawOnly(const Run& run, int step, const RenderOptions& options) {
-    if (drawing) DrawChamberPicture(renderer, *gui, target, *drawing, run, colors, step, options.settings, options.picture);
+    if (drawing) DrawChamberPicture(renderer, Gui(options.text_scale), target, *drawing, run, colors, step, options.settings, options.picture);
     FinishDrawing();
 }
 
@@ -66,7 +76,7 @@ BatchRenderer::Result BatchRenderer::Render(const std::string& workbook, const R
         return result;
     }
     auto draw = [&](std::size_t i) {
-        return DrawChamberPicture(renderer, *gui, target, *drawing, run, colors, numbers[i], options.settings,
+        return DrawChamberPicture(renderer, Gui(options.text_scale), target, *drawing, run, colors, numbers[i], options.settings,
                                   options.picture);
     };
     if (options.png || options.mp4 || options.gif)
@@ -135,7 +145,7 @@ BatchRenderer::Result BatchRenderer::RenderCompare(const std::vector<std::string
         // The titles name the temperature asked for, not the first run's at its step.
         ComparisonOptions titled = comparison;
         if (!temperatures.empty()) titled.at_celsius = temperatures[i];
-        return DrawComparisonPicture(renderer, *gui, parts, target, compared, colors, options.settings, options.picture,
+        return DrawComparisonPicture(renderer, Gui(options.text_scale), parts, target, compared, colors, options.settings, options.picture,
                                      titled);
     };
     const std::string first_name = OutputStem(runs[0].name);
@@ -163,7 +173,9 @@ void BatchRenderer::WriteVectors(const std::string& name, const std::vector<int>
             result.message = "stopped; the unfinished files were removed";
             return;
         }
-        const Figure figure = ChamberFigureShapes(*gui, shapes, run, colors, step, options.settings, options.picture);
+        Figure figure = ChamberFigureShapes(Gui(options.text_scale), shapes, run, colors, step, options.settings, options.picture);
+        figure.width_mm = options.width_mm;
+        figure.height_mm = options.height_mm;
         for (VectorFormat format : {VectorFormat::Svg, VectorFormat::Pdf}) {
             if (!(format == VectorFormat::Svg ? options.svg : options.pdf)) continue;
             const std::string path = std::filesystem::path(StepPictureName(result.out_dir, name, step, digits))
@@ -221,6 +233,7 @@ void BatchRenderer::WriteFrames(const std::string& name, const std::string& defa
             const bool last_use = i + 1 == movies.size() && !pngs;
             if (!movies[i]->Push(last_use ? std::move(shot) : shot)) failed = true;
         }
+        shot.dpi = options.dpi;
         if (pngs && !failed && !pngs->Push(StepPictureName(result.out_dir, name, step, digits), std::move(shot)))
             failed = true;
         ++result.pictures;

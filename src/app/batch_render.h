@@ -30,6 +30,12 @@ struct RenderOptions {
     bool png = true, mp4 = false, gif = false;
     bool svg = false, pdf = false;  // each step as a vector figure too
     int fps = 10;
+    // The print size asked: the PNGs state `dpi` (0: none), the vector figures are
+    // `width_mm` x `height_mm` (0: 96 pixels an inch), and the text is `text_scale` times
+    // the screen's (1 to 4).
+    int dpi = 0;
+    float width_mm = 0, height_mm = 0;
+    int text_scale = 1;
 };
 
 class BatchRenderer {
@@ -88,6 +94,9 @@ private:
     PhaseColors colors;
     std::shared_ptr<RunDrawing> drawing;  // the single run's (Render)
     std::unique_ptr<OffscreenGui> gui;
+    // The GUI the pictures' text is laid out with, at this text scale.
+    OffscreenGui& Gui(int text_scale);
+    int gui_scale = 1;
     FrameTarget target;
     std::vector<std::unique_ptr<FrameTarget>> parts;  // a comparison's chambers
 };

@@ -6,8 +6,18 @@
 #include <CLI/CLI.hpp>
 #include <imgui.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -33,8 +43,11 @@ namespace {
 
 // The picture of the plot as the viewer saves it from the plot tab: the same GUI, plot
 // widget, size and background.
-bool WritePicture(const std::vector<const Run*>& runs, const ExploreChoice& choice, int width, int height,
-                  const std::string& format, const std::string& path, std::string& why) {
+// `size` in pixels, and in millimetres when asked so at `dpi` (the PNG then says its dpi,
+// the vector files are of that size, and the text grows with the dpi as the viewer's does).
+bool WritePicture(const std::vector<const Run*>& runs, const ExploreChoice& choice, const PictureSizeAsked& size,
+                  int dpi, const std::string& format, const std::string& path, std::string& why) {
+    const int width = size.width, height = size.height;
     HeadlessContext context;
     if (!context.Create(why)) return false;
     // On white, as the viewer saves its plots' pictures by default.
@@ -49,10 +62,13 @@ bool WritePicture(const std::vector<const Run*>& runs, const ExploreChoice& choi
     Figure figure;
     figure.width = width;
     figure.height = height;
+    figure.width_mm = size.width_mm;
+    figure.height_mm = size.height_mm;
     FigureCanvas canvas(figure);
     const bool vector = format == "svg" || format == "pdf";
     {
-        OffscreenGui gui(1.0f);
+        const bool in_mm = size.width_mm > 0;
+        OffscreenGui gui(in_mm ? static_cast<float>(std::clamp(static_cast<int>(std::lround(dpi / 150.0)), 1, 4)) : 1.0f);
         gui.Begin(static_cast<float>(width), static_cast<float>(height), white);
         ImGui::SetCursorScreenPos(ImVec2(0, 0));
         if (vector) Plot::SetNextCanvas(&canvas);
@@ -66,7 +82,31 @@ bool WritePicture(const std::vector<const Run*>& runs, const ExploreChoice& choi
         gui.End();
     }
     if (vector) return WriteFigure(path, figure, format == "svg" ? VectorFormat::Svg : VectorFormat::Pdf, &why);
-    return WritePng(path, ReadBackFramebuffer(target.ResolvedFramebuffer(), width, height), &why);
+    Screenshot shot = ReadBackFramebuffer(target.ResolvedFramebuffer(), width, height);
+    shot.dpi = dpi;
+    return WritePng(path, shot, &why);
+}
+
+// Standard output as the file: written whole to a temporary file first (a failure then
+// leaves nothing half written on the pipe), then copied.
+bool ToStandardOutput(const std::function<bool(const std::string& path, std::string& why)>& write, std::string& why) {
+    const char* folder = std::getenv("TMPDIR");
+    std::string name = std::string(folder && *folder ? folder : "/tmp") + "/varnok-plot-XXXXXX";
+    const int fd = mkstemp(name.data());
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    close(fd);
+    bool ok = write(name, why);
+    if (ok) {
+        std::ifstream in(name, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ok = std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0;
+        if (!ok) why = std::strerror(errno);
+    }
+    std::remove(name.c_str());
+    return ok;
 }
 
 std::string Extension(const std::string& path) {
@@ -100,10 +140,16 @@ int main(int argc, char** argv) {
     cli.add_option("--style", style, "both, lines or points (default both)")
         ->check(CLI::IsMember({"both", "lines", "points"}));
     cli.add_flag("--no-events", no_events, "Leave out the ticks at the first workbook's recharge and AFC steps");
-    cli.add_option("--size", size, "Picture size WxH in pixels (default 1000x700)");
+    int dpi = 0;
+    cli.add_option("--size", size,
+                   "Picture size WxH in pixels (default 1000x700), or WxHmm in millimetres printed at --dpi");
+    cli.add_option("--dpi", dpi, "Dots per inch the PNG states and millimetres are drawn at, 72 to 1200 (default "
+                                 "300 with a size in mm)")
+        ->check(CLI::Range(72, 1200));
     cli.add_option("--format", format, "png, svg, pdf or csv (default: from --out's extension, else png)")
         ->check(CLI::IsMember({"png", "svg", "pdf", "csv"}));
-    cli.add_option("--out", out, "The file to write (default: <first workbook name>_explore.<format> here)");
+    cli.add_option("--out", out,
+                   "The file to write (default: <first workbook name>_explore.<format> here); - for standard output");
     cli.add_option("--list-columns", list_columns, "Print the column names of this workbook, one a line, and exit");
     cli.set_version_flag("--version", [] {
         return std::string("varnok-plot (Varnok Visualizer) " VARNOK_VERSION "\nLibraries: Dear ImGui " IMGUI_VERSION ", ") +
@@ -141,10 +187,17 @@ int main(int argc, char** argv) {
         const std::string e = Extension(out);
         format = e == "svg" || e == "pdf" || e == "csv" ? e : "png";
     }
-    std::vector<int> numbers;
-    if (!ParseNumbers(size, 'x', 2, 120, kFigureMax, numbers) || numbers[1] < 100)
+    PictureSizeAsked asked;
+    const bool mm = size.size() > 2 && size.compare(size.size() - 2, 2, "mm") == 0;
+    if (mm && dpi == 0) dpi = 300;
+    if (!ParsePictureSize(size, dpi, asked) || asked.width < 120 || asked.height < 100 || asked.width > kFigureMax ||
+        asked.height > kFigureMax)
         return usage_error("--size " + size + ": expected WxH, from 120x100 to " + std::to_string(kFigureMax) + "x" +
-                           std::to_string(kFigureMax) + " pixels");
+                           std::to_string(kFigureMax) + " pixels, or WxHmm" +
+                           (asked.width_mm > 0 ? " (here " + std::to_string(asked.width) + "x" +
+                                                     std::to_string(asked.height) + " pixels at " + std::to_string(dpi) +
+                                                     " dpi)"
+                                               : std::string()));
 
     std::vector<Run> loaded(workbooks.size());
     std::vector<const Run*> runs;
@@ -170,18 +223,19 @@ int main(int argc, char** argv) {
     choice.events = !no_events;
     if (out.empty()) out = std::filesystem::path(workbooks[0]).stem().string() + "_explore." + format;
 
-    bool written = false;
-    if (format == "csv") {
+    auto write = [&](const std::string& path, std::string& failure) {
+        if (format != "csv") return WritePicture(runs, choice, asked, dpi, format, path, failure);
         const std::string csv = ExploreCsv(runs, choice);
         std::string placed;
-        written = WriteWhole(out, csv.data(), csv.size(), true, placed, why);
-    } else {
-        written = WritePicture(runs, choice, numbers[0], numbers[1], format, out, why);
-    }
+        return WriteWhole(path, csv.data(), csv.size(), true, placed, failure);
+    };
+    const bool to_stdout = out == "-";
+    const bool written = to_stdout ? ToStandardOutput(write, why) : write(out, why);
+    const std::string named = to_stdout ? "standard output" : out;
     if (!written) {
-        std::fprintf(stderr, "varnok-plot: %s not written: %s\n", out.c_str(), why.c_str());
+        std::fprintf(stderr, "varnok-plot: %s not written: %s\n", named.c_str(), why.c_str());
         return 1;
     }
-    std::fprintf(stderr, "varnok-plot: wrote %s\n", out.c_str());
+    if (!to_stdout) std::fprintf(stderr, "varnok-plot: wrote %s\n", out.c_str());
     return 0;
 }

@@ -7,7 +7,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -51,12 +53,20 @@ int main(int argc, char** argv) {
     std::vector<std::string> formats;
     bool quiet = false;
     cli.add_option("workbooks", workbooks, "Workbooks (.xlsx) to render, one after the other")->required();
-    cli.add_option("--out", options.out_dir, "Folder of the output (default: <workbook name>_render/ here)");
+    cli.add_option("--out", options.out_dir, "Folder of the output (default: <workbook name>_render/ here)")
+        ->check([](const std::string& folder) {
+            return folder == "-" ? std::string("varnok-render writes a folder of files; standard output takes one file")
+                                 : std::string();
+        });
     cli.add_option("--steps", steps, "Steps A:B[:K], from A to B every K (default: all; B may be left out)");
     cli.add_option("--mode", mode, "block or pixel")->check(CLI::IsMember({"block", "pixel"}));
     cli.add_option("--size", size,
-                   "Picture size WxH in pixels, up to 4096x4096 (default 1366x768); a movie at the largest size "
-                   "needs some 2.5 GB of memory");
+                   "Picture size WxH in pixels, up to 4096x4096 (default 1366x768), or WxHmm in millimetres printed "
+                   "at --dpi; a movie at the largest size needs some 2.5 GB of memory");
+    cli.add_option("--dpi", options.dpi,
+                   "Dots per inch the PNGs state and millimetres are drawn at, 72 to 1200 (default 300 with a size in "
+                   "mm); the text grows with it")
+        ->check(CLI::Range(72, 1200));
     cli.add_flag("--labels", options.settings.show_labels_and_axes, "Draw the labels and axes over the chamber");
     cli.add_flag("--key", options.picture.key, "Draw a colour key of the phases right of the chamber");
     bool caption = false, no_caption = false;
@@ -106,11 +116,23 @@ int main(int argc, char** argv) {
     if (!steps.empty() && !ParseStepRange(steps, options.steps))
         return usage_error("--steps " + steps + ": expected A:B or A:B:K with 1 <= A <= B and K >= 1");
     std::vector<int> numbers;
-    if (!ParseNumbers(size, 'x', 2, 16, kFigureMax, numbers) || numbers[1] < kFigureMin)
+    PictureSizeAsked asked;
+    const bool mm = size.size() > 2 && size.compare(size.size() - 2, 2, "mm") == 0;
+    if (mm && options.dpi == 0) options.dpi = 300;
+    if (!ParsePictureSize(size, options.dpi, asked) || asked.width < 16 || asked.height < kFigureMin ||
+        asked.width > kFigureMax || asked.height > kFigureMax)
         return usage_error("--size " + size + ": expected WxH, from 16x" + std::to_string(kFigureMin) + " to " +
-                           std::to_string(kFigureMax) + "x" + std::to_string(kFigureMax) + " pixels");
-    options.picture.width = numbers[0];
-    options.picture.height = numbers[1];
+                           std::to_string(kFigureMax) + "x" + std::to_string(kFigureMax) + " pixels, or WxHmm" +
+                           (asked.width_mm > 0 ? " (here " + std::to_string(asked.width) + "x" +
+                                                     std::to_string(asked.height) + " pixels at " +
+                                                     std::to_string(options.dpi) + " dpi)"
+                                               : std::string()));
+    options.picture.width = asked.width;
+    options.picture.height = asked.height;
+    options.width_mm = asked.width_mm;
+    options.height_mm = asked.height_mm;
+    // Text as large on paper as the screen's at 150 dpi a step, as the viewer's plot pictures.
+    if (options.dpi > 0) options.text_scale = std::clamp(static_cast<int>(std::lround(options.dpi / 150.0)), 1, 4);
     if (!background.empty()) {
         if (!ParseNumbers(background, ',', 3, 0, 255, numbers))
             return usage_error("--background " + background + ": expected R,G,B with each from 0 to 255");

@@ -91,6 +91,32 @@ std::string StepPictureName(const std::string& dir, const std::string& name, int
 }
 
 
+bool ParsePictureSize(const std::string& text, int dpi, PictureSizeAsked& out) {
+    const bool mm = text.size() > 2 && text.compare(text.size() - 2, 2, "mm") == 0;
+    if (!mm) {
+        std::vector<int> pixels;
+        if (!ParseNumbers(text, 'x', 2, 1, 1000000, pixels)) return false;
+        out = {pixels[0], pixels[1], 0, 0};
+        return true;
+    }
+    const std::string numbers = text.substr(0, text.size() - 2);
+    const std::size_t x = numbers.find('x');
+    if (x == std::string::npos || dpi <= 0) return false;
+    auto millimetres = [](const std::string& field, double& value) {
+        // Digits with at most one point: no sign, exponent or space.
+        if (field.empty() || field.size() > 12 || field.find_first_not_of("0123456789.") != std::string::npos ||
+            std::count(field.begin(), field.end(), '.') > 1 || field == ".")
+            return false;
+        value = std::strtod(field.c_str(), nullptr);
+        return value > 0 && value <= 10000;
+    };
+    double w = 0, h = 0;
+    if (!millimetres(numbers.substr(0, x), w) || !millimetres(numbers.substr(x + 1), h)) return false;
+    out = {static_cast<int>(std::lround(w / 25.4 * dpi)), static_cast<int>(std::lround(h / 25.4 * dpi)),
+           static_cast<float>(w), static_cast<float>(h)};
+    return true;
+}
+
 bool ParseTemperatures(const std::string& text, std::vector<double>& out) {
     double v[3];
     std::size_t at = 0;

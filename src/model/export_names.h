@@ -33,6 +33,14 @@ bool ParseStepRange(const std::string& text, StepRange& range);
 // "32,85,125"), each from `least` to `most`; false, leaving `out` as it was, for anything
 // else (signs, spaces, empty fields, numbers out of range however long).
 bool ParseNumbers(const std::string& text, char separator, int count, int least, int most, std::vector<int>& out);
+// A picture's size as a command line asks it: "WxH" in pixels, or "WxHmm" in millimetres
+// (decimals allowed) printed at `dpi`, the pixels then following (rounded). False, leaving
+// `out` as it was, for anything else; the caller checks the pixels' range.
+struct PictureSizeAsked {
+    int width = 0, height = 0;
+    float width_mm = 0, height_mm = 0;  // 0: asked in pixels
+};
+bool ParsePictureSize(const std::string& text, int dpi, PictureSizeAsked& out);
 // Parses "T0:T1:dT" (decimal numbers, dT > 0) into T0, T0 -+ dT, ... up to T1 (either
 // way); false, leaving `out` as it was, for anything else or more than 100000 values.
 bool ParseTemperatures(const std::string& text, std::vector<double>& out);

@@ -143,10 +143,14 @@ void Draw(cairo_t* cr, const Figure& figure) {
 
 std::string FigurePdf(const Figure& figure, std::string& error) {
     std::string pdf;
-    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(Collect, &pdf, figure.width * kPdfPointsPerPixel,
-                                                                   figure.height * kPdfPointsPerPixel);
+    // The page in points: of the millimetres asked, else 0.75 a pixel.
+    const bool in_mm = figure.width_mm > 0 && figure.height_mm > 0 && figure.width > 0 && figure.height > 0;
+    const double page_width = in_mm ? figure.width_mm / 25.4 * 72 : figure.width * kPdfPointsPerPixel;
+    const double page_height = in_mm ? figure.height_mm / 25.4 * 72 : figure.height * kPdfPointsPerPixel;
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(Collect, &pdf, page_width, page_height);
     cairo_t* cr = cairo_create(surface);
-    cairo_scale(cr, kPdfPointsPerPixel, kPdfPointsPerPixel);
+    if (in_mm) cairo_scale(cr, page_width / figure.width, page_height / figure.height);
+    else cairo_scale(cr, kPdfPointsPerPixel, kPdfPointsPerPixel);
     Draw(cr, figure);
     const cairo_status_t drawn = cairo_status(cr);
     cairo_destroy(cr);
@@ -165,8 +169,12 @@ std::string FigurePdf(const Figure& figure, std::string& error) {
 const char* VectorExtension(VectorFormat format) { return format == VectorFormat::Svg ? "svg" : "pdf"; }
 
 std::string FigureSvg(const Figure& figure) {
+    // Millimetres asked are the document's size; the drawing keeps its pixels as units.
+    const bool in_mm = figure.width_mm > 0 && figure.height_mm > 0;
+    const std::string width = in_mm ? Number(figure.width_mm) + "mm" : std::to_string(figure.width);
+    const std::string height = in_mm ? Number(figure.height_mm) + "mm" : std::to_string(figure.height);
     std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
-                      std::to_string(figure.width) + "\" height=\"" + std::to_string(figure.height) + "\" viewBox=\"0 0 " +
+                      width + "\" height=\"" + height + "\" viewBox=\"0 0 " +
                       std::to_string(figure.width) + " " + std::to_string(figure.height) + "\">\n";
     svg += "<rect width=\"100%\" height=\"100%\"" + Paint("fill", figure.background) + "/>\n";
     const std::string font = " font-family=\"" + std::string(kFontFamily) + ", Arial, Helvetica, sans-serif\"";

@@ -1,7 +1,8 @@
 #pragma once
 // Figures as vector files: SVG (written directly: shapes as shapes, text as <text> in the
 // figure's font, Liberation Sans) and PDF (through cairo: text as text, the font embedded).
-// One figure pixel is one SVG user unit and 0.75 PDF points (96 per inch).
+// One figure pixel is one SVG user unit and 0.75 PDF points (96 per inch), unless the
+// figure asks for millimetres: the SVG's size and the PDF's page are then those.
 
 #include <string>
 

@@ -24,6 +24,8 @@ struct FigureShape {
 
 struct Figure {
     int width = 0, height = 0;
+    // The size it is to print at, in millimetres (0: none asked; a pixel is then 1/96 inch).
+    float width_mm = 0, height_mm = 0;
     glm::vec4 background{1, 1, 1, 1};
     std::vector<FigureShape> shapes;
 

@@ -58,6 +58,18 @@ rsvg-convert fig.svg -o fig_svg.png || fail "the SVG does not read back"
 error=$(compare -metric RMSE fig.png fig_svg.png null: 2>&1 | sed 's/.*(\(.*\))/\1/')
 [ "$(echo "$error < 0.06" | bc)" -eq 1 ] || fail "the SVG differs from the PNG by $error"
 
+# Millimetres honoured: the PDF's page and the SVG's size are those asked, the PNG states
+# its dpi; "-" writes the one file to standard output.
+"$P" --size 160x100mm --y "Melt MgO" --out mm.pdf a.xlsx 2> err.txt || fail "$(cat err.txt)"
+[ "$(pdfinfo mm.pdf | awk '/^Page size/ {printf "%.1fx%.1f", $3 * 25.4 / 72, $5 * 25.4 / 72}')" = "160.0x100.0" ] \
+  || fail "the PDF page is $(pdfinfo mm.pdf | grep 'Page size')"
+"$P" --size 84x60mm --dpi 600 --y "Melt MgO" --out mm.svg a.xlsx 2> err.txt || fail "$(cat err.txt)"
+grep -q '<svg [^>]*width="84mm" height="60mm" viewBox="0 0 1984 1417"' mm.svg || fail "the SVG's size: $(head -c 300 mm.svg)"
+"$P" --size 160x100mm --y "Melt MgO" --out - a.xlsx > stdout.png 2> err.txt || fail "$(cat err.txt)"
+[ "$(identify -format '%w %h %x' -units PixelsPerInch stdout.png)" = "1890 1181 300" ] \
+  || fail "the PNG on standard output: $(identify -format '%w %h %x' -units PixelsPerInch stdout.png)"
+[ ! -e ./- ] || fail "a file named - was written"
+
 # The plot's CSV holds the stored values of both runs, as the whole run's CSV has them.
 "$P" --x "magma temperature" --y "Melt MgO,Fluid Mass" --log-y --out plot.csv a.xlsx b.xlsx 2> err.txt || fail "$(cat err.txt)"
 "$BUILD/varnok-dump" --csv a.xlsx > a.csv && "$BUILD/varnok-dump" --csv b.xlsx > b.csv || fail "dump --csv"

@@ -99,6 +99,14 @@ done
 pdftotext labelled/run_12.pdf - | grep -q "olivine {1}" || fail "no text in the PDF"
 [ ! -e labelled/run_12.png ] || fail "a PNG not asked for"
 
+# A chamber figure in millimetres: the page and the document of that size, the PNG saying its dpi.
+"$BUILD/varnok-render" run.xlsx --steps 12:12 --size 160x100mm --format png,svg,pdf --out mm > /dev/null 2> err.txt \
+  || fail "render in mm ended with $?: $(cat err.txt)"
+[ "$(pdfinfo mm/run_12.pdf | awk '/^Page size/ {printf "%.1fx%.1f", $3 * 25.4 / 72, $5 * 25.4 / 72}')" = "160.0x100.0" ] \
+  || fail "the PDF page is $(pdfinfo mm/run_12.pdf | grep 'Page size')"
+grep -q '<svg [^>]*width="160mm" height="100mm" viewBox="0 0 1890 1181"' mm/run_12.svg || fail "SVG size: $(head -c 300 mm/run_12.svg)"
+[ "$(identify -format '%w %h %x' -units PixelsPerInch mm/run_12.png)" = "1890 1181 300" ] || fail "mm PNG: $(identify mm/run_12.png)"
+
 # Two workbooks of one name from two folders in one call: two outputs, each named and
 # captioned by as much of its folder as tells them apart.
 mkdir r1 r2

@@ -120,6 +120,38 @@ TEST(ExportNames, ParseNumbersTable) {
 
 // Magma temperatures of a comparison, T0:T1:dT either way; anything else leaves the
 // list as it was.
+TEST(ExportNames, PictureSizesInPixelsOrMillimetres) {
+    const struct {
+        const char* text;
+        int dpi;
+        bool ok;
+        int width, height;
+        float width_mm, height_mm;
+    } cases[] = {
+        {"1366x768", 300, true, 1366, 768, 0, 0},
+        {"160x100mm", 300, true, 1890, 1181, 160, 100},
+        {"84.5x60mm", 600, true, 1996, 1417, 84.5f, 60},
+        {"160x100mm", 96, true, 605, 378, 160, 100},
+        {"160x100 mm", 300, false, 0, 0, 0, 0}, {"160mmx100mm", 300, false, 0, 0, 0, 0},
+        {"-160x100mm", 300, false, 0, 0, 0, 0}, {"1e2x100mm", 300, false, 0, 0, 0, 0},
+        {"0x100mm", 300, false, 0, 0, 0, 0},    {"x100mm", 300, false, 0, 0, 0, 0},
+        {"1.2.3x100mm", 300, false, 0, 0, 0, 0}, {"160x100cm", 300, false, 0, 0, 0, 0},
+        {"mm", 300, false, 0, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        PictureSizeAsked size{7, 7, 7, 7};
+        EXPECT_EQ(ParsePictureSize(c.text, c.dpi, size), c.ok) << c.text;
+        if (!c.ok) {
+            EXPECT_EQ(size.width, 7) << c.text << ": left as it was";
+            continue;
+        }
+        EXPECT_EQ(size.width, c.width) << c.text;
+        EXPECT_EQ(size.height, c.height) << c.text;
+        EXPECT_FLOAT_EQ(size.width_mm, c.width_mm) << c.text;
+        EXPECT_FLOAT_EQ(size.height_mm, c.height_mm) << c.text;
+    }
+}
+
 TEST(ExportNames, ParseTemperaturesTable) {
     const struct {
         const char* text;
