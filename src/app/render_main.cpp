@@ -83,8 +83,11 @@ int main(int argc, char** argv) {
         ->delimiter(',')
         ->allow_extra_args(false)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-    cli.add_option("--fps", options.fps, "Frames per second of movies, 1 to 120, GIF up to 50 (default 10)")
-        ->check(CLI::Range(1, 120));
+    // The viewer's range: a movie made either way plays alike.
+    cli.add_option("--fps", options.fps,
+                   "Frames per second of movies, " + std::to_string(kFpsMin) + " to " + std::to_string(kFpsMax) +
+                       ", GIF up to " + std::to_string(kGifFpsMax) + " (default 10)")
+        ->check(CLI::Range(kFpsMin, kFpsMax));
     cli.add_flag("--quiet", quiet, "No progress on standard error");
     bool compare = false;
     std::string by = "temperature", temperatures_text;
@@ -107,8 +110,9 @@ int main(int argc, char** argv) {
                LibraryVersions() + "\nOpenGL: " + gl;
     });
     cli.footer("Exit status: 0 when every workbook was rendered, 1 when any failed, 2 on bad usage. Without --out, "
-               "each run goes into <workbook name>_render/ in the working directory: <run>_0001.png ..., <run>.mp4, "
-               "<run>.gif.");
+               "each run goes into <run>_render/ in the working directory: <run>_<step>.png (the step as many digits as "
+               "the last step has: run_001.png ... run_120.png), <run>.mp4, <run>.gif, <run>_<step>.svg and .pdf. "
+               "Workbooks of one file name from different folders are named by their folders too (r1_out, r2_out).");
     options.settings.show_labels_and_axes = false;
 
     auto usage_error = [&](const std::string& what) { return UsageError(cli, what); };
@@ -161,7 +165,7 @@ int main(int argc, char** argv) {
     }
     // A GIF's frame delay is counted in hundredths of a second, and players slow down
     // delays under two: faster GIFs would play slower.
-    if (options.gif && options.fps > 50)
+    if (options.gif && options.fps > kGifFpsMax)
         return usage_error("--fps " + std::to_string(options.fps) + ": GIF movies play at most 50 frames a second");
 
     HeadlessContext context;

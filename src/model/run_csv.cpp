@@ -4,13 +4,13 @@
 
 std::string RunCsv(const Run& run) {
     const RunColumns& columns = run.columns;
-    std::string out = "step,event";
+    // The sheet's own Event column names each step's event: not repeated beside the step.
+    std::string out = "step";
     for (const RunColumn& column : columns.columns) out += "," + CsvField(column.name);
     out += '\n';
-    for (const auto& [step, state] : run.steps) {
+    for (const auto& step_state : run.steps) {
+        const int step = step_state.first;
         out += std::to_string(step);
-        out += ',';
-        out += CsvField(state.event_name);
         for (std::size_t c = 0; c < columns.size(); ++c) {
             out += ',';
             out += CsvField(columns.Text(static_cast<int>(c), step));

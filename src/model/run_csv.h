@@ -1,10 +1,10 @@
 #pragma once
-// The whole run as one table: a row per step, the step and its event first, then every
-// column of the sheet under its name, numbers in their shortest exact form.
+// The whole run as one table: a row per step, the step first, then every column of the
+// sheet under its name (its Event among them), numbers in their shortest exact form.
 
 #include <string>
 
 #include "run.h"
 
-// "step,event,<column names>" and one line per step; absent values are empty.
+// "step,<column names>" and one line per step; absent values are empty.
 std::string RunCsv(const Run& run);

@@ -205,8 +205,12 @@ bool RunLoader::Load(const std::string& path) {
     std::shared_ptr<Sheet> sheet;
     try {
         sheet = document.Worksheet("RunSummary");
-    } catch (const workbook::MissingSheetError&) {
-        return refuse("\ndoes not contain a Worksheet called RunSummary.\nDid you provide an Varnok output file?");
+    } catch (const workbook::MissingSheetError& e) {
+        std::string found;
+        for (const std::string& name : e.sheets) found += (found.empty() ? "" : ", ") + name;
+        return refuse("\ndoes not contain a Worksheet called RunSummary.\n" +
+                      (found.empty() ? std::string("It has no sheets.") : "Its sheets: " + found + ".") +
+                      "\nDid you provide an Varnok output file?");
     } catch (const std::bad_alloc&) {
         return refuse("\ncould not read the Worksheet RunSummary: the memory available is not enough.");
     } catch (const std::exception& e) {

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <exception>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -152,6 +153,15 @@ void Document::Open(const std::string& path) {
         zip_error_init_with_code(&ze, error);
         std::string what = zip_error_strerror(&ze);
         zip_error_fini(&ze);
+        // A workbook begins with a zip entry's header and ends with the archive's
+        // directory: one that begins so but has no end was cut short (a copy or a save
+        // that stopped), not some other kind of file.
+        if (error == ZIP_ER_NOZIP || error == ZIP_ER_INCONS) {
+            char start[4] = {};
+            std::ifstream file(path, std::ios::binary);
+            if (file.read(start, 4) && std::memcmp(start, "PK\x03\x04", 4) == 0)
+                what = "it is cut short: it begins as a workbook but its end is missing";
+        }
         throw OpenError(what);
     }
     impl->archive = archive;
@@ -340,17 +350,21 @@ std::shared_ptr<Sheet> Document::Worksheet(const std::string& name) {
     // whatever its prefix.
     std::string rel_id;
     bool found = false;
+    std::vector<std::string> names;
     pugi::xml_node sheets = FirstChild(root, "sheets");
     for (pugi::xml_node s = sheets.first_child(); s && !found; s = s.next_sibling()) {
         if (s.type() != pugi::node_element || LocalName(s.name()) != "sheet") continue;
-        if (name != s.attribute("name").value()) continue;
+        if (name != s.attribute("name").value()) {
+            if (names.size() < 64) names.push_back(s.attribute("name").value());
+            continue;
+        }
         for (pugi::xml_attribute a = s.first_attribute(); a; a = a.next_attribute()) {
             std::string_view an(a.name());
             if (an.find(':') != std::string_view::npos && LocalName(a.name()) == "id") rel_id = a.value();
         }
         found = true;
     }
-    if (!found) throw MissingSheetError("no worksheet called " + name);
+    if (!found) throw MissingSheetError("no worksheet called " + name, std::move(names));
     if (rel_id.empty()) throw SheetError("worksheet " + name + " has no relationship id");
 
     std::string folder = Folder(part);

@@ -25,7 +25,9 @@ struct SheetError : std::runtime_error {
 };
 // The workbook is readable but has no sheet of the name asked for.
 struct MissingSheetError : SheetError {
-    using SheetError::SheetError;
+    MissingSheetError(const std::string& what, std::vector<std::string> found)
+        : SheetError(what), sheets(std::move(found)) {}
+    std::vector<std::string> sheets;  // the names of the sheets the workbook has
 };
 
 enum class CellKind : std::uint8_t { Empty, Text, Integer, Decimal, Boolean, Error };

@@ -27,7 +27,8 @@ import csv, json, sys
 rows = list(csv.reader(open(sys.argv[1], newline="")))
 d = json.load(open(sys.argv[2]))
 header, body = rows[0], rows[1:]
-assert header[:5] == ["step", "event", "ID", "Melts Run Mode", "Event"], header[:5]
+assert header[:4] == ["step", "ID", "Melts Run Mode", "Event"], header[:4]
+assert [h.lower() for h in header].count("event") == 1, "one event column"
 assert "Comment" in header and "WR Melt K2O" in header and "Temperature Step Total olivine {1}" in header
 assert len(set(header)) == len(header), "names repeat"
 assert len(body) == len(d["steps"]) == 60
@@ -35,7 +36,7 @@ col = {name: i for i, name in enumerate(header)}
 silica = d["steps"][0]["melt_composition"] and header.index("Melt SiO2")
 for row, s in zip(body, d["steps"]):
     assert len(row) == len(header)
-    assert int(row[0]) == s["step"] and row[1] == s["event_name"]
+    assert int(row[0]) == s["step"] and row[col["Event"]] == s["event_name"]
     assert int(row[col["ID"]]) == s["id"] and row[col["Melts Run Mode"]] == s["run_mode"]
     for name, key in (("Magma T (C)", "t_magma"), ("Melt Mass (g)", "m_melt"), ("Magma Mass (g)", "m_magma")):
         if s[key] is not None:

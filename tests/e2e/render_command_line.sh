@@ -26,6 +26,7 @@ bad_usage "--background 0,0,256" --background 0,0,256 run.xlsx
 bad_usage "jpg" --format jpg run.xlsx
 bad_usage "--mode" --mode wire run.xlsx
 bad_usage "--fps" --fps 0 run.xlsx
+bad_usage "--fps: Value 61 not in range 1 to 60" --fps 61 run.xlsx  # the viewer's range
 bad_usage "--fps 60: GIF movies play at most 50 frames a second" --fps 60 --format gif run.xlsx
 bad_usage "--caption and --no-caption exclude each other" --caption --no-caption run.xlsx
 bad_usage "--compare writes png, mp4 or gif, not svg or pdf" --compare --format svg run.xlsx run.xlsx

@@ -127,7 +127,8 @@ TEST_F(ReaderTest, HeaderFailuresAndMessages) {
     const std::string names = "File: FILE\nis not an Varnok output file or mineral names\nare not standard type 'X Mineral X {1}'";
     std::vector<Case> cases = {
         {"no RunSummary", {fixture::Header()}, other_sheet,
-         "File: FILE\ndoes not contain a Worksheet called RunSummary.\nDid you provide an Varnok output file?"},
+         "File: FILE\ndoes not contain a Worksheet called RunSummary.\nIts sheets: Summary.\nDid you provide an Varnok "
+         "output file?"},
         {"letter case", {lower_case}, {}, no_mode},
         {"one header cell", {one_cell}, {}, no_mode},
         // The last header cell is never read, so "Melts Run Mode" as last cell is missing.

@@ -97,7 +97,7 @@ TEST_F(ColumnRun, EveryColumnPerStepInWorkbookOrder) {
     EXPECT_TRUE(std::isnan(model.run.steps.at(1).m_cumulate_step));
 }
 
-// The CSV of the whole run: a line per step, the step and event first, every column,
+// The CSV of the whole run: a line per step, the step first, every column (one of events),
 // quoted where a spreadsheet needs it.
 TEST_F(ColumnRun, WholeRunAsCsv) {
     const std::string csv = RunCsv(model.run);
@@ -105,12 +105,12 @@ TEST_F(ColumnRun, WholeRunAsCsv) {
     for (std::size_t at = 0, end; (end = csv.find('\n', at)) != std::string::npos; at = end + 1)
         lines.push_back(csv.substr(at, end - at));
     ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[0].rfind("step,event,ID,Melts Run Mode,Event,T (column D),WR T,", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[0].rfind("step,ID,Melts Run Mode,Event,T (column D),WR T,", 0), 0u) << lines[0];
     EXPECT_NE(lines[0].find(",T (column " + ColumnLetters(kF + 51) + "),column " + ColumnLetters(kF + 52) + ",Unused"),
               std::string::npos);
-    EXPECT_EQ(lines[1].rfind("1,FC,1,isobaric,FC,1100.5,", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[1].rfind("1,1,isobaric,FC,1100.5,", 0), 0u) << lines[1];
     EXPECT_NE(lines[1].find(",\"first, \"\"quoted\"\"\",1.5,7,"), std::string::npos) << lines[1];
-    EXPECT_EQ(lines[2].rfind("2,AFC,", 0), 0u);
+    EXPECT_EQ(lines[2].rfind("2,1,isobaric,AFC,", 0), 0u) << lines[2];
     EXPECT_NE(lines[3].find(",,-4,,"), std::string::npos) << lines[3];  // empty comment, -4, blank cell, unused
 }
 

@@ -376,7 +376,7 @@ TEST(WorkbookXml, BrokenFilesFailTheLoad) {
     std::filesystem::create_symlink("/dev/zero", dir.File("zero.xlsx"));
     const std::pair<const char*, const char*> unreadable[] = {
         {"text.xlsx", "(Not a zip archive)"},
-        {"truncated.xlsx", "(Not a zip archive)"},
+        {"truncated.xlsx", "(it is cut short: it begins as a workbook but its end is missing)"},
         {"empty.xlsx", "(Not a zip archive)"},
         {"folder.xlsx", "(it is a folder)"},
         {"pipe.xlsx", "(it is not a regular file)"},
