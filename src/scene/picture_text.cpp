@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "overlay_layout.h"
+#include "run_names.h"
 
 void AddText(Figure& figure, const std::string& text, LabelFont font, float x, float y, const glm::vec4& colour,
              const TextFonts& fonts) {
@@ -46,10 +47,57 @@ void AddChamberOverlay(Figure& figure, const Run& run, int step, const OverlayOp
     }
 }
 
-void AddComparisonTitle(Figure& figure, const ComparisonTitle& title, float left, const Ink& ink, const TextFonts& fonts) {
-    AddText(figure, title.line, LabelFont::Small, left, 2, ink.text, fonts);
+namespace {
+// Where a UTF-8 character starts at or before `at`.
+std::size_t CharacterStart(const std::string& text, std::size_t at) {
+    while (at > 0 && at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
+    return at;
+}
+std::size_t CharacterEnd(const std::string& text, std::size_t at) {
+    while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+    return at;
+}
+}  // namespace
+
+std::string FitText(const std::string& text, float width, LabelFont font, const TextFonts& fonts, std::size_t name_length) {
+    auto fits = [&](const std::string& t) { return fonts.measure(t, font).first <= width; };
+    if (fits(text)) return text;
+    // Three dots: every font the figures use has them.
+    const std::string ellipsis = "...";
+    name_length = std::min(name_length, text.size());
+    // A name loses its workbook's extension first.
+    const std::string bare = NameWithoutExtension(text.substr(0, name_length));
+    if (bare.size() < name_length) {
+        const std::string shorter = bare + text.substr(name_length);
+        return FitText(shorter, width, font, fonts, bare.size());
+    }
+    // The name's middle out, a character at a time from its centre, while the rest stays.
+    if (name_length > 2) {
+        const std::string name = text.substr(0, name_length), rest = text.substr(name_length);
+        for (std::size_t cut = 1; cut < name.size(); ++cut) {
+            const std::size_t keep = name.size() - cut;
+            const std::size_t head = CharacterStart(name, (keep + 1) / 2);
+            const std::size_t tail = CharacterEnd(name, name.size() - keep / 2);
+            if (head == 0 || tail >= name.size()) break;
+            const std::string shorter = name.substr(0, head) + ellipsis + name.substr(tail) + rest;
+            if (fits(shorter)) return shorter;
+        }
+    }
+    // Else its end, down to the ellipsis alone.
+    for (std::size_t end = CharacterStart(text, text.size() - 1); end > 0; end = CharacterStart(text, end - 1)) {
+        const std::string shorter = text.substr(0, end) + ellipsis;
+        if (fits(shorter)) return shorter;
+    }
+    return fits(ellipsis) ? ellipsis : std::string();
+}
+
+void AddComparisonTitle(Figure& figure, const ComparisonTitle& title, std::size_t name_length, float left, float width,
+                        const Ink& ink, const TextFonts& fonts) {
+    AddText(figure, FitText(title.line, width, LabelFont::Small, fonts, name_length), LabelFont::Small, left, 2, ink.text,
+            fonts);
     if (!title.note.empty())
-        AddText(figure, title.note, LabelFont::Small, left, 4 + fonts.Size(LabelFont::Small), ink.note, fonts);
+        AddText(figure, FitText(title.note, width, LabelFont::Small, fonts), LabelFont::Small, left,
+                4 + fonts.Size(LabelFont::Small), ink.note, fonts);
 }
 
 namespace {

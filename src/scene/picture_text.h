@@ -31,6 +31,12 @@ struct TextFonts {
 void AddText(Figure& figure, const std::string& text, LabelFont font, float x, float y, const glm::vec4& colour,
              const TextFonts& fonts);
 
+// `text` as it fits `width` in `font`: whole, else shortened with "...". A title
+// "<name><rest>" (the name `name_length` bytes long) loses its name's extension, then the
+// middle of its name (its steps and temperature stay), then its end.
+std::string FitText(const std::string& text, float width, LabelFont font, const TextFonts& fonts,
+                    std::size_t name_length = 0);
+
 // The choices that shape the text over a chamber (the view settings' share of them).
 struct OverlayOptions {
     bool y_axis = true;
@@ -45,7 +51,9 @@ void AddChamberOverlay(Figure& figure, const Run& run, int step, const OverlayOp
 
 // A comparison's title over the chamber whose place starts at `left`: its line, and its
 // note (a step not reached) below it, in the small font.
-void AddComparisonTitle(Figure& figure, const ComparisonTitle& title, float left, const Ink& ink, const TextFonts& fonts);
+// Each line fits `width` (FitText): titles side by side never run into each other.
+void AddComparisonTitle(Figure& figure, const ComparisonTitle& title, std::size_t name_length, float left, float width,
+                        const Ink& ink, const TextFonts& fonts);
 
 // The key as columns of `per_column` lines show it: a group that goes on in the next column
 // has its heading repeated at the top ("Wallrock (cont.)"), and a heading that would end a

@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "chamber_overlay.h"
 #include "comparison_layout.h"
+#include "picture_text.h"
 #include "state_table.h"
 #include "view_parts.h"
 
@@ -164,8 +166,14 @@ void CompareTab(ViewContext& view) {
         ImGui::BeginGroup();
         const ComparisonTitle title = TitleOf(run, steps[i].step, steps[i].reached || !led,
                                               view.settings.compare_by_step, view.cursor.step, led ? led->t_magma : 0.0);
-        ImGui::TextUnformatted(title.line.c_str());
-        if (!title.note.empty()) ImGui::TextColored(LightTheme() ? ImVec4(0.6f, 0.3f, 0, 1) : ImVec4(1, 0.8f, 0.4f, 1), "%s", title.note.c_str());
+        // Each within its column: a long name loses its middle, never runs into the next.
+        const TextFonts fonts = GuiFonts(ImGui::GetFont(), ImGui::GetFont());
+        const std::string line = FitText(title.line, column - 4, LabelFont::Small, fonts, run.name.size());
+        ImGui::TextUnformatted(line.c_str());
+        if (line != title.line) TooltipOnHover(title.line);
+        if (!title.note.empty())
+            ImGui::TextColored(LightTheme() ? ImVec4(0.6f, 0.3f, 0, 1) : ImVec4(1, 0.8f, 0.4f, 1), "%s",
+                               FitText(title.note, column - 4, LabelFont::Small, fonts).c_str());
         ImGui::EndGroup();
         ImGui::PopID();
         ViewRequests::ComparedChamber chamber;

@@ -64,7 +64,7 @@ bool DrawComparisonPicture(ChamberRenderer& renderer, OffscreenGui& gui, std::ve
                            TitleOf(*runs[i].run, runs[i].step, runs[i].reached || !led, options.by_step, runs[0].step,
                                    std::isfinite(options.at_celsius) ? options.at_celsius
                                                                      : (led ? led->t_magma : kVarnokNaN)),
-                           layout.chambers[i].x + 4, ink, fonts);
+                           runs[i].run->name.size(), layout.chambers[i].x + 4, layout.chambers[i].width - 8, ink, fonts);
     if (!key.empty() && font) AddColorKey(text, key, fonts, layout.key_left, title_height, static_cast<float>(picture.height), ink);
     gui.Begin(static_cast<float>(picture.width), static_cast<float>(picture.height));
     DrawListCanvas canvas(ImGui::GetWindowDrawList());

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fixture.h"
+#include "comparison_layout.h"
 #include "picture_text.h"
 #include "run_generator.h"
 #include "run_loader.h"
@@ -128,6 +129,41 @@ TEST(PictureText, OverlayTextLiesInsideThePictureInTheBackgroundsInk) {
     Figure none;
     AddChamberOverlay(none, model.run, 41, OverlayOptions(), ChamberFrame(1366, 768), InkOn(std::array<float, 3>{0, 0, 0}.data()), FixedFonts());
     EXPECT_TRUE(none.shapes.empty()) << "a step the run lacks has no overlay";
+}
+
+// Titles side by side at every size, one to four runs: each stays in its column, none
+// runs into another, and what is cut keeps the step and temperature.
+TEST(PictureText, ComparisonTitlesStayInTheirColumns) {
+    const TextFonts fonts = FixedFonts();
+    const Ink ink = InkOn(std::array<float, 3>{0, 0, 0}.data());
+    const std::string name = "a_long_folder/basalt_afc_2kbar_run.xlsx";
+    const ComparisonTitle title{name + ", step 1250 of 2000, 1102.5 \xC2\xB0" "C", "never at 1240.0 \xC2\xB0" "C: its nearest step shown"};
+    for (const int width : {320, 640, 943, 1366, 4096}) {
+        for (int count = 1; count <= 4; ++count) {
+            SCOPED_TRACE(testing::Message() << width << " wide, " << count << " runs");
+            const ComparisonLayout layout = LayoutComparison(width, 768, count, 0, 50, 10);
+            Figure figure;
+            for (const ComparisonLayout::Place& place : layout.chambers)
+                AddComparisonTitle(figure, title, name.size(), place.x + 4, place.width - 8, ink, fonts);
+            std::vector<Box> boxes;
+            for (const FigureShape& s : figure.shapes)
+                boxes.push_back({s.x0, s.y0, s.x0 + fonts.measure(s.text, LabelFont::Small).first, s.y0 + s.width});
+            ASSERT_EQ(boxes.size(), 2u * static_cast<std::size_t>(count));
+            for (std::size_t i = 0; i < boxes.size(); ++i) {
+                const ComparisonLayout::Place& place = layout.chambers[i / 2];
+                EXPECT_GE(boxes[i].x0, place.x);
+                EXPECT_LE(boxes[i].x1, place.x + place.width) << figure.shapes[i].text;
+                for (std::size_t j = i + 1; j < boxes.size(); ++j) EXPECT_FALSE(Overlap(boxes[i], boxes[j])) << i << ", " << j;
+            }
+            // Where the column has room for them, the step and temperature stay whole.
+            if (layout.chambers[0].width - 8 >= 8 * 40)
+                EXPECT_NE(figure.shapes[0].text.find(", step 1250 of 2000, 1102.5"), std::string::npos) << figure.shapes[0].text;
+        }
+    }
+    // Shortened: the extension first, then the name's middle.
+    EXPECT_EQ(FitText("basalt.xlsx, step 1", 8 * 15, LabelFont::Small, fonts, 11), "basalt, step 1");
+    EXPECT_EQ(FitText("basalt_afc.xlsx, step 1", 8 * 16, LabelFont::Small, fonts, 15), "bas...fc, step 1");
+    EXPECT_EQ(FitText("no name here", 8 * 7, LabelFont::Small, fonts), "no n...");
 }
 
 // A compared run's title says why it shows another step, naming the temperature asked
