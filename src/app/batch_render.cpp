@@ -128,6 +128,15 @@ BatchRenderer::Result BatchRenderer::RenderCompare(const std::vector<std::string
     } else {
         for (std::size_t i = 0; i < temperatures.size(); ++i) numbers.push_back(static_cast<int>(i) + 1);
     }
+    // A key that leaves the chambers too little room: said, not drawn broken.
+    const float column = ComparisonColumnWidth(Gui(options.text_scale), compared, colors, options.picture);
+    if (column < kComparedColumnMin) {
+        result.message = "the picture of " + std::to_string(options.picture.width) + " x " +
+                         std::to_string(options.picture.height) + " pixels leaves " + std::to_string(compared.size()) +
+                         " chambers " + std::to_string(static_cast<int>(column)) + " pixels each beside their key (" +
+                         std::to_string(kComparedColumnMin) + " at least): make it wider, or leave out --key";
+        return result;
+    }
     auto draw = [&](std::size_t i) {
         if (temperatures.empty()) {
             const std::vector<TemperatureMatch> linked = LinkedSteps(plain, numbers[i], comparison.by_step);

@@ -151,6 +151,16 @@ int main(int argc, char** argv) {
         return usage_error("--compare takes two to four workbooks, not " + std::to_string(workbooks.size()));
     if (!compare && (!temperatures_text.empty() || comparison.own_scale || by != "temperature"))
         return usage_error("--by, --temperatures and --own-scale go with --compare");
+    if (compare) {
+        // Titles two lines of the small font (20 pixels at the text scale) and a margin.
+        const PictureMinimum least = ComparisonMinimum(static_cast<int>(workbooks.size()),
+                                                       2 * 20.0f * static_cast<float>(options.text_scale) + 8,
+                                                       kComparedGap, kFigureMin);
+        if (options.picture.width < least.width || options.picture.height < least.height)
+            return usage_error("--size " + size + ": " + std::to_string(workbooks.size()) +
+                               " chambers side by side need at least " + std::to_string(least.width) + "x" +
+                               std::to_string(least.height) + " pixels");
+    }
     if (!temperatures_text.empty()) {
         if (!steps.empty()) return usage_error("--temperatures and --steps exclude each other");
         if (!ParseTemperatures(temperatures_text, temperatures))

@@ -29,6 +29,12 @@ ComparisonLayout LayoutComparison(int width, int height, int count, float key_wi
     return layout;
 }
 
+PictureMinimum ComparisonMinimum(int count, float title_height, float gap, int chamber_height) {
+    count = std::max(count, 1);
+    return {count * kComparedColumnMin + static_cast<int>(std::ceil(gap * static_cast<float>(count - 1))),
+            chamber_height + static_cast<int>(std::ceil(title_height))};
+}
+
 std::vector<KeyEntry> ComparisonKey(const std::vector<const Run*>& runs, const std::vector<int>& steps,
                                     const PhaseColors& colors) {
     // Sections by heading ("" before the first), each with its entries, in the order seen.

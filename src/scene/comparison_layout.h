@@ -22,6 +22,14 @@ struct ComparisonLayout {
 // a key `key_width` wide (0: none); columns `gap` apart, whole pixels.
 ComparisonLayout LayoutComparison(int width, int height, int count, float key_width, float title_height, float gap);
 
+// The smallest picture of `count` chambers side by side: each column at least
+// kComparedColumnMin wide and each chamber `chamber_height` tall under the titles' band.
+constexpr int kComparedColumnMin = 120;
+struct PictureMinimum {
+    int width = 0, height = 0;
+};
+PictureMinimum ComparisonMinimum(int count, float title_height, float gap, int chamber_height);
+
 // A compared chamber's title: "<file>, step k/N, T °C", and a second line when the run
 // has no step where the leading run is ("" otherwise).
 struct ComparisonTitle {

@@ -8,12 +8,29 @@
 #include "chamber_overlay.h"
 
 namespace {
-constexpr float kGap = 8;
 }
 
 float ComparisonTitleHeight(OffscreenGui& gui) {
     ImFont* font = gui.Font();
     return 2 * (font ? font->FontSize : 20.0f) + 8;
+}
+
+float ComparisonColumnWidth(OffscreenGui& gui, const std::vector<ComparedRun>& runs, const PhaseColors& colors,
+                            const PictureOptions& picture) {
+    std::vector<const Run*> plain;
+    std::vector<int> steps;
+    for (const ComparedRun& r : runs) {
+        plain.push_back(r.run);
+        steps.push_back(r.run->StepCount());
+    }
+    const float title_height = ComparisonTitleHeight(gui);
+    float key_width = 0;
+    if (picture.key && gui.Font())
+        key_width = ColorKeyWidth(ComparisonKey(plain, steps, colors), GuiFonts(gui.LargeFont(), gui.Font()), title_height,
+                                  static_cast<float>(picture.height));
+    const ComparisonLayout layout =
+        LayoutComparison(picture.width, picture.height, static_cast<int>(runs.size()), key_width, title_height, kComparedGap);
+    return layout.chambers.empty() ? 0 : layout.chambers[0].width;
 }
 
 bool DrawComparisonPicture(ChamberRenderer& renderer, OffscreenGui& gui, std::vector<std::unique_ptr<FrameTarget>>& parts,
@@ -35,7 +52,7 @@ bool DrawComparisonPicture(ChamberRenderer& renderer, OffscreenGui& gui, std::ve
         key_width = ColorKeyWidth(key, GuiFonts(gui.LargeFont(), font), title_height, static_cast<float>(picture.height));
     }
     const ComparisonLayout layout =
-        LayoutComparison(picture.width, picture.height, static_cast<int>(runs.size()), key_width, title_height, kGap);
+        LayoutComparison(picture.width, picture.height, static_cast<int>(runs.size()), key_width, title_height, kComparedGap);
     const float common = CommonMassScale(plain);
     while (parts.size() < runs.size()) parts.push_back(std::make_unique<FrameTarget>());
     for (std::size_t i = 0; i < runs.size(); ++i) {

@@ -27,6 +27,13 @@ struct ComparisonOptions {
 
 // The title band's height for this GUI's font: two lines.
 float ComparisonTitleHeight(OffscreenGui& gui);
+// The gap between compared chambers.
+constexpr float kComparedGap = 8;
+
+// How wide each chamber's column is in that picture, its key (of the runs' last steps,
+// where most phases show) beside them.
+float ComparisonColumnWidth(OffscreenGui& gui, const std::vector<ComparedRun>& runs, const PhaseColors& colors,
+                            const PictureOptions& picture);
 
 // Draws the runs side by side into `target` (picture.width x picture.height, a key when
 // picture.key), each chamber first drawn into a target of `parts` (made as needed), and

@@ -38,6 +38,7 @@ bad_usage "--size -1366x768" --size -1366x768 run.xlsx
 cp run.xlsx other.xlsx
 bad_usage "--compare takes two to four workbooks, not 1" --compare run.xlsx
 bad_usage "--compare takes two to four workbooks, not 5" --compare run.xlsx other.xlsx run.xlsx other.xlsx run.xlsx
+bad_usage "--size 320x180: 2 chambers side by side need at least 248x208 pixels" --compare --size 320x180 run.xlsx other.xlsx
 bad_usage "--by, --temperatures and --own-scale go with --compare" --by step run.xlsx
 bad_usage "--temperatures 1200:800: expected T0:T1:dT" --compare --temperatures 1200:800 run.xlsx other.xlsx
 bad_usage "--temperatures and --steps exclude each other" --compare --temperatures 1200:800:10 --steps 1:2 run.xlsx other.xlsx
