@@ -24,7 +24,15 @@ wait_title "r1/out.xlsx, step 40/40$"
 "$BUILD/varnok-generate" "$WORK/r1/new.xlsx" 30 && mv "$WORK/r1/new.xlsx" "$WORK/r1/out.xlsx" || fail "generator failed"
 wait_title "r1/out.xlsx, step 30/30$" 10
 grep -q "reloaded: 30 steps" "$WORK/stdout.txt" || fail "no reload in the log: $(tail -5 "$WORK/stdout.txt")"
+# A name of the user's own, from the Open runs list: the title takes it, the settings keep it.
+click 30 21                        # the Load tab
+click 519 279                      # "Name" on r1's line
+press ctrl+a
+type_text "granite AFC"
+press Return
+wait_title "granite AFC, step 30/30$"
 press Escape
 wait_exit 5
 [ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS"
+grep -q '"name": "granite AFC"' "$HOME/.config/varnok-visualizer/settings.json" || fail "the name is not kept"
 echo "ok"
