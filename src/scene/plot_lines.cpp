@@ -48,7 +48,7 @@ PlotDefinition DefinePlot(PlotKind kind, const Run& run, const PlotSeries& plots
                           const std::array<bool, 16>& oxides_shown, bool light_background) {
     PlotDefinition d;
     if (kind == PlotKind::MeltComposition) {
-        d = {"Melt composition", "Oxide (wt%)", "melt_composition", 100, {}};
+        d = {"Melt composition", "Oxide (wt%)", "melt_composition", 0, {}};
         for (int i = 0; i < 16 && static_cast<std::size_t>(i) < plots.melt_composition.size(); ++i)
             if (OxidePlotted(i) && oxides_shown[static_cast<std::size_t>(i)])
                 d.lines.push_back({kOxideNames[i], &plots.melt_composition[static_cast<std::size_t>(i)],
@@ -89,6 +89,9 @@ PlotDefinition DefinePlot(PlotKind kind, const Run& run, const PlotSeries& plots
     for (const PlotLineData& line : d.lines)
         for (float v : *line.values)
             if (std::isfinite(v) && v > d.y_max) d.y_max = v;
+    // Oxides up to a little above the highest shown (MgO alone is not drawn on 0-100), at
+    // most 100 wt%; nothing shown: the whole scale.
+    if (kind == PlotKind::MeltComposition) d.y_max = d.y_max > 0 ? std::min(100.0, d.y_max * 1.05) : 100;
     return d;
 }
 
@@ -112,7 +115,7 @@ glm::vec4 ComparedRunColour(std::size_t index) {
 
 std::vector<ComparedPlotLine> CompareLines(const std::vector<PlotDefinition>& definitions,
                                            const std::vector<const PlotSeries*>& plots,
-                                           const std::vector<std::string>& run_names) {
+                                           const std::vector<std::string>& run_names, bool colour_by_line) {
     std::vector<ComparedPlotLine> lines;
     for (std::size_t r = 0; r < definitions.size() && r < plots.size() && r < run_names.size(); ++r) {
         const std::vector<PlotLineData>& own = definitions[r].lines;
@@ -122,12 +125,24 @@ std::vector<ComparedPlotLine> CompareLines(const std::vector<PlotDefinition>& de
             line.run = static_cast<int>(r);
             line.xs = &plots[r]->t_magma;
             line.values = own[k].values;
-            line.colour = ComparedRunColour(r);
-            line.dash = static_cast<int>(k % 4);
+            line.colour = colour_by_line ? own[k].colour : ComparedRunColour(r);
+            line.dash = static_cast<int>((colour_by_line ? r : k) % 4);
             lines.push_back(std::move(line));
         }
     }
     return lines;
+}
+
+unsigned long long ShownLinesKey(const std::vector<PlotDefinition>& definitions) {
+    unsigned long long key = 1469598103934665603ull;  // FNV-1a over the names, a plot apart
+    for (const PlotDefinition& d : definitions) {
+        for (const PlotLineData& line : d.lines) {
+            for (unsigned char c : line.name) key = (key ^ c) * 1099511628211ull;
+            key = (key ^ 0x1F) * 1099511628211ull;
+        }
+        key = (key ^ 0x1E) * 1099511628211ull;
+    }
+    return key;
 }
 
 std::string CompareCsv(const std::vector<ComparedPlotLine>& lines, const std::vector<const PlotSeries*>& plots,

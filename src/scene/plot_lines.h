@@ -44,9 +44,10 @@ PlotDefinition DefinePlot(PlotKind kind, const Run& run, const PlotSeries& plots
 // The magma temperature axis's title, as every plot against it has it.
 extern const char* const kMagmaTemperatureAxis;
 
-// The plot of several runs at once: each run's lines (its definition's), in the run's
-// colour (colour-blind-safe), told apart within a run by their dash (0..3, by the line's
-// place in the run's definition), named "<run>: <line>".
+// The plot of several runs at once: each run's lines (its definition's), by run then by
+// line, named "<run>: <line>". A colour stands for the run (colour-blind-safe) and a dash
+// (0..3) for the line's place in the run's definition; or, `colour_by_line`, the line
+// keeps its own colour (a phase's, an oxide's) and the dash stands for the run.
 struct ComparedPlotLine {
     std::string name;
     int run = 0;                                 // index into the runs given
@@ -57,7 +58,10 @@ struct ComparedPlotLine {
 };
 std::vector<ComparedPlotLine> CompareLines(const std::vector<PlotDefinition>& definitions,
                                            const std::vector<const PlotSeries*>& plots,
-                                           const std::vector<std::string>& run_names);
+                                           const std::vector<std::string>& run_names, bool colour_by_line = false);
+// A key of the lines a plot shows (their names): the plot's ranges are fitted again when
+// it changes (an oxide chosen or left out).
+unsigned long long ShownLinesKey(const std::vector<PlotDefinition>& definitions);
 // The colour of compared run `index`.
 glm::vec4 ComparedRunColour(std::size_t index);
 // The compared lines as CSV: for each run its step and magma temperature, then one column

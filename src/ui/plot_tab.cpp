@@ -61,14 +61,18 @@ bool DrawComparedPlot(ViewContext& view, PlotWhich which, const ImVec2& plot_siz
         x_hi = have_x ? std::max(x_hi, hi) : hi;
         have_x = true;
     }
-    const std::vector<ComparedPlotLine> lines = CompareLines(definitions, plots, names);
-    unsigned long long generation = 0;
+    const std::vector<ComparedPlotLine> lines =
+        CompareLines(definitions, plots, names, view.settings.plot_compare_colour_by_line);
+    // Fitted again when the data or the lines shown change.
+    unsigned long long generation = ShownLinesKey(definitions);
     for (const PlotSeries* series : plots) generation = generation * 1000003ull + series->generation;
     Plot::SetNextAxesLimits(x_lo, x_hi, 0, y_max, ImGuiCond_Once, generation);
     Plot::SetNextPlotBackground(ImVec4(0.1f, 0.1f, 0.1f, 0.0f));
     std::vector<std::string> legend;
     for (const ComparedPlotLine& line : lines) legend.push_back(line.name);
     BeforePlot(view, legend);
+    // Many entries: the legend right of the data, never over it.
+    Plot::SetNextLegendOutside(legend);
     const PlotDefinition& first = definitions.front();
     if (!Plot::BeginPlot(first.title, kMagmaTemperatureAxis, first.y_label, plot_size, Plot::AxisInvert)) return true;
     for (const ComparedPlotLine& line : lines) {
@@ -104,7 +108,8 @@ void DrawPlot(ViewContext& view, PlotWhich which, const ImVec2& plot_size) {
     const PlotKind kind = KindOf(view, which);
     const PlotDefinition plot = DefinePlot(kind, run, plots, view.colors, view.settings.plot_oxide_shown, LightTheme());
     const double x_lo = plots.t_magma[static_cast<std::size_t>(points - 1)], x_hi = plots.t_magma[0];
-    Plot::SetNextAxesLimits(x_lo, x_hi, 0, plot.y_max, ImGuiCond_Once, plots.generation);
+    Plot::SetNextAxesLimits(x_lo, x_hi, 0, plot.y_max, ImGuiCond_Once,
+                            plots.generation * 1000003ull + ShownLinesKey({plot}));
     Plot::SetNextPlotBackground(ImVec4(0.1f, 0.1f, 0.1f, 0.0f));
     std::vector<std::string> legend;
     for (const PlotLineData& line : plot.lines) legend.push_back(line.name);
@@ -175,8 +180,18 @@ void PlotTab(ViewContext& view) {
         ImGui::RadioButton("Subsystem mass", &second_plot, 1);
         ImGui::SameLine();
         ImGui::Checkbox("Compare runs", &settings.plot_compare_runs);
-        TooltipOnHover("The runs of the Compare tab on each plot: a colour per run, a dash per line, each run's "
-                              "step marked in its colour.");
+        TooltipOnHover("The runs of the Compare tab on each plot, each run's step marked; the legend right of "
+                       "the plot, by run then by line.");
+        if (settings.plot_compare_runs) {
+            // One small switch: the row has no room for two more choices.
+            ImGui::SameLine();
+            const bool by_line = settings.plot_compare_colour_by_line;
+            if (ImGui::SmallButton(by_line ? "colour: line" : "colour: run"))
+                settings.plot_compare_colour_by_line = !by_line;
+            TooltipOnHover(by_line ? "A colour per line (the phase's, the oxide's), a dash per run. Click: a colour "
+                                     "per run instead."
+                                   : "A colour per run, a dash per line. Click: a colour per line instead.");
+        }
     }
     SavedNote(view, SavedFrom::Plot);
     ImGui::EndChild();

@@ -55,6 +55,7 @@ struct ViewSettings {
     int right_plot = 0;  // 0: cumulates, 1: subsystem masses
     int plot_page = 0;   // 0: the plots against the magma temperature, 1: Explore
     bool plot_compare_runs = false;  // those plots of every compared run (the Compare tab's) at once
+    bool plot_compare_colour_by_line = false;  // there a colour per line and a dash per run (else the reverse)
     ExploreChoice explore;
     Plot::PictureChoice plot_picture;  // how the plots' pictures are made
     char explore_x_filter[64] = "";  // the search fields of the Explore page's column lists

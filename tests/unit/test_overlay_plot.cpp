@@ -208,6 +208,13 @@ TEST(PlotLines, LinesAndTheirCsv) {
     EXPECT_EQ(names, (std::vector<std::string>{"SiO2", "TiO2", "Fe2O3", "Cr2O3", "FeO", "MnO", "MgO", "CaO", "Na2O",
                                                "K2O", "P2O5", "H2O", "CO2"}));
     EXPECT_EQ(std::string(melt.file_name), "melt_composition");
+    // Its range fits the oxides shown: a little above the highest, within 0-100 wt%.
+    double highest = 0;
+    for (const PlotLineData& line : melt.lines)
+        for (float v : *line.values) highest = std::max(highest, static_cast<double>(v));
+    EXPECT_DOUBLE_EQ(melt.y_max, std::min(100.0, highest * 1.05));
+    std::array<bool, 16> none{};
+    EXPECT_DOUBLE_EQ(DefinePlot(PlotKind::MeltComposition, reader.run, series, reader.colors, none).y_max, 100.0);
 
     const PlotDefinition cumulate = DefinePlot(PlotKind::CumulateMasses, reader.run, series, reader.colors, shown);
     std::string header = "step,T magma (C)";
@@ -260,6 +267,21 @@ TEST(PlotLines, RunsComparedOnOnePlot) {
         EXPECT_EQ(line.dash, (&line - lines.data()) % 5 % 4) << line.name;  // by place within its run
     }
     EXPECT_NE(ComparedRunColour(0), ComparedRunColour(1));
+    // Or the reverse: each line its own colour, the dash for the run.
+    const std::vector<ComparedPlotLine> by_line = CompareLines(definitions, plots, names, true);
+    ASSERT_EQ(by_line.size(), lines.size());
+    for (std::size_t i = 0; i < by_line.size(); ++i) {
+        EXPECT_EQ(by_line[i].colour, definitions[i / 5].lines[i % 5].colour) << by_line[i].name;
+        EXPECT_EQ(by_line[i].dash, by_line[i].run) << by_line[i].name;
+    }
+    // The lines shown make the key that refits the ranges: another choice, another key.
+    std::array<bool, 16> fewer = shown;
+    fewer[7] = false;  // MgO left out
+    const PlotDefinition all_oxides = DefinePlot(PlotKind::MeltComposition, reader.run, long_series, reader.colors, shown);
+    const PlotDefinition some = DefinePlot(PlotKind::MeltComposition, reader.run, long_series, reader.colors, fewer);
+    EXPECT_NE(ShownLinesKey({all_oxides}), ShownLinesKey({some}));
+    EXPECT_EQ(ShownLinesKey({all_oxides}),
+              ShownLinesKey({DefinePlot(PlotKind::MeltComposition, reader.run, long_series, reader.colors, shown)}));
     EXPECT_EQ(CompareCsv(lines, plots, names),
               "fc: step,fc: T magma (C),fc: Melt,fc: Fluid,fc: Cumulate,fc: Wallrock,fc: Total,"
               "afc: step,afc: T magma (C),afc: Melt,afc: Fluid,afc: Cumulate,afc: Wallrock,afc: Total\n"
