@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "application.h"
+#include "command_line.h"
 #include "event_log.h"
 #include "gl_window.h"
 #include "input.h"
@@ -125,14 +126,8 @@ int main(int argc, char** argv) {
         "directory unless chosen).\n\n"
         "Without a display: varnok-render draws pictures and movies of runs, varnok-plot plots any column of runs "
         "against any other, varnok-dump prints a run as JSON or CSV.");
-    try {
-        cli.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
-        // --help and --version end here with status 0; anything else is bad usage.
-        if (e.get_exit_code() == 0) return cli.exit(e);
-        std::fprintf(stderr, "varnok-visualizer: %s\n\n%s", e.what(), cli.help().c_str());
-        return 2;
-    }
+    // --help and --version end here with status 0; anything else wrong is one line, status 2.
+    if (const int status = ParseCommandLine(cli, argc, argv); status >= 0) return status;
 
     WatchStopSignals();
     Say("Starting GLFW context, OpenGL 3.3");

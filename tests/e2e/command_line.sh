@@ -18,7 +18,9 @@ for args in "--bogus" "-x" "--workbook=a.xlsx"; do
   viewer $args
   status=$?
   [ "$status" -eq 2 ] || fail "'$args': status $status"
-  grep -q "Usage: varnok-visualizer" err.txt || fail "'$args': no usage on stderr: $(cat err.txt)"
+  # One line that says what is wrong and where the help is, not the help itself.
+  [ "$(wc -l < err.txt)" -eq 1 ] && grep -q "^varnok-visualizer: .*(see varnok-visualizer --help)$" err.txt \
+    || fail "'$args': stderr said: $(cat err.txt)"
   [ ! -s out.txt ] || fail "'$args': the viewer started: $(cat out.txt)"
 done
 echo "ok"
