@@ -199,6 +199,12 @@ void Application::StartExport(const std::string& name, ExportKind kind, bool com
         // The chamber figure of each step, as varnok-render draws it.
         plan.film = ExportSession::Film::ChamberFigure;
         plan.figure = ChamberFigure();
+        if (const std::string problem = ChamberRoomProblem(PictureGui(1), ShownRun(), runs.Colors(),
+                                                           ShownRun().StepCount(), plan.figure);
+            !problem.empty()) {
+            log.AddLog("\nNot exported: " + problem + ".", CriticalError);
+            return;
+        }
     }
     if (plan.film != ExportSession::Film::Window) {
         plan.width = plan.figure.width;
@@ -238,6 +244,11 @@ bool Application::SaveChamberFigure(int file) {
     const int step = shown.cursor.step;
     const std::string what = "Chamber figure of step " + std::to_string(step);
     const std::string suffix = "chamber_" + std::to_string(step);
+    if (const std::string problem = ChamberRoomProblem(PictureGui(1), shown.run, runs.Colors(), step, figure);
+        !problem.empty()) {
+        log.AddLog("\n" + what + " not saved: " + problem + ".", CriticalError);
+        return false;
+    }
     if (file == kFigureSvg || file == kFigurePdf) {
         try {
             ChamberShapes shapes(shown.run, runs.Colors());

@@ -75,6 +75,13 @@ BatchRenderer::Result BatchRenderer::Render(const std::string& workbook, const R
                          ") lie beyond the run's last step, " + std::to_string(steps);
         return result;
     }
+    // A key that leaves the chamber too little room: said, not drawn broken (the last
+    // step's key is the longest).
+    if (const std::string problem = ChamberRoomProblem(Gui(options.text_scale), run, colors, numbers.back(), options.picture);
+        !problem.empty()) {
+        result.message = problem;
+        return result;
+    }
     auto draw = [&](std::size_t i) {
         return DrawChamberPicture(renderer, Gui(options.text_scale), target, *drawing, run, colors, numbers[i], options.settings,
                                   options.picture);

@@ -4,6 +4,10 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 #include "chamber_overlay.h"
 #include "picture_layout.h"
 
@@ -17,6 +21,13 @@ ChamberDrawOptions ChamberOptionsOf(const ViewSettings& settings, double pulse_t
 }
 
 namespace {
+// The key's top: under the caption when there is one, else near the picture's top (the
+// whole height beside the chamber, not only the chamber's, so that it needs fewer columns).
+float KeyTop(OffscreenGui& gui, const PictureOptions& picture) {
+    return picture.caption ? 8 * gui.Scale() + GuiFonts(gui.LargeFont(), gui.Font()).Size(LabelFont::Large) + 10 * gui.Scale()
+                           : 10 * gui.Scale();
+}
+
 // The labels and axes, the key and the caption over a picture's chamber.
 void DrawPictureText(Canvas& canvas, OffscreenGui& gui, const Run& run, int step, const ViewSettings& settings,
                      const PictureOptions& picture, const ChamberFrame& frame, float key_left,
@@ -28,10 +39,7 @@ void DrawPictureText(Canvas& canvas, OffscreenGui& gui, const Run& run, int step
     Figure text;
     if (settings.show_labels_and_axes)
         AddChamberOverlay(text, run, step, OverlayOptionsOf(settings, run, step), frame, ink, fonts);
-    if (!key.empty()) {
-        const ChamberFrame::Rect area = frame.Area();
-        AddColorKey(text, key, fonts, key_left, area.top, area.bottom, ink);
-    }
+    if (!key.empty()) AddColorKey(text, key, fonts, key_left, KeyTop(gui, picture), frame.Area().bottom, ink);
     if (picture.caption)
         AddText(text, PictureCaption(run, step), LabelFont::Large, 10 * gui.Scale(), 8 * gui.Scale(), ink.text, fonts);
     PaintFigure(canvas, text, gui.LargeFont(), gui.Font());
@@ -40,6 +48,7 @@ void DrawPictureText(Canvas& canvas, OffscreenGui& gui, const Run& run, int step
 // The picture's key and where the chamber stands in it.
 struct PicturePlan {
     std::vector<KeyEntry> key;
+    float key_width = 0;
     PictureLayout layout;
     ChamberFrame frame;
 };
@@ -50,9 +59,10 @@ PicturePlan PlanPicture(OffscreenGui& gui, const Run& run, const PhaseColors& co
     ImFont* font = gui.Font();
     if (picture.key && font) {
         plan.key = ChamberKey(run, step, colors);
-        // The key stands beside the chamber, from its top to its floor.
+        // The key stands beside the chamber, from under the caption to the chamber's floor.
         const ChamberFrame::Rect area = ChamberFrame(1.0f, static_cast<float>(picture.height)).Area();
-        key_width = ColorKeyWidth(plan.key, GuiFonts(gui.LargeFont(), font), area.top, area.bottom);
+        key_width = ColorKeyWidth(plan.key, GuiFonts(gui.LargeFont(), font), KeyTop(gui, picture), area.bottom);
+        plan.key_width = key_width;
     }
     plan.layout = LayoutPicture(picture.width, picture.height, key_width);
     // Only the picture's part of the chamber frame's window is drawn.
@@ -61,6 +71,19 @@ PicturePlan PlanPicture(OffscreenGui& gui, const Run& run, const PhaseColors& co
     return plan;
 }
 }  // namespace
+
+std::string ChamberRoomProblem(OffscreenGui& gui, const Run& run, const PhaseColors& colors, int step,
+                               const PictureOptions& picture) {
+    if (!picture.key) return "";
+    const PicturePlan plan = PlanPicture(gui, run, colors, step, picture);
+    const float chamber = plan.layout.key_left;
+    if (chamber >= kPictureChamberMin) return "";
+    const int wanted = static_cast<int>(std::ceil(plan.key_width)) + kPictureChamberMin;
+    return "a picture of " + std::to_string(picture.width) + " x " + std::to_string(picture.height) +
+           " pixels leaves the chamber " + std::to_string(static_cast<int>(std::max(0.0f, chamber))) +
+           " pixels beside its colour key (" + std::to_string(kPictureChamberMin) + " at least): make it " +
+           std::to_string(wanted) + " pixels wide or more, or leave out the key";
+}
 
 Figure ChamberFigureShapes(OffscreenGui& gui, ChamberShapes& shapes, const Run& run, const PhaseColors& colors, int step,
                            const ViewSettings& settings, const PictureOptions& picture) {
@@ -92,11 +115,9 @@ bool DrawChamberPicture(ChamberRenderer& renderer, OffscreenGui& gui, FrameTarge
     gui.Begin(static_cast<float>(picture.width), static_cast<float>(picture.height));
     DrawListCanvas canvas(ImGui::GetWindowDrawList());
     DrawPictureText(canvas, gui, run, step, settings, picture, plan.frame, plan.layout.key_left, plan.key);
-    if (key_labels && !plan.key.empty()) {
-        const ChamberFrame::Rect area = plan.frame.Area();
-        *key_labels = ColorKeyLabels(plan.key, GuiFonts(gui.LargeFont(), gui.Font()), plan.layout.key_left, area.top,
-                                     area.bottom);
-    }
+    if (key_labels && !plan.key.empty())
+        *key_labels = ColorKeyLabels(plan.key, GuiFonts(gui.LargeFont(), gui.Font()), plan.layout.key_left,
+                                     KeyTop(gui, picture), plan.frame.Area().bottom);
     gui.End();
     return true;
 }

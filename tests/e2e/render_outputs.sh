@@ -8,13 +8,18 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 unset DISPLAY WAYLAND_DISPLAY
 "$BUILD/varnok-generate" run.xlsx 12 > /dev/null || fail "generator"
 umask 022
-"$BUILD/varnok-render" run.xlsx --format png,mp4 --format gif --fps 5 --size 320x240 --labels --key \
+# Too narrow for the chamber beside its key: refused with the width that would do, nothing drawn broken.
+"$BUILD/varnok-render" run.xlsx --size 320x240 --labels --key --out narrow > out.txt 2> err.txt
+[ $? -eq 1 ] && grep -q "leaves the chamber .* pixels wide or more, or leave out the key" err.txt \
+  || fail "a picture too narrow for its key: $(cat err.txt)"
+[ -z "$(ls narrow 2>/dev/null)" ] || fail "pictures too narrow for their key were written"
+"$BUILD/varnok-render" run.xlsx --format png,mp4 --format gif --fps 5 --size 800x400 --labels --key \
   --background 10,20,30 --mode pixel > out.txt 2> err.txt || fail "render ended with $?: $(cat err.txt)"
 
 cd run_render
 [ "$(ls *.png | wc -l)" -eq 12 ] || fail "$(ls *.png | wc -l) PNG files"
 for f in run_01.png run_12.png; do
-  [ "$(identify -format '%w %h' "$f")" = "320 240" ] || fail "$f is $(identify -format '%w %h' "$f")"
+  [ "$(identify -format '%w %h' "$f")" = "800 400" ] || fail "$f is $(identify -format '%w %h' "$f")"
 done
 # The top left corner lies outside the chamber and its labels: the background asked for.
 [ "$(convert run_01.png -crop 1x1+2+2 -format '%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]' info:)" = "10,20,30" ] \
@@ -28,7 +33,7 @@ for f in run_01.png run.mp4 run.gif; do
 done
 probe() { ffprobe -v error -select_streams v:0 -show_entries "stream=$1" -of default=noprint_wrappers=1:nokey=1 run.mp4; }
 [ "$(probe codec_name)" = "h264" ] || fail "mp4 codec $(probe codec_name)"
-[ "$(probe width)x$(probe height)" = "320x240" ] || fail "mp4 size $(probe width)x$(probe height)"
+[ "$(probe width)x$(probe height)" = "800x400" ] || fail "mp4 size $(probe width)x$(probe height)"
 [ "$(probe nb_frames)" = "12" ] || fail "mp4 frames $(probe nb_frames)"
 [ "$(probe duration)" = "2.400000" ] || fail "mp4 lasts $(probe duration) s"
 [ "$(probe r_frame_rate)" = "5/1" ] || fail "mp4 rate $(probe r_frame_rate)"
@@ -91,7 +96,7 @@ for f in svg pdf; do
   e=$(compare -metric RMSE many/many_2000.png many/$f.png null: 2>&1 | sed 's/.*(\(.*\))/\1/')
   [ "$(echo "$e < 0.03" | bc)" -eq 1 ] || fail "the many-phase $f differs from the PNG by $e"
 done
-"$BUILD/varnok-render" run.xlsx --steps 12:12 --size 640x400 --format svg,pdf --labels --key --background 255,255,255 \
+"$BUILD/varnok-render" run.xlsx --steps 12:12 --size 800x400 --format svg,pdf --labels --key --background 255,255,255 \
   --out labelled > /dev/null 2> err.txt || fail "labelled vector render ended with $?: $(cat err.txt)"
 for text in ">Cumulate</text>" ">olivine {1}</text>" "run.xlsx, step 12 of 12"; do
   grep -qF "$text" labelled/run_12.svg || fail "no $text in the SVG"

@@ -1,16 +1,23 @@
 // libFuzzer target over the workbook layer and the whole load. The input is used twice:
 // as worksheet XML parsed directly, and as the worksheet part of an otherwise valid
 // workbook that the reader loads from disk. Neither may crash, hang or half-load, and a
-// loaded run must give bounded chamber geometry and pile rectangles inside the picture.
+// loaded run must give bounded chamber geometry and pile rectangles inside the picture,
+// and the SVG figure of its last step, labels and all, must parse back as XML.
 
 #include <unistd.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include <pugixml.hpp>
+
 #include "block_geometry.h"
+#include "chamber_shapes.h"
+#include "picture_text.h"
+#include "vector_writer.h"
 #include "pile_depths.h"
 #include "pile_rect.h"
 #include "pixel_geometry.h"
@@ -68,6 +75,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 const PileRect r = PileBlitRect(frame, 1366, 768, depths.top[mode][s], depths.y_max[mode], under);
                 if (r.row0 < 0 || r.row1 > 768 || r.col0 < 0 || r.col1 > 1366) __builtin_trap();
             }
+        // The figure of the last step with its labels (the workbook's own texts) as SVG.
+        Figure figure;
+        figure.width = 640;
+        figure.height = 400;
+        const ChamberFrame small(640, 400);
+        ChamberShapes shapes(run, colors);
+        shapes.Add(figure, run.StepCount(), small, {true, false, false});
+        TextFonts fonts;
+        fonts.measure = [](const std::string& text, LabelFont) { return std::make_pair(8.0f * text.size(), 20.0f); };
+        AddChamberOverlay(figure, run, run.StepCount(), OverlayOptions(), small,
+                          InkOn(std::array<float, 3>{0, 0, 0}.data()), fonts);
+        const std::string svg = FigureSvg(figure);
+        pugi::xml_document parsed;
+        if (!parsed.load_buffer(svg.data(), svg.size())) __builtin_trap();
     }
     return 0;
 }

@@ -424,3 +424,23 @@ TEST_F(ExportTest, NothingIsReplacedUnasked) {
     const std::string movie = Probe(dir.File("film (2).gif"));
     EXPECT_EQ(movie.substr(movie.rfind(',')), ",12\n") << movie;
 }
+
+// A figure too narrow for the chamber beside its key is not saved broken: the log says
+// why and which width would do; without the key it is saved.
+TEST_F(ExportTest, ChamberFigureTooNarrowForItsKey) {
+    app->ShownCursor().step = 12;
+    app->Settings().figure_width = 200;
+    app->Settings().figure_height = 400;
+    app->Settings().figure_key = true;
+    const std::size_t mark = app->Log().GetLog().size();
+    EXPECT_FALSE(app->SaveChamberFigure());
+    const auto log = fixture::LogSince(app->Log(), mark);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].rfind("\nChamber figure of step 12 not saved: a picture of 200 x 400 pixels leaves the chamber ", 0), 0u)
+        << log[0];
+    EXPECT_NE(log[0].find("pixels wide or more, or leave out the key."), std::string::npos) << log[0];
+    EXPECT_FALSE(std::filesystem::exists(dir.File("run_chamber_12.png")));
+    app->Settings().figure_key = false;
+    EXPECT_TRUE(app->SaveChamberFigure());
+    EXPECT_TRUE(std::filesystem::exists(dir.File("run_chamber_12.png")));
+}
