@@ -1,5 +1,5 @@
 // bench-movie [STEPS]: renders every step of a generated run (2000 steps by default) as
-// varnok-render does, without a display: to PNG files, and to an MP4 movie, against
+// varnok-render does, without a display: to PNG files, to an MP4 and to a GIF movie, against
 // drawing the same pictures without writing anything. Each ratio is the time per step
 // against the time of drawing one frame.
 
@@ -57,13 +57,20 @@ int main(int argc, char** argv) {
     t0 = Now();
     BatchRenderer::Result mp4 = batch.Render(workbook, options, nullptr);
     const double mp4_ms = (Now() - t0) / steps;
+
+    // A GIF's palette holds each frame's own colours: its cost beside the others'.
+    options.mp4 = false;
+    options.gif = true;
+    t0 = Now();
+    BatchRenderer::Result gif = batch.Render(workbook, options, nullptr);
+    const double gif_ms = (Now() - t0) / steps;
     std::filesystem::remove_all(dir);
-    if (!png.ok || !mp4.ok) {
-        std::fprintf(stderr, "bench-movie: %s\n", (png.ok ? mp4 : png).message.c_str());
+    if (!png.ok || !mp4.ok || !gif.ok) {
+        std::fprintf(stderr, "bench-movie: %s\n", (!png.ok ? png : !mp4.ok ? mp4 : gif).message.c_str());
         return 1;
     }
-    std::printf("bench-movie steps=%d frame_ms=%.2f png_ms_per_step=%.2f mp4_ms_per_step=%.2f ratio_png=%.2f "
-                "ratio_mp4=%.2f\n",
-                steps, frame_ms, png_ms, mp4_ms, png_ms / frame_ms, mp4_ms / frame_ms);
+    std::printf("bench-movie steps=%d frame_ms=%.2f png_ms_per_step=%.2f mp4_ms_per_step=%.2f gif_ms_per_step=%.2f "
+                "ratio_png=%.2f ratio_mp4=%.2f ratio_gif=%.2f\n",
+                steps, frame_ms, png_ms, mp4_ms, gif_ms, png_ms / frame_ms, mp4_ms / frame_ms, gif_ms / frame_ms);
     return 0;
 }
