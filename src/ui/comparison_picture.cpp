@@ -15,22 +15,37 @@ float ComparisonTitleHeight(OffscreenGui& gui) {
     return 2 * (font ? font->FontSize : 20.0f) + 8;
 }
 
+namespace {
+// The key of the runs at `steps` and where the chambers and the key stand.
+struct ComparisonPlan {
+    std::vector<KeyEntry> key;
+    float title_height = 0;
+    ComparisonLayout layout;
+};
+ComparisonPlan PlanComparison(OffscreenGui& gui, const std::vector<ComparedRun>& runs, const std::vector<int>& steps,
+                              const PhaseColors& colors, const PictureOptions& picture) {
+    ComparisonPlan plan;
+    std::vector<const Run*> plain;
+    for (const ComparedRun& r : runs) plain.push_back(r.run);
+    plan.title_height = ComparisonTitleHeight(gui);
+    float key_width = 0;
+    if (picture.key && gui.Font()) {
+        plan.key = ComparisonKey(plain, steps, colors);
+        key_width = ColorKeyWidth(plan.key, GuiFonts(gui.LargeFont(), gui.Font()), plan.title_height,
+                                  static_cast<float>(picture.height));
+    }
+    plan.layout = LayoutComparison(picture.width, picture.height, static_cast<int>(runs.size()), key_width,
+                                   plan.title_height, kComparedGap);
+    return plan;
+}
+}  // namespace
+
 float ComparisonColumnWidth(OffscreenGui& gui, const std::vector<ComparedRun>& runs, const PhaseColors& colors,
                             const PictureOptions& picture) {
-    std::vector<const Run*> plain;
-    std::vector<int> steps;
-    for (const ComparedRun& r : runs) {
-        plain.push_back(r.run);
-        steps.push_back(r.run->StepCount());
-    }
-    const float title_height = ComparisonTitleHeight(gui);
-    float key_width = 0;
-    if (picture.key && gui.Font())
-        key_width = ColorKeyWidth(ComparisonKey(plain, steps, colors), GuiFonts(gui.LargeFont(), gui.Font()), title_height,
-                                  static_cast<float>(picture.height));
-    const ComparisonLayout layout =
-        LayoutComparison(picture.width, picture.height, static_cast<int>(runs.size()), key_width, title_height, kComparedGap);
-    return layout.chambers.empty() ? 0 : layout.chambers[0].width;
+    std::vector<int> last_steps;
+    for (const ComparedRun& r : runs) last_steps.push_back(r.run->StepCount());
+    const ComparisonPlan plan = PlanComparison(gui, runs, last_steps, colors, picture);
+    return plan.layout.chambers.empty() ? 0 : plan.layout.chambers[0].width;
 }
 
 bool DrawComparisonPicture(ChamberRenderer& renderer, OffscreenGui& gui, std::vector<std::unique_ptr<FrameTarget>>& parts,
@@ -44,15 +59,10 @@ bool DrawComparisonPicture(ChamberRenderer& renderer, OffscreenGui& gui, std::ve
         steps.push_back(r.step);
     }
     ImFont* font = gui.Font();
-    const float title_height = ComparisonTitleHeight(gui);
-    std::vector<KeyEntry> key;
-    float key_width = 0;
-    if (picture.key && font) {
-        key = ComparisonKey(plain, steps, colors);
-        key_width = ColorKeyWidth(key, GuiFonts(gui.LargeFont(), font), title_height, static_cast<float>(picture.height));
-    }
-    const ComparisonLayout layout =
-        LayoutComparison(picture.width, picture.height, static_cast<int>(runs.size()), key_width, title_height, kComparedGap);
+    const ComparisonPlan plan = PlanComparison(gui, runs, steps, colors, picture);
+    const std::vector<KeyEntry>& key = plan.key;
+    const float title_height = plan.title_height;
+    const ComparisonLayout& layout = plan.layout;
     const float common = CommonMassScale(plain);
     while (parts.size() < runs.size()) parts.push_back(std::make_unique<FrameTarget>());
     for (std::size_t i = 0; i < runs.size(); ++i) {
