@@ -269,7 +269,7 @@ bool Application::SaveChamberFigure(int file) {
                    CriticalError);
         return false;
     }
-    return saved.WritePicture(SavePlace(), target, suffix, what, SavedFrom::Figure);
+    return saved.WritePicture(SavePlace(), target, suffix, what, SavedFrom::Figure, 0, PictureCaption(shown.run, step));
 }
 
 bool Application::SaveComparisonFigure() {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <map>
 #include <new>
 #include <optional>
 #include <vector>
@@ -80,6 +81,7 @@ BatchRenderer::Result BatchRenderer::Render(const std::string& workbook, const R
     if (const std::string problem = ChamberRoomProblem(Gui(options.text_scale), run, colors, numbers.back(), options.picture);
         !problem.empty()) {
         result.message = problem;
+        result.too_small = true;
         return result;
     }
     auto draw = [&](std::size_t i) {
@@ -87,7 +89,8 @@ BatchRenderer::Result BatchRenderer::Render(const std::string& workbook, const R
                                   options.picture);
     };
     if (options.png || options.mp4 || options.gif)
-        WriteFrames(name, name + "_render", numbers, StepDigits(steps), options, draw, progress, result);
+        WriteFrames(name, name + "_render", numbers, StepDigits(steps), options, draw,
+                    [&](std::size_t i) { return PictureCaption(run, numbers[i]); }, progress, result);
     else
         result.ok = true;
     if (result.ok && (options.svg || options.pdf)) {
@@ -138,12 +141,14 @@ BatchRenderer::Result BatchRenderer::RenderCompare(const std::vector<std::string
     // A key that leaves the chambers too little room: said, not drawn broken.
     const float column = ComparisonColumnWidth(Gui(options.text_scale), compared, colors, options.picture);
     if (column < kComparedColumnMin) {
+        result.too_small = true;
         result.message = "the picture of " + std::to_string(options.picture.width) + " x " +
                          std::to_string(options.picture.height) + " pixels leaves " + std::to_string(compared.size()) +
                          " chambers " + std::to_string(static_cast<int>(column)) + " pixels each beside their key (" +
                          std::to_string(kComparedColumnMin) + " at least): make it wider, or leave out --key";
         return result;
     }
+    std::string title;  // the frame drawn last
     auto draw = [&](std::size_t i) {
         if (temperatures.empty()) {
             const std::vector<TemperatureMatch> linked = LinkedSteps(plain, numbers[i], comparison.by_step);
@@ -161,13 +166,14 @@ BatchRenderer::Result BatchRenderer::RenderCompare(const std::vector<std::string
         // The titles name the temperature asked for, not the first run's at its step.
         ComparisonOptions titled = comparison;
         if (!temperatures.empty()) titled.at_celsius = temperatures[i];
+        title = ComparisonPictureTitle(compared, titled);
         return DrawComparisonPicture(renderer, Gui(options.text_scale), parts, target, compared, colors, options.settings, options.picture,
                                      titled);
     };
     const std::string first_name = OutputStem(runs[0].name);
     WriteFrames("compare", first_name + "_compare", numbers,
-                StepDigits(temperatures.empty() ? steps : static_cast<int>(temperatures.size())), options, draw, progress,
-                result);
+                StepDigits(temperatures.empty() ? steps : static_cast<int>(temperatures.size())), options, draw,
+                [&](std::size_t) { return title; }, progress, result);
     return result;
 }
 
@@ -210,7 +216,8 @@ void BatchRenderer::WriteVectors(const std::string& name, const std::vector<int>
 
 void BatchRenderer::WriteFrames(const std::string& name, const std::string& default_dir, const std::vector<int>& numbers,
                                 int digits, const RenderOptions& options, const std::function<bool(std::size_t)>& draw,
-                                const Progress& progress, Result& result) {
+                                const std::function<std::string(std::size_t)>& title, const Progress& progress,
+                                Result& result) {
     result.out_dir = options.out_dir.empty() ? default_dir : options.out_dir;
     std::error_code ec;
     std::filesystem::create_directories(result.out_dir, ec);
@@ -239,6 +246,7 @@ void BatchRenderer::WriteFrames(const std::string& name, const std::string& defa
     const int total = static_cast<int>(numbers.size());
     bool failed = false;
     AsyncReadBack reads;
+    std::map<int, std::string> titles;  // of the frames being read back, by number
     auto take = [&](bool wait) {
         Screenshot shot;
         int step = 0;
@@ -250,6 +258,10 @@ void BatchRenderer::WriteFrames(const std::string& name, const std::string& defa
             if (!movies[i]->Push(last_use ? std::move(shot) : shot)) failed = true;
         }
         shot.dpi = options.dpi;
+        if (const auto found = titles.find(step); found != titles.end()) {
+            shot.title = found->second;
+            titles.erase(found);
+        }
         if (pngs && !failed && !pngs->Push(StepPictureName(result.out_dir, name, step, digits), std::move(shot)))
             failed = true;
         ++result.pictures;
@@ -270,6 +282,7 @@ void BatchRenderer::WriteFrames(const std::string& name, const std::string& defa
             break;
         }
         if (reads.Full()) take(true);
+        if (pngs && title) titles[numbers[i]] = title(i);
         reads.Start(target.ResolvedFramebuffer(), width, height, numbers[i]);
         while (take(false)) {
         }

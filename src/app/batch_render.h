@@ -54,6 +54,7 @@ public:
         std::string message;    // why it failed (the viewer's load message, or the file's)
         std::string note;       // said besides, also when it succeeded (a movie put beside another's)
         bool stopped = false;   // `stop` said so: what was unfinished was removed
+        bool too_small = false; // the size asked has no room for this run's figure (a usage error)
     };
     // `shown_name` (WorkbookNames; "" for its file name) is the run's name in its caption
     // and files.
@@ -85,10 +86,10 @@ private:
     void WriteVectors(const std::string& name, const std::vector<int>& numbers, int digits, const Run& run,
                       const RenderOptions& options, Result& result);
     // Draws each frame with `draw(i)` into the target and writes it as the options ask,
-    // named by numbers[i]; the result says how it went.
+    // named by numbers[i], its PNG titled `title(i)`; the result says how it went.
     void WriteFrames(const std::string& name, const std::string& default_dir, const std::vector<int>& numbers, int digits,
                      const RenderOptions& options, const std::function<bool(std::size_t)>& draw,
-                     const Progress& progress, Result& result);
+                     const std::function<std::string(std::size_t)>& title, const Progress& progress, Result& result);
 
     ChamberRenderer renderer;
     PhaseColors colors;

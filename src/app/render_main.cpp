@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
         return std::string("varnok-render (Varnok Visualizer) " VARNOK_VERSION "\nLibraries: Dear ImGui " IMGUI_VERSION ", ") +
                LibraryVersions() + "\nOpenGL: " + gl;
     });
-    cli.footer("Exit status: 0 when every workbook was rendered, 1 when any failed, 2 on bad usage. Without --out, "
+    cli.footer("Exit status: 0 when every workbook was rendered, 1 when any failed, 2 on bad usage (also a size with no room for a figure beside its key). Without --out, "
                "each run goes into <run>_render/ in the working directory: <run>_<step>.png (the step as many digits as "
                "the last step has: run_001.png ... run_120.png), <run>.mp4, <run>.gif, <run>_<step>.svg and .pdf. "
                "Workbooks of one file name from different folders are named by their folders too (r1_out, r2_out).");
@@ -223,7 +223,7 @@ int main(int argc, char** argv) {
         if (!quiet) std::fprintf(stderr, "compare: %d pictures into %s\n", result.pictures, result.out_dir.c_str());
         return 0;
     }
-    int failures = 0;
+    int failures = 0, too_small = 0;
     const std::vector<std::string> names = WorkbookNames(workbooks);
     for (std::size_t w = 0; w < workbooks.size(); ++w) {
         const std::string& workbook = workbooks[w];
@@ -238,7 +238,7 @@ int main(int argc, char** argv) {
         if (!result.note.empty()) std::fprintf(stderr, "%s: %s\n", workbook.c_str(), result.note.c_str());
         if (result.stopped) break;
         if (!result.ok) {
-            ++failures;
+            ++(result.too_small ? too_small : failures);
             std::fprintf(stderr, "%s: not rendered: %s\n", workbook.c_str(), result.message.c_str());
         } else if (!quiet) {
             std::fprintf(stderr, "%s: %d steps in %.1f s into %s\n", workbook.c_str(), result.pictures, seconds,
@@ -250,5 +250,6 @@ int main(int argc, char** argv) {
                      stop_signal == SIGINT ? "interrupted" : "terminated");
         return 128 + stop_signal;
     }
-    return failures > 0 ? 1 : 0;
+    // A size too small for a run's figure is the caller's to change, as other usage is.
+    return failures > 0 ? 1 : too_small > 0 ? 2 : 0;
 }

@@ -16,11 +16,12 @@ std::string OutputPath(const std::string& folder, const std::string& run_name, c
 }
 
 bool SavedFiles::WritePicture(const Place& place, const FrameTarget& picture, const std::string& suffix,
-                              const std::string& what, SavedFrom from, int dpi) {
+                              const std::string& what, SavedFrom from, int dpi, const std::string& title) {
     const std::string path = OutputPath(place.folder, place.run_name, suffix, "png");
     // Read now: the picture's target is drawn over before a question is answered.
     Screenshot shot = ReadBackFramebuffer(picture.ResolvedFramebuffer(), picture.Width(), picture.Height());
     shot.dpi = dpi;
+    shot.title = title;
     return Save(place, path, what, from, [shot = std::move(shot)](const std::string& to, std::string& placed, std::string& why) {
         placed = to;
         return WritePng(to, shot, &why);

@@ -37,9 +37,10 @@ public:
     };
     // Each returns false when the file could not be written, true when it was or when it
     // waits for the question's answer.
-    // The picture resolved in `picture` as a PNG (stating `dpi` when not 0).
+    // The picture resolved in `picture` as a PNG (stating `dpi` when not 0, and `title`
+    // when not empty).
     bool WritePicture(const Place& place, const FrameTarget& picture, const std::string& suffix,
-                      const std::string& what, SavedFrom from, int dpi = 0);
+                      const std::string& what, SavedFrom from, int dpi = 0, const std::string& title = "");
     // A figure as SVG or PDF (`file` a FigureFile).
     bool WriteVector(const Place& place, const Figure& figure, int file, const std::string& suffix,
                      const std::string& what, SavedFrom from);

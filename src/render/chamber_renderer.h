@@ -47,6 +47,7 @@ struct PileCache {
     int step = 0;  // steps 1..step are drawn in it; 0: empty
     bool block = true;
     float background[4] = {0, 0, 0, 0};  // the frame's, which it was cleared to
+    glm::mat4 placed{1.0f};              // the frame's model-to-clip transform it was drawn with
     bool copied = false;                 // this frame holds its depth: shapes under it need the depth test
 
     PileCache() = default;

@@ -142,6 +142,11 @@ bool ChamberRenderer::BlitPile(const RunDrawing& d, bool block, int s, const Cha
     if (depth_bits != 24) return false;
     const unsigned int frame_target = static_cast<unsigned int>(target);
     if (!MakePileBuffer(d, viewport[2], viewport[3], samples, frame_target)) return false;
+    // A target of the same size may hold the chamber placed otherwise (a picture beside
+    // its key, a smaller top margin): the pile is then drawn anew.
+    const glm::mat4 placed = frame.ProjectionMatrix() * frame.ModelMatrix();
+    if (placed != pile.placed) pile.step = 0;
+    pile.placed = placed;
     // The cache is extended over the whole area; only the band is copied into the frame.
     ExtendPile(d, block, s, frame_target);
     ApplyBand();

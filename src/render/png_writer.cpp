@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "pending_file.h"
+#include "utf8_text.h"
 
 
 namespace {
@@ -65,6 +66,35 @@ bool WritePng(const std::string& file_name, const Screenshot& shot, std::string*
         Put32(physical, per_metre);
         physical.push_back(1);
         Chunk(png, "pHYs", physical.data(), physical.size());
+    }
+    if (!shot.title.empty()) {
+        // Plain text (Latin-1) where the title fits it, which every reader shows; else
+        // international text: no compression, no language, then UTF-8.
+        const std::string title = ValidUtf8(shot.title, true);
+        std::string latin1;
+        bool fits = true;
+        for (std::size_t i = 0; i < title.size() && fits;) {
+            const auto c = static_cast<unsigned char>(title[i]);
+            if (c < 0x80) {
+                latin1 += static_cast<char>(c);
+                ++i;
+            } else if ((c == 0xC2 || c == 0xC3) && i + 1 < title.size()) {
+                latin1 += static_cast<char>(((c & 0x03) << 6) | (static_cast<unsigned char>(title[i + 1]) & 0x3F));
+                i += 2;
+            } else {
+                fits = false;
+            }
+        }
+        std::vector<std::uint8_t> text = {'T', 'i', 't', 'l', 'e', 0};
+        if (fits) {
+            text.insert(text.end(), latin1.begin(), latin1.end());
+            Chunk(png, "tEXt", text.data(), text.size());
+        } else {
+            const std::uint8_t flags[4] = {0, 0, 0, 0};
+            text.insert(text.end(), flags, flags + 4);
+            text.insert(text.end(), title.begin(), title.end());
+            Chunk(png, "iTXt", text.data(), text.size());
+        }
     }
     Chunk(png, "IDAT", zlib.data(), packed);
     Chunk(png, "IEND", nullptr, 0);

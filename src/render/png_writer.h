@@ -10,6 +10,7 @@ struct Screenshot {
     int width = 0, height = 0;
     std::vector<std::uint8_t> rgb;
     int dpi = 0;  // the print resolution the file states (0: none stated)
+    std::string title;  // what it shows, whole, stated as the file's "Title" ("": none)
 };
 
 // Writes the image as a PNG file; returns whether the whole file was written. On failure

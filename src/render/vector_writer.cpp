@@ -148,6 +148,8 @@ std::string FigurePdf(const Figure& figure, std::string& error) {
     const double page_width = in_mm ? figure.width_mm / 25.4 * 72 : figure.width * kPdfPointsPerPixel;
     const double page_height = in_mm ? figure.height_mm / 25.4 * 72 : figure.height * kPdfPointsPerPixel;
     cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(Collect, &pdf, page_width, page_height);
+    if (!figure.title.empty())
+        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, ValidUtf8(figure.title, true).c_str());
     cairo_t* cr = cairo_create(surface);
     if (in_mm) cairo_scale(cr, page_width / figure.width, page_height / figure.height);
     else cairo_scale(cr, kPdfPointsPerPixel, kPdfPointsPerPixel);
@@ -176,6 +178,7 @@ std::string FigureSvg(const Figure& figure) {
     std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
                       width + "\" height=\"" + height + "\" viewBox=\"0 0 " +
                       std::to_string(figure.width) + " " + std::to_string(figure.height) + "\">\n";
+    if (!figure.title.empty()) svg += "<title>" + Escaped(figure.title) + "</title>\n";
     svg += "<rect width=\"100%\" height=\"100%\"" + Paint("fill", figure.background) + "/>\n";
     const std::string font = " font-family=\"" + std::string(kFontFamily) + ", Arial, Helvetica, sans-serif\"";
     int clips = 0;

@@ -4,10 +4,13 @@
 //
 // In a window W x H pixels (y down), model x -500..500 spans W/2 - 10 pixels centred at
 // W/4 + 5, and model y 0 (the chamber floor) lies at H - 10 with 1000 units of height
-// over H - 150 pixels. The labels and axes measure masses from the window's bottom
-// edge: a mass m of a full scale M stands at H - m / M * (H - 150).
+// over H - top pixels (top 150 in the window; a small picture keeps less room above).
+// The labels and axes measure masses from the window's bottom edge: a mass m of a full
+// scale M stands at H - m / M * (H - top).
 
 #include <glm/mat4x4.hpp>
+
+constexpr float kChamberTop = 150;
 
 struct ChamberFrame {
     float width = 0, height = 0;
@@ -17,6 +20,8 @@ struct ChamberFrame {
     // The run's full mass as a share of the frame's full scale: runs set side by side at
     // one scale stand lower than the largest of them (1: the run fills the height).
     float mass_scale = 1;
+    // Room above the full scale for the axis title and what stands over the chamber.
+    float top = kChamberTop;
 
     ChamberFrame() = default;
     ChamberFrame(float w, float h, float shown = 0, float scale = 1)
@@ -24,7 +29,7 @@ struct ChamberFrame {
     float ShownWidth() const { return shown_width > 0 ? shown_width : width; }
 
     float ScaleX() const { return (width / 2 - 10) / 1000; }
-    float ScaleY() const { return (height - 150) / 1000 * mass_scale; }
+    float ScaleY() const { return (height - top) / 1000 * mass_scale; }
     float OriginX() const { return width / 4 + 5; }
     float OriginY() const { return height - 10; }
 
@@ -50,7 +55,7 @@ struct ChamberFrame {
     // height that the full scale spans, and the y of a mass.
     float AxisX() const { return 0.5f * width; }
     float TagWidth() const { return 0.5f * width - 10; }
-    float MassSpan() const { return height - 150; }
+    float MassSpan() const { return height - top; }
     float MassY(double mass, double full_scale) const {
         return static_cast<float>(height - mass / full_scale * MassSpan());
     }

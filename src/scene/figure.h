@@ -27,6 +27,9 @@ struct Figure {
     // The size it is to print at, in millimetres (0: none asked; a pixel is then 1/96 inch).
     float width_mm = 0, height_mm = 0;
     glm::vec4 background{1, 1, 1, 1};
+    // What the figure shows, whole: a caption or title shortened on the picture is kept
+    // here in full (the file's title).
+    std::string title;
     std::vector<FigureShape> shapes;
 
     // Appends a shape of this kind over these corners (see FigureShape for what they mean).

@@ -13,8 +13,8 @@ std::string FloatAsString2(float x) {
     return out.str();
 }
 
-double MassAxisTick(double M, int t, float H) {
-    const double Hb = H - 150;
+double MassAxisTick(double M, int t, float H, float top) {
+    const double Hb = H - top;
     double tick = t;
     if (!(std::isfinite(M) && M > 0 && t > 0 && Hb > 0) || M / tick <= Hb) return tick;
     // Too many ticks for the pixels: the next 1-2-5 multiple whose labels stand apart.
@@ -36,16 +36,16 @@ std::string TickText(double v) {
 }
 }  // namespace
 
-MassAxis LayoutMassAxis(float M, int t_choice, float H, float cx) {
+MassAxis LayoutMassAxis(float M, int t_choice, float H, float cx, float top) {
     MassAxis axis;
     const float y0 = H - 10;
-    const float Hb = H - 150;
-    axis.lines.push_back({cx, y0, cx, 140});
-    axis.texts.push_back({cx - 40, 112, "mass"});
+    const float Hb = H - top;
+    axis.lines.push_back({cx, y0, cx, top - 10});
+    axis.texts.push_back({cx - 40, top - 38, "mass"});
     auto label = [&](const std::string& text, float y) {
         axis.texts.push_back({cx - (static_cast<float>(text.size()) * 10 + 10), y, text});
     };
-    const double t = MassAxisTick(M, t_choice, H);
+    const double t = MassAxisTick(M, t_choice, H, top);
     const double ratio = M / t;
     // A scale that is not a positive number has no ticks at all.
     const bool usable = std::isfinite(M) && M > 0 && t > 0 && ratio <= Hb;
@@ -65,13 +65,13 @@ MassAxis LayoutMassAxis(float M, int t_choice, float H, float cx) {
             if (i == n) axis.last = y - 10;
         }
     }
-    axis.lines.push_back({cx, 140, cx - 7, 140});
-    if (usable && axis.last - 130 >= 15) label(TickText(std::floor(static_cast<double>(M))), 130);
+    axis.lines.push_back({cx, top - 10, cx - 7, top - 10});
+    if (usable && axis.last - (top - 20) >= 15) label(TickText(std::floor(static_cast<double>(M))), top - 20);
     return axis;
 }
 
-std::vector<AxisLine> LayoutFractionAxis(float W, float H, bool top) {
-    const float cx = 0.5f * W, xw = 0.5f * W - 10, y0 = top ? 140.0f : H - 10;
+std::vector<AxisLine> LayoutFractionAxis(float W, float H, bool top, float top_y) {
+    const float cx = 0.5f * W, xw = 0.5f * W - 10, y0 = top ? top_y - 10 : H - 10;
     std::vector<AxisLine> lines = {{cx, y0, 10, y0}};
     for (int i = 0; i <= 10; ++i) {
         const float x = static_cast<float>(i) / 10.0f * xw + 10;

@@ -17,26 +17,26 @@ struct AxisText {
     std::string text;
 };
 
-// The vertical mass axis at x = cx: the axis line, major and minor ticks, the tick
-// labels (multiples of the tick) and, when there is room, the label of the full scale
-// `max_mass` at the top. A scale that is not a positive number gives the line, the
+// The vertical mass axis at x = cx, its full scale at y = top (the chamber frame's top):
+// the axis line, major and minor ticks, the tick labels (multiples of the tick) and,
+// when there is room, the label of the full scale `max_mass` above it. A scale that is not a positive number gives the line, the
 // "mass" title and the top tick only.
 struct MassAxis {
     std::vector<AxisLine> lines;
     std::vector<AxisText> texts;
     float last = 0;  // y of the last tick label
 };
-MassAxis LayoutMassAxis(float max_mass, int tick, float window_height, float cx);
+MassAxis LayoutMassAxis(float max_mass, int tick, float window_height, float cx, float top = 150);
 
 // The tick the axis uses: the chosen one in grams while there are no more ticks than
 // pixels; beyond that the next 1-2-5 multiple of it whose ticks stand at least
 // kMinTickSpacing pixels apart, so that the labels can be read.
 constexpr double kMinTickSpacing = 20;
-double MassAxisTick(double max_mass, int tick, float window_height);
+double MassAxisTick(double max_mass, int tick, float window_height, float top = 150);
 
-// Eleven ticks of a mass-fraction axis along y: downward from 140 at the top, upward
-// from the baseline at the bottom.
-std::vector<AxisLine> LayoutFractionAxis(float window_width, float window_height, bool top);
+// Eleven ticks of a mass-fraction axis along y: downward from 10 above the frame's top
+// (`top_y`), upward from the baseline at the bottom.
+std::vector<AxisLine> LayoutFractionAxis(float window_width, float window_height, bool top, float top_y = 150);
 
 struct RectangleL {
     float left, right, top, bottom;

@@ -29,14 +29,14 @@ void AddChamberOverlay(Figure& figure, const Run& run, int step, const OverlayOp
     const float H = frame.height, W = frame.width;
     auto line = [&](const AxisLine& l) { figure.Line(l.x0, l.y0, l.x1, l.y1, ink.text, 1.0f); };
     if (options.y_axis) {
-        const MassAxis axis = LayoutMassAxis(frame.FullScale(run.max_mass), options.y_tick, H, frame.AxisX());
+        const MassAxis axis = LayoutMassAxis(frame.FullScale(run.max_mass), options.y_tick, H, frame.AxisX(), frame.top);
         for (const AxisLine& l : axis.lines) line(l);
         for (const AxisText& t : axis.texts) AddText(figure, t.text, LabelFont::Small, t.x, t.y, ink.text, fonts);
     }
     if (options.x_axis_bottom)
-        for (const AxisLine& l : LayoutFractionAxis(W, H, false)) line(l);
+        for (const AxisLine& l : LayoutFractionAxis(W, H, false, frame.top)) line(l);
     if (options.x_axis_top)
-        for (const AxisLine& l : LayoutFractionAxis(W, H, true)) line(l);
+        for (const AxisLine& l : LayoutFractionAxis(W, H, true, frame.top)) line(l);
     // The labels, placed so that none overlaps another, the fluid disc or the controls.
     for (const ChamberLabel& l : LayoutChamberLabels(run, step, options.labels, frame, fonts.measure)) {
         if (l.backing) figure.Rect(l.x, l.y, l.x + l.width, l.y + l.height, ink.backing);

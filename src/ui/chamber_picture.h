@@ -28,9 +28,9 @@ struct PictureOptions {
 // Step `step` of the run as figure shapes (for SVG and PDF): the picture DrawChamberPicture
 // draws, the chamber from `shapes` (made for this run and colours).
 // Why a picture of this size has no room for the chamber beside its key (the key of
-// `step`): "" when it has. A chamber narrower than kPictureChamberMin pixels is not drawn
-// broken but said so, with the size that would hold both.
-constexpr int kPictureChamberMin = 160;
+// `step`), even with the key set small: "" when it has. A chamber narrower than
+// kPictureChamberMin pixels is not drawn broken but said so, with the size that would
+// hold both.
 std::string ChamberRoomProblem(OffscreenGui& gui, const Run& run, const PhaseColors& colors, int step,
                                const PictureOptions& picture);
 

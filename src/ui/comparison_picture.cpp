@@ -7,7 +7,25 @@
 
 #include "chamber_overlay.h"
 
-namespace {
+std::vector<ComparisonTitle> ComparisonTitles(const std::vector<ComparedRun>& runs, const ComparisonOptions& options) {
+    std::vector<ComparisonTitle> titles;
+    if (runs.empty()) return titles;
+    const VarnokState* led = runs[0].run->State(runs[0].step);
+    for (const ComparedRun& r : runs)
+        titles.push_back(TitleOf(*r.run, r.step, r.reached || !led, options.by_step, runs[0].step,
+                                 std::isfinite(options.at_celsius) ? options.at_celsius
+                                                                   : (led ? led->t_magma : kVarnokNaN)));
+    return titles;
+}
+
+std::string ComparisonPictureTitle(const std::vector<ComparedRun>& runs, const ComparisonOptions& options) {
+    std::string whole;
+    for (const ComparisonTitle& title : ComparisonTitles(runs, options)) {
+        if (!whole.empty()) whole += "; ";
+        whole += title.line;
+        if (!title.note.empty()) whole += " (" + title.note + ")";
+    }
+    return whole;
 }
 
 float ComparisonTitleHeight(OffscreenGui& gui) {
@@ -84,14 +102,11 @@ bool DrawComparisonPicture(ChamberRenderer& renderer, OffscreenGui& gui, std::ve
     // The titles and the key laid out as a figure, then painted over the chambers.
     const TextFonts fonts = GuiFonts(gui.LargeFont(), font);
     const Ink ink = InkOn(settings.background);
-    const VarnokState* led = runs[0].run->State(runs[0].step);
+    const std::vector<ComparisonTitle> titles = ComparisonTitles(runs, options);
     Figure text;
     for (std::size_t i = 0; i < runs.size(); ++i)
-        AddComparisonTitle(text,
-                           TitleOf(*runs[i].run, runs[i].step, runs[i].reached || !led, options.by_step, runs[0].step,
-                                   std::isfinite(options.at_celsius) ? options.at_celsius
-                                                                     : (led ? led->t_magma : kVarnokNaN)),
-                           runs[i].run->name.size(), layout.chambers[i].x + 4, layout.chambers[i].width - 8, ink, fonts);
+        AddComparisonTitle(text, titles[i], runs[i].run->name.size(), layout.chambers[i].x + 4,
+                           layout.chambers[i].width - 8, ink, fonts);
     if (!key.empty() && font) AddColorKey(text, key, fonts, layout.key_left, title_height, static_cast<float>(picture.height), ink);
     gui.Begin(static_cast<float>(picture.width), static_cast<float>(picture.height));
     DrawListCanvas canvas(ImGui::GetWindowDrawList());

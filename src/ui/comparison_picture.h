@@ -5,6 +5,7 @@
 // draw it here.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "chamber_picture.h"
@@ -24,6 +25,11 @@ struct ComparisonOptions {
     // first run's at its step).
     double at_celsius = __builtin_nan("");
 };
+
+// Each run's title, as the picture shows it before it is fitted to its column.
+std::vector<ComparisonTitle> ComparisonTitles(const std::vector<ComparedRun>& runs, const ComparisonOptions& options);
+// The titles whole in one line ("a.xlsx, step 3/9, 1100 °C; b.xlsx, ..."): the file's title.
+std::string ComparisonPictureTitle(const std::vector<ComparedRun>& runs, const ComparisonOptions& options);
 
 // The title band's height for this GUI's font: two lines.
 float ComparisonTitleHeight(OffscreenGui& gui);

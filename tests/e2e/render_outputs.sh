@@ -8,11 +8,18 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 unset DISPLAY WAYLAND_DISPLAY
 "$BUILD/varnok-generate" run.xlsx 12 > /dev/null || fail "generator"
 umask 022
-# Too narrow for the chamber beside its key: refused with the width that would do, nothing drawn broken.
+# Too narrow for the chamber beside its key: refused as bad usage with the width that
+# would do, nothing drawn broken; at that width it is drawn, the PNG titled with its whole caption.
 "$BUILD/varnok-render" run.xlsx --size 320x240 --labels --key --out narrow > out.txt 2> err.txt
-[ $? -eq 1 ] && grep -q "leaves the chamber .* pixels wide or more, or leave out the key" err.txt \
-  || fail "a picture too narrow for its key: $(cat err.txt)"
+[ $? -eq 2 ] || fail "a picture too narrow for its key: not status 2"
+wanted=$(sed -n 's/.*beside its colour key (240 at least): make it \([0-9]*\) pixels wide or more, or leave out the key$/\1/p' err.txt)
+[ -n "$wanted" ] || fail "a picture too narrow for its key: $(cat err.txt)"
 [ -z "$(ls narrow 2>/dev/null)" ] || fail "pictures too narrow for their key were written"
+"$BUILD/varnok-render" run.xlsx --size "${wanted}x240" --steps 12:12 --labels --key --out narrow 2> err.txt ||
+  fail "at ${wanted}x240: $(cat err.txt)"
+# (a PNG's plain text is Latin-1)
+identify -format "%[Title]" narrow/run_12.png | iconv -f latin1 -t utf-8 | grep -q "^run.xlsx, step 12 of 12, [0-9.]* °C$" ||
+  fail "the PNG's title: $(identify -format "%[Title]" narrow/run_12.png | iconv -f latin1 -t utf-8)"
 "$BUILD/varnok-render" run.xlsx --format png,mp4 --format gif --fps 5 --size 800x400 --labels --key \
   --background 10,20,30 --mode pixel > out.txt 2> err.txt || fail "render ended with $?: $(cat err.txt)"
 

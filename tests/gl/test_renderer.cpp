@@ -284,6 +284,38 @@ TEST_F(RendererTest, CachedPileDrawsTheSameFrame) {
     compare({1, 300, 301, 600, 150, 600, 2, 599});
 }
 
+// One target size holds the chamber placed in other ways (a picture's chamber beside its
+// key, a small picture's lower top margin): the pile drawn for one placing is never
+// copied into a frame of another.
+TEST_F(RendererTest, CachedPileFollowsWhereTheChamberIsPlaced) {
+    ASSERT_TRUE(gen::WriteRun(dir.File("placed.xlsx"), 120));
+    ASSERT_TRUE(reader.Load(dir.File("placed.xlsx")));
+    renderer = std::make_unique<ChamberRenderer>();
+    renderer->Initialize();
+    drawing = ChamberRenderer::Build(reader.run, reader.colors);
+    ChamberFrame narrow(0.6f * gl->width, static_cast<float>(gl->height), static_cast<float>(gl->width));
+    ChamberFrame low = gl->Frame();
+    low.top = 60;
+    auto frame = [&](const ChamberFrame& placed, int step, bool cache) {
+        renderer->use_pile_cache = cache;
+        gl->Begin();
+        ChamberDrawOptions options;
+        options.block = true;
+        renderer->Draw(*drawing, reader.run, step, placed, options);
+        return gl->ReadAll();
+    };
+    const struct {
+        const ChamberFrame* placed;
+        int step;
+    } frames[] = {{nullptr, 60}, {&narrow, 61}, {&low, 62}, {nullptr, 63}, {&low, 64}};
+    const ChamberFrame whole = gl->Frame();
+    for (const auto& f : frames) {
+        SCOPED_TRACE("step " + std::to_string(f.step));
+        const ChamberFrame& placed = f.placed ? *f.placed : whole;
+        EXPECT_EQ(frame(placed, f.step, true), frame(placed, f.step, false));
+    }
+}
+
 // Runs drawn in turn (side by side, or switched) each keep their own pile: drawing one
 // leaves the other's pile as it was, and every frame equals a direct drawing.
 TEST_F(RendererTest, RunsDrawnInTurnKeepTheirPiles) {

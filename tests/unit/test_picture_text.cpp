@@ -10,6 +10,7 @@
 
 #include "fixture.h"
 #include "comparison_layout.h"
+#include "picture_plan.h"
 #include "picture_text.h"
 #include "run_generator.h"
 #include "run_loader.h"
@@ -156,8 +157,9 @@ TEST(PictureText, ComparisonTitlesStayInTheirColumns) {
                 for (std::size_t j = i + 1; j < boxes.size(); ++j) EXPECT_FALSE(Overlap(boxes[i], boxes[j])) << i << ", " << j;
             }
             // Where the column has room for them, the step and temperature stay whole.
-            if (layout.chambers[0].width - 8 >= 8 * 40)
+            if (layout.chambers[0].width - 8 >= 8 * 40) {
                 EXPECT_NE(figure.shapes[0].text.find(", step 1250 of 2000, 1102.5"), std::string::npos) << figure.shapes[0].text;
+            }
         }
     }
     // Shortened: the extension first, then the name's middle.
@@ -189,5 +191,92 @@ TEST(PictureText, ComparisonTitleNotes) {
         const ComparisonTitle title = TitleOf(run, 1, c.reached, c.by_step, 7, c.celsius);
         EXPECT_EQ(title.note, c.note);
         EXPECT_EQ(title.line.rfind("out.xlsx, step 1 of 1", 0), 0u) << title.line;
+    }
+}
+
+// A chamber picture at every size from 320 x 200 to 4096 x 4096, for runs of few and of
+// many phases, with labels, key and caption: either it is refused with a width that would
+// do, or everything stands apart: the caption over all, the key right of the chamber and
+// its axis, the labels inside the chamber's part, all inside the picture.
+TEST(PictureText, ChamberPictureLaidOutAtEverySize) {
+    fixture::TempDir dir;
+    gen::RunOptions many;
+    many.steps = 300;
+    many.phases = 40;
+    many.windows = true;
+    ASSERT_TRUE(gen::WriteRun(dir.File("few.xlsx"), 120));
+    ASSERT_TRUE(gen::WriteRun(dir.File("many_phases_from_a_long_folder_name.xlsx"), many));
+    const TextFonts fonts = FixedFonts();
+    const Ink ink = InkOn(std::array<float, 3>{0.1f, 0.3f, 0.5f}.data());
+    OverlayOptions overlay;
+    overlay.labels.shares = true;
+    overlay.labels.wallrock_tags = true;
+    const struct {
+        int width, height;
+    } sizes[] = {{320, 200}, {480, 320}, {640, 360}, {943, 768}, {1366, 768}, {1920, 1080}, {4096, 4096}, {4096, 240}};
+    for (const char* file : {"few.xlsx", "many_phases_from_a_long_folder_name.xlsx"}) {
+        fixture::Model model;
+        ASSERT_TRUE(model.Load(dir.File(file)));
+        const int step = model.run.StepCount();
+        for (const auto& size : sizes) {
+            SCOPED_TRACE(testing::Message() << file << " at " << size.width << " x " << size.height);
+            const ChamberPicturePlan plan = PlanChamberPicture(size.width, size.height, ChamberKey(model.run, step, model.colors),
+                                                               true, fonts, 1, 1);
+            ASSERT_FALSE(plan.key.empty());
+            const std::string problem = ChamberRoomProblem(plan, size.width, size.height);
+            if (!problem.empty()) {
+                // Refused only where the chamber would be narrower than it may be, with a width that holds both.
+                EXPECT_LT(plan.ChamberWidth(), kPictureChamberMin);
+                const std::size_t at = problem.find("make it ");
+                ASSERT_NE(at, std::string::npos) << problem;
+                const int wanted = std::stoi(problem.substr(at + 8));
+                EXPECT_GT(wanted, size.width);
+                const ChamberPicturePlan wider = PlanChamberPicture(wanted, size.height, plan.key, true, fonts, 1, 1);
+                EXPECT_EQ(ChamberRoomProblem(wider, wanted, size.height), "") << problem;
+                continue;
+            }
+            EXPECT_GE(plan.ChamberWidth(), kPictureChamberMin);
+            EXPECT_GE(plan.key_fonts.Size(LabelFont::Small), kKeyFontFloor * fonts.Size(LabelFont::Small) - 1e-3f);
+            const ChamberFrame::Rect area = plan.frame.Area();
+            EXPECT_LT(area.top, area.bottom);
+            EXPECT_GE(area.top, plan.caption_bottom);
+            EXPECT_LE(area.right, plan.layout.key_left);
+            Figure figure;
+            AddChamberPictureText(figure, model.run, step, &overlay, plan, true, size.width, ink, fonts, 1);
+            EXPECT_EQ(figure.title, PictureCaption(model.run, step));
+            // The shapes in the order added: the overlay's, the key's, then the caption.
+            Figure key_only;
+            AddColorKey(key_only, plan.key, plan.key_fonts, plan.layout.key_left, plan.key_top, plan.key_bottom, ink);
+            const std::size_t overlay_end = figure.shapes.size() - key_only.shapes.size() - 1;
+            auto box_of = [&](const FigureShape& s, const TextFonts& f) {
+                if (s.kind != FigureShape::Text) return Box{s.x0, s.y0, s.x1, s.y1};
+                const float scale = s.width / f.Size(s.width > 22 ? LabelFont::Large : LabelFont::Small);
+                return Box{s.x0, s.y0, s.x0 + scale * f.measure(s.text, s.width > 22 ? LabelFont::Large : LabelFont::Small).first,
+                           s.y0 + s.width};
+            };
+            const Box caption = box_of(figure.shapes.back(), fonts);
+            std::vector<Box> overlay_texts, key_boxes;
+            for (std::size_t i = 0; i + 1 < figure.shapes.size(); ++i) {
+                const FigureShape& s = figure.shapes[i];
+                if (i < overlay_end) {
+                    if (s.kind == FigureShape::Text) overlay_texts.push_back(box_of(s, fonts));
+                } else if (s.kind == FigureShape::Text || s.kind == FigureShape::FilledRect) {
+                    key_boxes.push_back(box_of(s, fonts));
+                }
+            }
+            ASSERT_FALSE(key_boxes.empty());
+            const float W = static_cast<float>(size.width), H = static_cast<float>(size.height);
+            auto inside = [&](const Box& b) { return b.x0 >= 0 && b.y0 >= 0 && b.x1 <= W + 0.01f && b.y1 <= H + 0.01f; };
+            EXPECT_TRUE(inside(caption)) << figure.shapes.back().text;
+            for (const Box& k : key_boxes) {
+                EXPECT_TRUE(inside(k));
+                EXPECT_GE(k.x0, plan.layout.key_left);
+                EXPECT_FALSE(Overlap(k, caption));
+            }
+            for (const Box& t : overlay_texts) {
+                EXPECT_LE(t.x1, plan.layout.key_left) << "a label over the key";
+                EXPECT_FALSE(Overlap(t, caption)) << "a label under the caption";
+            }
+        }
     }
 }

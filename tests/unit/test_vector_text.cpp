@@ -37,12 +37,14 @@ TEST(VectorText, HostileTextsGiveFilesThatParse) {
         FigureShape& text = figure.Add(FigureShape::Text, 10, 10, 0, 0, glm::vec4(0, 0, 0, 1), 20);
         text.ascent = 16;
         text.text = c.text;
+        figure.title = "title " + c.text;  // the file's title takes the same text
         std::string why;
         ASSERT_TRUE(WriteFigure(dir.File("f.svg"), figure, VectorFormat::Svg, &why)) << why;
         pugi::xml_document svg;
         const pugi::xml_parse_result parsed = svg.load_file(dir.File("f.svg").c_str());
         ASSERT_TRUE(parsed) << parsed.description();
         EXPECT_EQ(std::string(svg.select_node("//text").node().child_value()), c.expected);
+        EXPECT_EQ(std::string(svg.select_node("/svg/title").node().child_value()), "title " + c.expected);
         ASSERT_TRUE(WriteFigure(dir.File("f.pdf"), figure, VectorFormat::Pdf, &why)) << why;
         std::ifstream pdf(dir.File("f.pdf"), std::ios::binary);
         std::string head(5, '\0');
