@@ -17,6 +17,13 @@ TextFonts ScaledFonts(const TextFonts& fonts, float factor) {
     return scaled;
 }
 
+TextFonts KeyFonts(const TextFonts& fonts, float comfortable, const std::function<float(const TextFonts&)>& room) {
+    for (float factor : {1.0f, 0.85f, 0.7f})
+        if (room(ScaledFonts(fonts, factor)) >= comfortable) return ScaledFonts(fonts, factor);
+    // Crowded: the smallest key leaves the most room (and a message the least size that would do).
+    return ScaledFonts(fonts, kKeyFontFloor);
+}
+
 ChamberPicturePlan PlanChamberPicture(int width, int height, std::vector<KeyEntry> key, bool caption,
                                       const TextFonts& fonts, float scale, float mass_scale) {
     ChamberPicturePlan plan;
@@ -31,29 +38,14 @@ ChamberPicturePlan PlanChamberPicture(int width, int height, std::vector<KeyEntr
     plan.key = std::move(key);
     plan.key_fonts = fonts;
     if (!plan.key.empty() && fonts.measure) {
-        // The key is set smaller, step by step, while it would take more than half the
-        // picture (down to 0.7 of its size) or leave the chamber too narrow (down to the floor).
-        const float factors[] = {1.0f, 0.85f, 0.7f, kKeyFontFloor};
-        auto chamber_with = [&](float factor) {
-            plan.key_fonts = ScaledFonts(fonts, factor);
-            plan.key_width = ColorKeyWidth(plan.key, plan.key_fonts, plan.key_top, plan.key_bottom);
-            return static_cast<float>(width) - std::ceil(plan.key_width);
+        // The key is set smaller while it would take more than half the picture or leave
+        // the chamber too narrow.
+        auto chamber = [&](const TextFonts& f) {
+            return static_cast<float>(width) - std::ceil(ColorKeyWidth(plan.key, f, plan.key_top, plan.key_bottom));
         };
-        const float comfortable = std::max(static_cast<float>(kPictureChamberMin), 0.5f * static_cast<float>(width));
-        float chosen = 0;
-        for (float factor : factors)
-            if (factor >= 0.7f && chamber_with(factor) >= comfortable) {
-                chosen = factor;
-                break;
-            }
-        if (chosen == 0)
-            for (float factor : factors)
-                if (chamber_with(factor) >= kPictureChamberMin) {
-                    chosen = factor;
-                    break;
-                }
-        // Nothing fits: the smallest key, so that the message names the least width.
-        chamber_with(chosen == 0 ? kKeyFontFloor : chosen);
+        plan.key_fonts =
+            KeyFonts(fonts, std::max(static_cast<float>(kPictureChamberMin), 0.5f * static_cast<float>(width)), chamber);
+        plan.key_width = ColorKeyWidth(plan.key, plan.key_fonts, plan.key_top, plan.key_bottom);
     } else {
         plan.key.clear();
     }

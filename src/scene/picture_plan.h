@@ -4,6 +4,7 @@
 // a font made smaller, down to a floor, while the chamber would be narrower than it may.
 // Plain data, so that a layout can be checked as rectangles without a window.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,11 @@ constexpr float kKeyFontFloor = 0.6f;
 
 // `fonts` with every size and measure scaled by `factor`.
 TextFonts ScaledFonts(const TextFonts& fonts, float factor);
+
+// The fonts a key is set in: `fonts`, or smaller (down to 0.7 of them) while the room
+// `room(fonts)` leaves beside the key is under `comfortable`; when even that is too
+// much, the smallest (kKeyFontFloor), which leaves the most.
+TextFonts KeyFonts(const TextFonts& fonts, float comfortable, const std::function<float(const TextFonts&)>& room);
 
 struct ChamberPicturePlan {
     std::vector<KeyEntry> key;  // empty: no key

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "chamber_overlay.h"
+#include "picture_plan.h"
 
 std::vector<ComparisonTitle> ComparisonTitles(const std::vector<ComparedRun>& runs, const ComparisonOptions& options) {
     std::vector<ComparisonTitle> titles;
@@ -37,6 +38,7 @@ namespace {
 // The key of the runs at `steps` and where the chambers and the key stand.
 struct ComparisonPlan {
     std::vector<KeyEntry> key;
+    TextFonts key_fonts;  // the key's: the picture's, or smaller
     float title_height = 0;
     ComparisonLayout layout;
 };
@@ -46,14 +48,22 @@ ComparisonPlan PlanComparison(OffscreenGui& gui, const std::vector<ComparedRun>&
     std::vector<const Run*> plain;
     for (const ComparedRun& r : runs) plain.push_back(r.run);
     plan.title_height = ComparisonTitleHeight(gui);
+    const TextFonts fonts = GuiFonts(gui.LargeFont(), gui.Font());
+    const int count = static_cast<int>(runs.size());
     float key_width = 0;
     if (picture.key && gui.Font()) {
         plan.key = ComparisonKey(plain, steps, colors);
-        key_width = ColorKeyWidth(plan.key, GuiFonts(gui.LargeFont(), gui.Font()), plan.title_height,
-                                  static_cast<float>(picture.height));
+        const float top = plan.title_height, bottom = static_cast<float>(picture.height);
+        // Set smaller while the chambers' columns would be too narrow for their labels.
+        auto column = [&](const TextFonts& f) {
+            const ComparisonLayout layout = LayoutComparison(picture.width, picture.height, count,
+                                                             ColorKeyWidth(plan.key, f, top, bottom), top, kComparedGap);
+            return layout.chambers.empty() ? 0.0f : layout.chambers[0].width;
+        };
+        plan.key_fonts = KeyFonts(fonts, kPictureChamberMin, column);
+        key_width = ColorKeyWidth(plan.key, plan.key_fonts, top, bottom);
     }
-    plan.layout = LayoutComparison(picture.width, picture.height, static_cast<int>(runs.size()), key_width,
-                                   plan.title_height, kComparedGap);
+    plan.layout = LayoutComparison(picture.width, picture.height, count, key_width, plan.title_height, kComparedGap);
     return plan;
 }
 }  // namespace
@@ -107,7 +117,8 @@ bool DrawComparisonPicture(ChamberRenderer& renderer, OffscreenGui& gui, std::ve
     for (std::size_t i = 0; i < runs.size(); ++i)
         AddComparisonTitle(text, titles[i], runs[i].run->name.size(), layout.chambers[i].x + 4,
                            layout.chambers[i].width - 8, ink, fonts);
-    if (!key.empty() && font) AddColorKey(text, key, fonts, layout.key_left, title_height, static_cast<float>(picture.height), ink);
+    if (!key.empty() && font)
+        AddColorKey(text, key, plan.key_fonts, layout.key_left, title_height, static_cast<float>(picture.height), ink);
     gui.Begin(static_cast<float>(picture.width), static_cast<float>(picture.height));
     DrawListCanvas canvas(ImGui::GetWindowDrawList());
     PaintFigure(canvas, text, gui.LargeFont(), font);
