@@ -289,13 +289,14 @@ bool Application::SaveComparisonFigure() {
     // Targets of their own, released once written: a figure may be far larger than the window.
     FrameTarget picture;
     std::vector<std::unique_ptr<FrameTarget>> parts;
-    if (!compared.DrawFigure(indices, steps, PictureGui(1), settings, figure, picture, parts)) {
+    std::string title;
+    if (!compared.DrawFigure(indices, steps, PictureGui(1), settings, figure, picture, parts, &title)) {
         log.AddLog("\n" + what + " not saved: a picture of " + std::to_string(figure.width) + " x " +
                        std::to_string(figure.height) + " pixels cannot be drawn here.",
                    CriticalError);
         return false;
     }
-    return saved.WritePicture(SavePlace(), picture, "compare_" + std::to_string(step), what, SavedFrom::Figure);
+    return saved.WritePicture(SavePlace(), picture, "compare_" + std::to_string(step), what, SavedFrom::Figure, 0, title);
 }
 
 bool Application::SavePlotPicture(const ViewRequests::PlotPicture& plot) {

@@ -17,7 +17,8 @@ std::vector<TemperatureMatch> ComparedPictures::LinkedStepsOf(const std::vector<
 
 bool ComparedPictures::DrawFigure(const std::vector<int>& run_indices, const std::vector<TemperatureMatch>& steps,
                                   OffscreenGui& gui, const ViewSettings& settings, const PictureOptions& figure,
-                                  FrameTarget& target, std::vector<std::unique_ptr<FrameTarget>>& parts) {
+                                  FrameTarget& target, std::vector<std::unique_ptr<FrameTarget>>& parts,
+                                  std::string* title) {
     if (steps.size() != run_indices.size()) return false;
     std::vector<ComparedRun> compared;
     for (std::size_t i = 0; i < run_indices.size(); ++i) {
@@ -27,8 +28,9 @@ bool ComparedPictures::DrawFigure(const std::vector<int>& run_indices, const std
         if (!runs.MakeDrawing(open)) return false;
         compared.push_back({&open.run, open.drawing, steps[i].step, steps[i].reached});
     }
-    return DrawComparisonPicture(renderer, gui, parts, target, compared, runs.Colors(), settings, figure,
-                                 {settings.compare_by_step, settings.compare_own_scale});
+    const ComparisonOptions options{settings.compare_by_step, settings.compare_own_scale};
+    if (title) *title = ComparisonPictureTitle(compared, options);
+    return DrawComparisonPicture(renderer, gui, parts, target, compared, runs.Colors(), settings, figure, options);
 }
 
 PictureOptions ComparedPictures::FigureOptions(const ViewSettings& settings) {

@@ -28,10 +28,11 @@ public:
 
     // The comparison of open runs `run_indices` (by index), each at its step in `steps`,
     // into `target` at `figure`'s size; `parts` holds each chamber's picture. False when
-    // a run cannot be drawn or a target cannot be made.
+    // a run cannot be drawn or a target cannot be made. `title`, when given, receives the
+    // runs' titles whole (the file's title).
     bool DrawFigure(const std::vector<int>& run_indices, const std::vector<TemperatureMatch>& steps, OffscreenGui& gui,
                     const ViewSettings& settings, const PictureOptions& figure, FrameTarget& target,
-                    std::vector<std::unique_ptr<FrameTarget>>& parts);
+                    std::vector<std::unique_ptr<FrameTarget>>& parts, std::string* title = nullptr);
     // The steps of those runs led by the first at `step`, as the settings link them.
     std::vector<TemperatureMatch> LinkedStepsOf(const std::vector<int>& run_indices, int step, bool by_step) const;
 

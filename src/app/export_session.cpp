@@ -58,9 +58,10 @@ bool ExportSession::Capture(const FrameTarget& window, int fb_width, int fb_heig
             if (!figure_target) figure_target = std::make_unique<FrameTarget>();
             const std::vector<TemperatureMatch> steps =
                 compared.LinkedStepsOf(plan.compared_runs, runs.Shown().cursor.step, settings.compare_by_step);
+            std::string title;
             return compared.DrawFigure(plan.compared_runs, steps, gui, settings, plan.figure, *figure_target,
-                                       comparison_parts) &&
-                   job->Capture(figure_target->ResolvedFramebuffer(), plan.figure.width, plan.figure.height);
+                                       comparison_parts, &title) &&
+                   job->Capture(figure_target->ResolvedFramebuffer(), plan.figure.width, plan.figure.height, title);
         }
         case Film::ChamberFigure: {
             // The chamber figure of this step, not the window.
@@ -69,7 +70,8 @@ bool ExportSession::Capture(const FrameTarget& window, int fb_width, int fb_heig
             return runs.MakeDrawing(shown) &&
                    DrawChamberPicture(renderer, gui, *figure_target, *shown.drawing, shown.run, runs.Colors(),
                                       job->Step(), settings, plan.figure) &&
-                   job->Capture(figure_target->ResolvedFramebuffer(), plan.figure.width, plan.figure.height);
+                   job->Capture(figure_target->ResolvedFramebuffer(), plan.figure.width, plan.figure.height,
+                                PictureCaption(shown.run, job->Step()));
         }
         case Film::Window:
             break;

@@ -54,15 +54,20 @@ bool ImageExport::TakeRead(bool wait) {
     int step = 0;
     if (!reads.Take(shot, step, wait)) return false;
     if (failed || cancelled) return true;
+    if (const auto found = titles.find(step); found != titles.end()) {
+        shot.title = found->second;
+        titles.erase(found);
+    }
     const bool pushed = movie ? movie->Push(std::move(shot)) : writer.Push(ExportFileName(folder, name, step, run_steps), std::move(shot));
     if (!pushed) failed = true;
     return true;
 }
 
-bool ImageExport::Capture(unsigned int framebuffer, int width, int height) {
+bool ImageExport::Capture(unsigned int framebuffer, int width, int height, const std::string& title) {
     if (!ok || cancelled || failed) return false;
     if (next < steps.size()) {
         if (reads.Full()) TakeRead(true);
+        if (!title.empty() && !movie) titles[steps[next]] = title;
         reads.Start(framebuffer, width, height, steps[next]);
         ++next;
     }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <vector>
+#include <map>
 #include <string>
 
 #include <memory>
@@ -48,7 +49,7 @@ public:
     // After the frame of Step() is drawn (and resolved into `framebuffer`): starts reading
     // it back and passes finished reads to the writers. False once the export is over:
     // every step read back, a write failed, or it was cancelled.
-    bool Capture(unsigned int framebuffer, int width, int height);
+    bool Capture(unsigned int framebuffer, int width, int height, const std::string& title = "");
     void Cancel() { cancelled = true; }
 
     struct Summary {
@@ -71,6 +72,7 @@ private:
     bool ok = false, cancelled = false, failed = false;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
     AsyncReadBack reads;
+    std::map<int, std::string> titles;  // of the pictures being read back, by step (their PNGs' title)
     ImageWriter writer;
     std::unique_ptr<MovieWriter> movie;  // a movie export's
 };

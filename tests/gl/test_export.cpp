@@ -265,6 +265,13 @@ TEST_F(ExportTest, ChamberFigureAtTheChosenSize) {
     const Screenshot figure = Decode(dir.File("run_chamber_7.png"));
     EXPECT_EQ(figure.width, 500);
     EXPECT_EQ(figure.height, 400);
+    // The file states its caption whole, as its title.
+    const std::string caption = "run.xlsx, step 7 of " + std::to_string(app->ShownRun().StepCount()) + ", ";
+    {
+        std::ifstream in(dir.File("run_chamber_7.png"), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(bytes.find(std::string("tEXtTitle") + '\0' + caption), std::string::npos);
+    }
     // As vector files: the same size, said as the PNG is.
     for (const auto& [file, name, start] : {std::make_tuple(kFigureSvg, "run_chamber_7.svg", "<?xml"),
                                             std::make_tuple(kFigurePdf, "run_chamber_7.pdf", "%PDF")}) {
@@ -275,6 +282,7 @@ TEST_F(ExportTest, ChamberFigureAtTheChosenSize) {
         EXPECT_EQ(bytes.rfind(start, 0), 0u) << name;
         if (file == kFigureSvg) {
             EXPECT_NE(bytes.find("width=\"500\" height=\"400\""), std::string::npos);
+            EXPECT_NE(bytes.find("<title>" + caption), std::string::npos);
         }
     }
 
