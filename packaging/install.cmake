@@ -2,7 +2,7 @@
 # package made of the same (`cpack -G DEB`).
 include(GNUInstallDirs)
 
-install(TARGETS varnok-visualizer varnok-render varnok-plot varnok-dump RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS varnok-visualizer varnok-render varnok-plot varnok-dump varnok-fit RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 set(VARNOK_PACKAGING ${CMAKE_CURRENT_SOURCE_DIR}/packaging)
 install(FILES ${VARNOK_PACKAGING}/varnok-visualizer.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -15,6 +15,7 @@ install(FILES examples/example_run.xlsx DESTINATION ${CMAKE_INSTALL_DATADIR}/var
 set(completions ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 install(FILES ${VARNOK_PACKAGING}/completions/varnok-render DESTINATION ${completions})
 install(FILES ${VARNOK_PACKAGING}/completions/varnok-plot DESTINATION ${completions})
+install(FILES ${VARNOK_PACKAGING}/completions/varnok-fit DESTINATION ${completions})
 install(FILES ${VARNOK_PACKAGING}/completions/varnok-visualizer DESTINATION ${completions})
 install(FILES ${VARNOK_PACKAGING}/completions/varnok-visualizer DESTINATION ${completions} RENAME varnok-dump)
 
@@ -40,7 +41,8 @@ set(man_pages)
 foreach(entry "varnok-visualizer|show the magma chamber of Varnok simulator runs"
               "varnok-render|draw Varnok simulator runs to pictures and movies without a display"
               "varnok-plot|plot any column of Varnok simulator runs against any other without a display"
-              "varnok-dump|print a Varnok simulator workbook as JSON or CSV")
+              "varnok-dump|print a Varnok simulator workbook as JSON or CSV"
+              "varnok-fit|find the steps of Varnok simulator runs whose melt fits analysed rock samples")
   string(REPLACE "|" ";" entry "${entry}")
   list(GET entry 0 program)
   list(GET entry 1 summary)
@@ -63,7 +65,7 @@ set(CPACK_PACKAGE_VENDOR "Varnok Visualizer developers")
 set(CPACK_PACKAGE_CONTACT "Varnok Visualizer developers <varnok-visualizer@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "viewer of Varnok magma-chamber simulation runs")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Varnok Visualizer reads the workbook a Varnok magma-chamber simulation saves and shows the chamber at every model step (magma, melt, fluid, cumulate crystals, assimilated wallrock, recharge) with its numbers, plots, animation, pictures and movies. varnok-render draws pictures and movies without a display; varnok-plot plots any column against any other without a display; varnok-dump prints a run as JSON or CSV.")
+    "Varnok Visualizer reads the workbook a Varnok magma-chamber simulation saves and shows the chamber at every model step (magma, melt, fluid, cumulate crystals, assimilated wallrock, recharge) with its numbers, plots, animation, pictures and movies. varnok-render draws pictures and movies without a display; varnok-plot plots any column against any other without a display; varnok-dump prints a run as JSON or CSV; varnok-fit finds the steps whose melt fits analysed rock samples.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -14,6 +14,7 @@
 
 #include "event_log.h"
 #include "phase_colors.h"
+#include "composition.h"
 #include "run_columns.h"
 #include "row_cells.h"
 #include "sheet_layout.h"
@@ -507,6 +508,7 @@ bool RunLoader::Finish(const std::string& path) {
         }
     }
     run.initial_wallrock = std::move(initial_wallrock);
+    if (options.keep_columns) AddDerivedColumns(run);
     return true;
 }
 

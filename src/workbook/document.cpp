@@ -336,6 +336,16 @@ std::string Document::WorkbookPart() {
     return "xl/workbook.xml";
 }
 
+std::vector<std::string> Document::SheetNames() {
+    try {
+        // No sheet has a name a workbook cannot hold: the search lists them all.
+        Worksheet(std::string(1, '\0'));
+    } catch (const MissingSheetError& e) {
+        return e.sheets;
+    }
+    return {};
+}
+
 std::shared_ptr<Sheet> Document::Worksheet(const std::string& name) {
     if (!impl->archive) throw SheetError("workbook is not open");
     std::string part = WorkbookPart();

@@ -115,6 +115,9 @@ public:
     // The worksheet with exactly this name. Throws SheetError when the workbook has no
     // such sheet or any part needed to read it is missing, too large or malformed.
     std::shared_ptr<Sheet> Worksheet(const std::string& name);
+    // The sheets' names in the workbook's order (at most 64); throws SheetError as
+    // Worksheet does when the workbook part cannot be read.
+    std::vector<std::string> SheetNames();
 
     // A part's bytes, inflated; throws SheetError when absent or over the limit.
     std::string ReadPart(const std::string& name);

@@ -110,7 +110,7 @@ touch blocker
 [ $? -eq 1 ] || fail "an impossible folder did not fail"
 grep -q "the folder blocker/sub could not be created" err.txt || fail "folder failure said: $(cat err.txt)"
 # Every tool takes --help and --version first: varnok-generate writes no workbook named --help.
-for tool in varnok-generate varnok-dump varnok-plot varnok-render; do
+for tool in varnok-generate varnok-dump varnok-fit varnok-plot varnok-render; do
   "$BUILD/$tool" --help > help.txt 2>&1 || fail "$tool --help ended with $?"
   grep -q "Usage: $tool" help.txt || fail "$tool --help printed: $(head -3 help.txt)"
   "$BUILD/$tool" --version 2>&1 | grep -q "^$tool (Varnok Visualizer) " || fail "$tool --version"

@@ -19,7 +19,7 @@ dpkg-deb -f "$DEB" Recommends | grep -q fonts-liberation2 || fail "the font is n
 # Every file under /usr, none elsewhere.
 dpkg-deb -c "$DEB" | awk '{print $6}' > "$WORK/contents.txt"
 grep -v '^\./usr/\|^\./$\|^\./usr$' "$WORK/contents.txt" && fail "files outside /usr"
-for f in usr/bin/varnok-visualizer usr/bin/varnok-render usr/bin/varnok-plot usr/bin/varnok-dump usr/share/applications/varnok-visualizer.desktop \
+for f in usr/bin/varnok-visualizer usr/bin/varnok-render usr/bin/varnok-plot usr/bin/varnok-dump usr/bin/varnok-fit usr/share/applications/varnok-visualizer.desktop \
          usr/share/man/man1/varnok-render.1 usr/share/man/man1/varnok-plot.1 usr/share/icons/hicolor/48x48/apps/varnok-visualizer.png; do
   grep -qx "\./$f" "$WORK/contents.txt" || fail "$f not in the package"
 done

@@ -6,7 +6,7 @@ source "$(dirname "$0")/../e2e/lib.sh"
 PREFIX="$WORK/prefix"
 cmake --install "$BUILD" --prefix "$PREFIX" > "$WORK/install.txt" 2>&1 || fail "install: $(tail -n 5 "$WORK/install.txt")"
 SHARE="$PREFIX/share"
-for f in bin/varnok-visualizer bin/varnok-render bin/varnok-plot bin/varnok-dump share/applications/varnok-visualizer.desktop \
+for f in bin/varnok-visualizer bin/varnok-render bin/varnok-plot bin/varnok-dump bin/varnok-fit share/applications/varnok-visualizer.desktop \
          share/metainfo/org.varnok.visualizer.metainfo.xml share/icons/hicolor/scalable/apps/varnok-visualizer.svg \
          share/varnok-visualizer/examples/example_run.xlsx; do
   [ -f "$PREFIX/$f" ] || fail "$f not installed"
@@ -22,7 +22,7 @@ for size in 16 24 32 48 64 128 256; do
   [ "$(identify -format %wx%h "$icon" 2>/dev/null)" = "${size}x${size}" ] || fail "icon $icon is not ${size}x${size}"
 done
 
-for program in varnok-visualizer varnok-render varnok-plot varnok-dump; do
+for program in varnok-visualizer varnok-render varnok-plot varnok-dump varnok-fit; do
   page="$SHARE/man/man1/$program.1"
   MANWIDTH=80 man -l "$page" > "$WORK/$program.man" 2>"$WORK/man.err" || fail "man -l $page: $(cat "$WORK/man.err")"
   grep -q "^NAME" "$WORK/$program.man" && grep -q -- "--version" "$WORK/$program.man" ||
@@ -34,7 +34,7 @@ done
 cd "$WORK"
 installed() { env -u DISPLAY -u WAYLAND_DISPLAY PATH="$PREFIX/bin:/usr/bin:/bin" \
   ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$@"; }
-for program in varnok-visualizer varnok-render varnok-plot varnok-dump; do
+for program in varnok-visualizer varnok-render varnok-plot varnok-dump varnok-fit; do
   installed "$program" --version > version.txt || fail "$program --version failed"
   grep -q "[0-9]\+\.[0-9]\+\.[0-9]\+" version.txt || fail "$program --version: $(cat version.txt)"
 done
@@ -49,7 +49,7 @@ installed varnok-dump "$SHARE/varnok-visualizer/examples/example_run.xlsx" > run
 python3 -c "import json,sys; assert len(json.load(open(sys.argv[1]))['steps']) == 150" run.json || fail "dump of the example"
 
 # Completions, as bash-completion loads them: by the command's name.
-mkdir completing && cd completing && mkdir runs && touch a.xlsx b.XLSX notes.txt
+mkdir completing && cd completing && mkdir runs && touch a.xlsx b.XLSX notes.txt rocks.csv
 complete_line() {  # complete_line FILE WORD... : what the completion offers for the last word
   local file=$1; shift
   bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(( $# - 1 ));
@@ -67,6 +67,8 @@ check_completion "--mode " varnok-render varnok-render --mo
 check_completion "a.xlsx b.XLSX runs " varnok-render varnok-render --labels ""
 check_completion "runs " varnok-render varnok-render --out ""
 check_completion "a.xlsx b.XLSX runs " varnok-dump varnok-dump ""
+check_completion "a.xlsx b.XLSX rocks.csv runs " varnok-fit varnok-fit ""
+check_completion "--as-given " varnok-fit varnok-fit --as
 check_completion "both lines points " varnok-plot varnok-plot --style ""
 check_completion "step temperature " varnok-render varnok-render --compare --by ""
 check_completion "a.xlsx b.XLSX runs " varnok-plot varnok-plot --y "Melt MgO" ""
