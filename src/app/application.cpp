@@ -10,6 +10,7 @@
 #include <cmath>
 #include <exception>
 #include <filesystem>
+#include <thread>
 #include <new>
 
 #include "canvas.h"
@@ -123,7 +124,37 @@ void Application::CloseRun(std::size_t index) { runs.Close(index); }
 
 bool Application::ReloadRun(std::size_t index) { return runs.Reload(index); }
 
-void Application::FollowFiles(double now) { runs.Follow(now); }
+void Application::FollowFiles(double now) {
+    runs.Follow(now);
+    for (const std::string& said : samples.Follow(now)) log.AddLog("\n" + said, Info);
+}
+
+bool Application::OpenSamplesFile(const std::string& path) {
+    std::string message;
+    const bool opened = samples.Open(path, message);
+    log.AddLog("\n" + message, opened ? Info : CriticalError);
+    return opened;
+}
+
+void Application::FitSamplesNow(bool wait) {
+    std::vector<const Run*> plain;
+    std::string key;
+    for (std::size_t i = 0; i < runs.Count(); ++i) {
+        const OpenRun& open = runs.At(i);
+        plain.push_back(&open.run);
+        // A reload may change the run under the same path: its last state is part of the key.
+        const VarnokState* last = open.run.Loaded() ? &open.run.Last() : nullptr;
+        key += open.absolute + ":" + std::to_string(open.run.StepCount()) + ":" +
+               std::to_string(last ? last->t_magma : 0) + ":" + std::to_string(last ? last->m_melt : 0) + ";";
+    }
+    FitOptions options;
+    options.anhydrous = settings.samples_anhydrous;
+    samples.Fit(plain, options, key);
+    if (wait)
+        while (samples.Fitting() && !samples.Poll()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    else if (samples.Poll())
+        frames_to_draw = std::max(frames_to_draw, 2);
+}
 
 ViewContext Application::MakeView(ViewRequests& requests, ImFont* large_font, double now, bool select_tab) {
     OpenRun& shown = Shown();
@@ -149,7 +180,10 @@ ViewContext Application::MakeView(ViewRequests& requests, ImFont* large_font, do
                        .browser = browser,
                        .requests = requests,
                        .gl_renderer = gl_renderer.c_str(),
-                       .log = &log};
+                       .log = &log,
+                       .samples = samples.Pointers(),
+                       .fit = &samples.Result(),
+                       .fit_current = samples.Current()};
 }
 
 void Application::ShowTitle() {
@@ -366,7 +400,11 @@ void Application::Act(const ViewRequests& requests) {
             else log.AddLog("Loading of file failed...", CriticalError);
         }
     }
-    if (requests.show_run >= 0) ShowRun(static_cast<std::size_t>(requests.show_run));
+    if (requests.show_run >= 0 && ShowRun(static_cast<std::size_t>(requests.show_run)) && requests.show_step > 0) {
+        Shown().cursor.step = ClampStep(ShownRun(), requests.show_step);
+        Shown().cursor.playing = false;
+        select_model_tab = false;
+    }
     if (requests.reload_run >= 0) ReloadRun(static_cast<std::size_t>(requests.reload_run));
     if (requests.close_run >= 0) CloseRun(static_cast<std::size_t>(requests.close_run));
     if (!requests.load_path.empty() && !Load(requests.load_path))
@@ -386,7 +424,7 @@ void Application::Act(const ViewRequests& requests) {
         const std::filesystem::path target = std::filesystem::absolute(requests.browse_to, ec);
         browser.folder = ec ? requests.browse_to : target.lexically_normal().string();
         if (browser.folder.size() > 1 && browser.folder.back() == '/') browser.folder.pop_back();
-        browser.entries = ListFolder(browser.folder, browser.error);
+        browser.entries = ListFolder(browser.folder, browser.error, settings.browse_for_samples);
     }
     if (!requests.save_plot_name.empty())
         saved.WriteText(SavePlace(), requests.save_plot_csv, requests.save_plot_name, "Plot data", SavedFrom::Plot);
@@ -398,6 +436,18 @@ void Application::Act(const ViewRequests& requests) {
     if (requests.export_comparison)
         StartExport(ComparisonExportName(), static_cast<ExportKind>(settings.export_kind), true);
     if (requests.save_plot_png.scale > 0) SavePlotPicture(requests.save_plot_png);
+    if (!requests.open_samples.empty()) OpenSamplesFile(requests.open_samples);
+    if (requests.reload_samples >= 0) {
+        std::string message;
+        const bool reloaded = samples.Reload(static_cast<std::size_t>(requests.reload_samples), message);
+        log.AddLog("\n" + message + (reloaded ? "" : " The samples read before are kept."), reloaded ? Info : CriticalError);
+    }
+    if (requests.close_samples >= 0) samples.Close(static_cast<std::size_t>(requests.close_samples));
+    if (requests.save_fit_csv && samples.Current()) {
+        std::vector<const Run*> plain;
+        for (std::size_t i = 0; i < runs.Count(); ++i) plain.push_back(&runs.At(i).run);
+        saved.WriteText(SavePlace(), FitCsv(plain, samples.Result()), "fit", "Fit table", SavedFrom::StepTable);
+    }
 }
 
 bool Application::Pulsing() const {
@@ -406,7 +456,8 @@ bool Application::Pulsing() const {
 }
 
 bool Application::Busy() const {
-    return exports.Running() || Shown().cursor.playing || frames_to_draw > 0 || !dropped_paths.empty();
+    return exports.Running() || Shown().cursor.playing || frames_to_draw > 0 || !dropped_paths.empty() ||
+           samples.Fitting();
 }
 
 double Application::IdleTimeout() const {
@@ -493,6 +544,7 @@ bool Application::Frame() {
         runs.Freeze(false);
     }
     Act(requests);
+    FitSamplesNow();
     if (last_follow_time < 0 || now - last_follow_time >= kFollowSeconds) {
         last_follow_time = now;
         FollowFiles(now);

@@ -19,6 +19,7 @@
 #include "image_export.h"
 #include "offscreen_gui.h"
 #include "open_runs.h"
+#include "open_samples.h"
 #include "saved_files.h"
 #include "view_settings.h"
 #include "views.h"
@@ -67,6 +68,14 @@ public:
     // Reads open run `index` again from its file, keeping its step where the run still has
     // it; when that fails, the run stays as it was and the log says why.
     bool ReloadRun(std::size_t index);
+    // Opens a samples file (again, when it is open), logging how many samples it holds,
+    // or why not; what was open stays on failure.
+    bool OpenSamplesFile(const std::string& path);
+    // The open samples and their fit by the open runs (started in Frame, by a worker).
+    const OpenSamples& Samples() const { return samples; }
+    // Starts the fit of the samples by the runs open now, if it is not of them already;
+    // `wait`: returns when it is done (for tools driving the viewer).
+    void FitSamplesNow(bool wait = false);
     // Reads again each open run whose file has changed and been still for a moment;
     // `now` in seconds. Frame() calls it about once a second.
     void FollowFiles(double now);
@@ -142,6 +151,7 @@ private:
     ChamberRenderer renderer;
     GuiBackend gui;
     OpenRuns runs{log};
+    OpenSamples samples;
     FrameKeeper frames;
     ComparedPictures compared{runs, renderer};
     ExportSession exports{log, export_status};

@@ -37,6 +37,7 @@
 #include "read_back.h"
 #include "run_loader.h"
 #include "vector_writer.h"
+#include "samples.h"
 #include "view_settings.h"
 
 namespace {
@@ -45,8 +46,9 @@ namespace {
 // widget, size and background.
 // `size` in pixels, and in millimetres when asked so at `dpi` (the PNG then says its dpi,
 // the vector files are of that size, and the text grows with the dpi as the viewer's does).
-bool WritePicture(const std::vector<const Run*>& runs, const ExploreChoice& choice, const PictureSizeAsked& size,
-                  int dpi, const std::string& format, const std::string& path, std::string& why) {
+bool WritePicture(const std::vector<const Run*>& runs, const std::vector<const SampleTable*>& samples,
+                  const ExploreChoice& choice, const PictureSizeAsked& size, int dpi, const std::string& format,
+                  const std::string& path, std::string& why) {
     const int width = size.width, height = size.height;
     HeadlessContext context;
     if (!context.Create(why)) return false;
@@ -74,7 +76,8 @@ bool WritePicture(const std::vector<const Run*>& runs, const ExploreChoice& choi
         if (vector) Plot::SetNextCanvas(&canvas);
         Plot::SetNextView(Plot::View());
         std::vector<int> first_steps(runs.size(), 1);
-        const ExplorePlot plot = DefineExplore(runs, first_steps, choice);
+        ExplorePlot plot = DefineExplore(runs, first_steps, choice);
+        AddSamples(plot, samples, choice);
         Plot::SetNextLegendOutside(ExploreLegend(plot));
         DrawExplorePlot(plot, choice,
                         ImVec2(static_cast<float>(width), static_cast<float>(height)),
@@ -121,7 +124,7 @@ int main(int argc, char** argv) {
     CLI::App cli{"varnok-plot: draws the Explore plot of Varnok simulator runs (any column against any other, the "
                  "workbooks overlaid) to a PNG picture, or writes its values as CSV, without a display.",
                  "varnok-plot"};
-    std::vector<std::string> workbooks, y_names;
+    std::vector<std::string> workbooks, y_names, samples_paths;
     std::string x_name = kExploreStep, size = "1000x700", format, out, list_columns, style = "both";
     ExploreChoice choice;
     bool no_events = false;
@@ -137,6 +140,11 @@ int main(int argc, char** argv) {
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     cli.add_flag("--log-x", choice.log_x, "Logarithmic X axis (values at or below zero are left out, and counted)");
     cli.add_flag("--log-y", choice.log_y, "Logarithmic Y axis (values at or below zero are left out, and counted)");
+    cli.add_option("--samples", samples_paths,
+                   "Analysed samples (CSV or .xlsx, a sample a row, oxides in wt% under their names) drawn as "
+                   "points where X and Y are melt compositions; repeatable")
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     cli.add_option("--style", style, "both, lines or points (default both)")
         ->check(CLI::IsMember({"both", "lines", "points"}));
     cli.add_flag("--no-events", no_events, "Leave out the ticks at the first workbook's recharge and AFC steps");
@@ -219,12 +227,23 @@ int main(int argc, char** argv) {
         if (name.empty()) return column_error("--y:");
         choice.y.push_back(name);
     }
+    std::vector<SampleTable> sample_tables(samples_paths.size());
+    std::vector<const SampleTable*> sample_pointers;
+    for (std::size_t i = 0; i < samples_paths.size(); ++i) {
+        if (!ReadSamples(samples_paths[i], sample_tables[i], why)) {
+            std::fprintf(stderr, "varnok-plot: %s: not read: %s\n", samples_paths[i].c_str(), why.c_str());
+            return 1;
+        }
+        for (const std::string& note : sample_tables[i].notes)
+            std::fprintf(stderr, "varnok-plot: %s: %s\n", samples_paths[i].c_str(), note.c_str());
+        sample_pointers.push_back(&sample_tables[i]);
+    }
     choice.style = style == "lines" ? 1 : style == "points" ? 2 : 0;
     choice.events = !no_events;
     if (out.empty()) out = std::filesystem::path(workbooks[0]).stem().string() + "_explore." + format;
 
     auto write = [&](const std::string& path, std::string& failure) {
-        if (format != "csv") return WritePicture(runs, choice, asked, dpi, format, path, failure);
+        if (format != "csv") return WritePicture(runs, sample_pointers, choice, asked, dpi, format, path, failure);
         const std::string csv = ExploreCsv(runs, choice);
         std::string placed;
         return WriteWhole(path, csv.data(), csv.size(), true, placed, failure);

@@ -61,6 +61,7 @@ void Fields(ViewSettings& s, Visit&& visit) {
     visit("plot_picture_dpi", s.plot_picture.dpi);
     visit("compare_by_step", s.compare_by_step);
     visit("plot_compare_colour_by_line", s.plot_compare_colour_by_line);
+    visit("samples_anhydrous", s.samples_anhydrous);
     visit("compare_own_scale", s.compare_own_scale);
     visit("export_kind", s.export_kind);
     visit("export_window", s.export_window);

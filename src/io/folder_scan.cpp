@@ -27,7 +27,14 @@ bool IsWorkbookName(const std::string& name) {
     return suffix == ".xlsx";
 }
 
-std::vector<FolderEntry> ListFolder(const std::string& folder, std::string& error) {
+bool IsTableName(const std::string& name) {
+    if (name.size() < 5) return false;
+    std::string suffix = name.substr(name.size() - 4);
+    std::transform(suffix.begin(), suffix.end(), suffix.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return suffix == ".csv" || suffix == ".tsv" || suffix == ".txt";
+}
+
+std::vector<FolderEntry> ListFolder(const std::string& folder, std::string& error, bool tables) {
     std::vector<FolderEntry> entries;
     error.clear();
     std::error_code ec;
@@ -42,7 +49,7 @@ std::vector<FolderEntry> ListFolder(const std::string& folder, std::string& erro
             continue;
         std::error_code e2;
         const bool is_folder = it->is_directory(e2);
-        if (!is_folder && !IsWorkbookName(name)) continue;
+        if (!is_folder && !IsWorkbookName(name) && !(tables && IsTableName(name))) continue;
         FolderEntry entry;
         entry.name = name;
         entry.folder = is_folder;

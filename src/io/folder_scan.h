@@ -22,7 +22,10 @@ bool IsWorkbookName(const std::string& name);
 
 // The subfolders and .xlsx workbooks of `folder` (hidden entries and lock files left out),
 // folders first, each group by name. On failure, empty, with the reason in `error`.
-std::vector<FolderEntry> ListFolder(const std::string& folder, std::string& error);
+// With `tables`, also the tables a samples file may be (.csv, .tsv, .txt).
+std::vector<FolderEntry> ListFolder(const std::string& folder, std::string& error, bool tables = false);
+// Whether a file name ends in ".csv", ".tsv" or ".txt", in any case.
+bool IsTableName(const std::string& name);
 
 // Puts `path` first in a list of recent workbooks, without repeats, keeping `most`.
 void RememberRecent(std::vector<std::string>& recent, const std::string& path, std::size_t most = 8);

@@ -28,13 +28,6 @@ const double kDefaultSigma[kCompared] = {
 namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// A run's melt per compared oxide, step by step, on the fit's basis.
-struct PreparedRun {
-    std::vector<int> steps;                                   // step numbers
-    std::array<std::vector<float>, kCompared> melt;           // [oxide][k]
-    std::array<bool, kCompared> has{};                        // some step gives it
-};
-
 PreparedRun Prepare(const Run& run, bool anhydrous) {
     PreparedRun p;
     for (const auto& [number, state] : run.steps) {
@@ -61,16 +54,34 @@ std::vector<int> FitOxides(const FitOptions& options) {
     return majors;
 }
 
+FitInput PrepareFit(const std::vector<const Run*>& runs, const std::vector<const SampleTable*>& tables,
+                    const FitOptions& options) {
+    FitInput input;
+    auto copies = std::make_shared<std::vector<SampleTable>>();
+    for (const SampleTable* table : tables)
+        if (table) copies->push_back(*table);
+    input.tables = std::move(copies);
+    for (const Run* run : runs) input.runs.push_back(Prepare(*run, options.anhydrous));
+    input.oxides = FitOxides(options);
+    input.anhydrous = options.anhydrous;
+    return input;
+}
+
 FitResult FitSamples(const std::vector<const Run*>& runs, const std::vector<const SampleTable*>& tables,
                      const FitOptions& options, unsigned threads) {
+    return RunFit(PrepareFit(runs, tables, options), threads);
+}
+
+FitResult RunFit(const FitInput& input, unsigned threads) {
     FitResult result;
-    for (const SampleTable* table : tables)
-        for (std::size_t i = 0; table && i < table->size(); ++i) result.samples.push_back({table, i});
-    std::vector<PreparedRun> prepared;
-    for (const Run* run : runs) prepared.push_back(Prepare(*run, options.anhydrous));
-    const std::vector<int> chosen = FitOxides(options);
+    result.tables = input.tables;
+    for (const SampleTable& table : *input.tables)
+        for (std::size_t i = 0; i < table.size(); ++i) result.samples.push_back({&table, i});
+    const std::vector<PreparedRun>& prepared = input.runs;
+    const std::vector<int>& chosen = input.oxides;
+    const FitOptions options{input.oxides, input.anhydrous};
     const std::size_t count = result.samples.size();
-    result.by_run.assign(count, std::vector<StepFit>(runs.size()));
+    result.by_run.assign(count, std::vector<StepFit>(prepared.size()));
     result.best.assign(count, StepFit());
 
     auto fit_range = [&](std::size_t from, std::size_t to) {
@@ -119,8 +130,8 @@ FitResult FitSamples(const std::vector<const Run*>& runs, const std::vector<cons
     fit_range(0, std::min(count, share));
     for (std::thread& w : workers) w.join();
 
-    result.runs.assign(runs.size(), FitResult::RunSummary());
-    for (std::size_t r = 0; r < runs.size(); ++r) {
+    result.runs.assign(prepared.size(), FitResult::RunSummary());
+    for (std::size_t r = 0; r < prepared.size(); ++r) {
         std::vector<double> misfits;
         for (std::size_t s = 0; s < count; ++s)
             if (result.by_run[s][r].run >= 0) misfits.push_back(result.by_run[s][r].misfit);

@@ -3,6 +3,8 @@
 // root mean square, over the oxides both give, of (model - sample) / sigma, sigma the
 // sample's 1 sigma where given, else a default per oxide.
 
+#include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,7 @@ struct SampleRef {
 };
 
 struct FitResult {
+    std::shared_ptr<const std::vector<SampleTable>> tables;  // what `samples` point into, when copied
     std::vector<SampleRef> samples;
     std::vector<std::vector<StepFit>> by_run;  // [sample][run]
     std::vector<StepFit> best;                 // [sample]: its best run
@@ -50,6 +53,23 @@ std::vector<int> FitOxides(const FitOptions& options);
 // Parses "SiO2,MgO,FeOt" (names as kComparedNames, case ignored; FeO and FeO* also mean
 // FeOt); false with `error` naming what is not an oxide.
 bool ParseFitOxides(const std::string& text, std::vector<int>& oxides, std::string& error);
+
+// A run's melt per compared oxide, step by step, on the fit's basis.
+struct PreparedRun {
+    std::vector<int> steps;                          // step numbers
+    std::array<std::vector<float>, kCompared> melt;  // [oxide][k]
+    std::array<bool, kCompared> has{};               // some step gives it
+};
+// What a fit needs, copied out of the runs and tables: a worker may fit it while they change.
+struct FitInput {
+    std::shared_ptr<const std::vector<SampleTable>> tables;
+    std::vector<PreparedRun> runs;
+    std::vector<int> oxides;
+    bool anhydrous = true;
+};
+FitInput PrepareFit(const std::vector<const Run*>& runs, const std::vector<const SampleTable*>& tables,
+                    const FitOptions& options);
+FitResult RunFit(const FitInput& input, unsigned threads = 0);
 
 // Every sample of `tables` against every run, on `threads` threads (0: the machine's).
 FitResult FitSamples(const std::vector<const Run*>& runs, const std::vector<const SampleTable*>& tables,

@@ -338,3 +338,21 @@ bool ReadSamples(const std::string& path, SampleTable& table, std::string& error
                               " below detection or empty left out");
     return true;
 }
+
+double SampleColumnValue(const SampleTable& table, std::size_t sample, const std::string& column) {
+    const std::string prefix = "Melt ";
+    if (sample >= table.size() || column.rfind(prefix, 0) != 0) return kNaN;
+    std::string name = column.substr(prefix.size());
+    const std::string dry_mark = " (anhydrous)";
+    const bool dry = name.size() > dry_mark.size() && name.compare(name.size() - dry_mark.size(), dry_mark.size(), dry_mark) == 0;
+    if (dry) name.erase(name.size() - dry_mark.size());
+    const Comparable c = table.Composition(sample, dry);
+    for (int o = 0; o < kCompared; ++o)
+        if (name == kComparedNames[o]) return c[static_cast<std::size_t>(o)];
+    if (dry) return kNaN;
+    if (name == "Mg#") return MgNumber(c);
+    if (name == "Na2O+K2O") return TotalAlkalis(c);
+    if (name == "A/CNK") return ACNK(c);
+    if (name == "A/NK") return ANK(c);
+    return kNaN;
+}

@@ -44,3 +44,9 @@ bool ParseCsvRows(const std::string& text, std::vector<std::vector<std::string>>
 // False with `error` saying what is wrong: unreadable, no header, no oxide the runs know
 // (listing the columns found), no sample.
 bool ReadSamples(const std::string& path, SampleTable& table, std::string& error, const std::string& sheet = "");
+
+// A sample's value of a run's melt column ("Melt SiO2", "Melt FeOt", "Melt MgO
+// (anhydrous)", "Melt Mg#", "Melt Na2O+K2O", "Melt A/CNK", "Melt A/NK"): as given, or
+// anhydrous where the column is; NaN for a column samples have no value of (another
+// part's column, a mass, FeO or Fe2O3 apart, one the sample lacks).
+double SampleColumnValue(const SampleTable& table, std::size_t sample, const std::string& column);

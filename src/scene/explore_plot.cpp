@@ -1,5 +1,7 @@
 #include "explore_plot.h"
 
+#include "samples.h"
+
 #include "run_names.h"
 
 #include <algorithm>
@@ -105,6 +107,12 @@ std::string UnitOf(const std::string& title) {
 }
 }  // namespace
 
+namespace {
+// Samples stand out from the runs' lines in strong colours, on dark and white backgrounds alike.
+const glm::vec4 kSampleColours[] = {{0.95f, 0.25f, 0.75f, 1}, {1, 0.55f, 0.05f, 1}, {0.05f, 0.7f, 0.85f, 1},
+                                    {0.45f, 0.75f, 0.1f, 1},  {0.9f, 0.15f, 0.15f, 1}, {0.6f, 0.35f, 0.9f, 1}};
+}  // namespace
+
 std::string RunShortName(const Run& run) { return NameWithoutExtension(run.name); }
 
 ExplorePlot DefineExplore(const std::vector<const Run*>& runs, const std::vector<int>& shown_steps,
@@ -165,6 +173,42 @@ ExplorePlot DefineExplore(const std::vector<const Run*>& runs, const std::vector
         }
     }
     return plot;
+}
+
+void AddSamples(ExplorePlot& plot, const std::vector<const SampleTable*>& tables, const ExploreChoice& choice) {
+    // Groups in the order first met, over every samples file.
+    std::vector<std::string> groups;
+    for (const SampleTable* table : tables)
+        for (std::size_t i = 0; table && i < table->size(); ++i)
+            if (std::find(groups.begin(), groups.end(), table->groups[i]) == groups.end()) groups.push_back(table->groups[i]);
+    auto plotted = [](double v, bool log) {
+        if (!std::isfinite(v) || (log && v <= 0)) return kNaNf;
+        return static_cast<float>(log ? std::log10(v) : v);
+    };
+    std::size_t colour = 0;
+    for (const std::string& y : choice.y) {
+        for (std::size_t g = 0; g < groups.size(); ++g) {
+            const std::string& group = groups[g];
+            ExploreLine line;
+            line.run = -1;
+            line.shape = static_cast<int>(g);
+            for (const SampleTable* table : tables)
+                for (std::size_t i = 0; table && i < table->size(); ++i) {
+                    if (table->groups[i] != group) continue;
+                    const float px = plotted(SampleColumnValue(*table, i, choice.x), choice.log_x);
+                    const float py = plotted(SampleColumnValue(*table, i, y), choice.log_y);
+                    if (std::isnan(px) || std::isnan(py)) continue;
+                    line.xs.push_back(px);
+                    line.ys.push_back(py);
+                    line.labels.push_back(table->names[i]);
+                }
+            if (line.xs.empty()) continue;
+            line.name = (group.empty() ? std::string("samples") : group + " (samples)") +
+                        (choice.y.size() > 1 ? ": " + y : std::string());
+            line.colour = kSampleColours[colour++ % (sizeof kSampleColours / sizeof kSampleColours[0])];
+            plot.lines.push_back(std::move(line));
+        }
+    }
 }
 
 std::string ExploreCsv(const std::vector<const Run*>& runs, const ExploreChoice& choice) {

@@ -9,6 +9,7 @@
 #include <glm/vec4.hpp>
 
 struct Run;
+struct SampleTable;
 
 // What the user chose: kept in the settings and given to varnok-plot on its command line.
 struct ExploreChoice {
@@ -25,9 +26,11 @@ extern const char* const kExploreTemperature;  // "magma temperature"
 
 struct ExploreLine {
     std::string name;          // the column's name, "<run>: <column>" with several runs
-    int run = 0;               // index into the runs given
+    int run = 0;               // index into the runs given; -1: analysed samples (points)
     std::vector<float> xs, ys; // one point per step (index step - 1), NaN where absent; log10 on log axes
     glm::vec4 colour{1, 1, 1, 1};
+    std::vector<std::string> labels;  // samples: each point's sample name
+    int shape = 0;                    // samples: the group's marker shape
     int left_out = 0;          // points at or below zero on a log axis
     int beyond = 0;            // points past what the plot holds (beyond some 3.4e38)
 };
@@ -52,6 +55,11 @@ std::string RunShortName(const Run& run);
 // The plot of `choice` for these runs at these shown steps (one per run).
 ExplorePlot DefineExplore(const std::vector<const Run*>& runs, const std::vector<int>& shown_steps,
                           const ExploreChoice& choice);
+
+// Analysed samples over the plot, where its X and the Y columns are melt compositions
+// that samples give (SampleColumnValue): a series of points per samples group (and Y
+// column, with several), named "<group> (samples)", its points' sample names in `labels`.
+void AddSamples(ExplorePlot& plot, const std::vector<const SampleTable*>& tables, const ExploreChoice& choice);
 
 // The plotted values as CSV, one line per run and step: "run,step,<x>,<y...>", the values
 // as stored (not as logarithms), absent ones empty.

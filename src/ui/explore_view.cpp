@@ -38,6 +38,7 @@ void AfterPlot(ViewContext& view, const ExplorePlot& plot, const std::vector<con
                                                   [&] { return ExploreCsv(runs, view.settings.explore); });
     if (clicked.series < 0 || static_cast<std::size_t>(clicked.series) >= plot.lines.size()) return;
     const int run = plot.lines[static_cast<std::size_t>(clicked.series)].run;
+    if (run < 0) return;  // a sample's point
     if (run == ShownIndex(view)) {
         view.cursor.step = ClampStep(view.run, clicked.index + 1);
         view.cursor.playing = false;
@@ -93,7 +94,9 @@ void Controls(ViewContext& view) {
     ExploreChoice& choice = view.settings.explore;
     XChoice(view);
     ImGui::Spacing();
-    const float below = ImGui::GetFrameHeightWithSpacing() * 6 + ImGui::GetTextLineHeightWithSpacing() * 2;
+    const float below = ImGui::GetFrameHeightWithSpacing() * (8 + static_cast<float>(view.samples.size()) +
+                                                             (view.samples.empty() ? 0.0f : 1.0f)) +
+                        ImGui::GetTextLineHeightWithSpacing() * 2;
     YChoice(view, std::max(120.0f, ImGui::GetContentRegionAvail().y - below));
     ImGui::Checkbox("Log X", &choice.log_x);
     ImGui::SameLine();
@@ -105,18 +108,25 @@ void Controls(ViewContext& view) {
                           "along the top).");
     if (ImGui::Button("Export run as CSV", ImVec2(-1, 0))) view.requests.save_run_csv = true;
     TooltipOnHover("The shown run as a table: a row per step, every column of its sheet, into the output folder.");
+    ImGui::Separator();
+    SamplesList(view);
+    FolderBrowser(view);
 }
 
 ExplorePlot Define(const ViewContext& view) {
     std::vector<int> steps;
     for (const OpenRunView& open : view.open_runs) steps.push_back(open.step);
     if (steps.empty()) steps.push_back(view.cursor.step);
-    return DefineExplore(PlottedRuns(view), steps, view.settings.explore);
+    ExplorePlot plot = DefineExplore(PlottedRuns(view), steps, view.settings.explore);
+    AddSamples(plot, view.samples, view.settings.explore);
+    return plot;
 }
 
 void Draw(ViewContext& view, const ExplorePlot& plot, const ImVec2& size, bool picture) {
     const std::vector<const Run*> runs = PlottedRuns(view);
-    const unsigned long long generation = ExploreGeneration(view.settings.explore, runs, view.plots.generation);
+    unsigned long long generation = ExploreGeneration(view.settings.explore, runs, view.plots.generation);
+    // Samples opened or closed fit the ranges anew.
+    for (const SampleTable* table : view.samples) generation ^= std::hash<std::string>()(table->path) + table->size();
     BeforePlot(view, ExploreLegend(plot));
     if (!DrawExplorePlot(plot, view.settings.explore, size, generation, ShownIndex(view), MarkShown(view))) return;
     if (!picture) AfterPlot(view, plot, runs);
@@ -156,7 +166,7 @@ bool DrawExplorePlot(const ExplorePlot& plot, const ExploreChoice& choice, const
     for (const ExploreLine& line : plot.lines) {
         const ImVec4 colour = Vec(line.colour);
         Plot::PlotLine(line.name.c_str(), line.xs.data(), line.ys.data(), static_cast<int>(line.xs.size()), &colour,
-                       choice.style);
+                       line.run < 0 ? Plot::SampleMarkers : choice.style, line.run < 0 ? line.shape : 0);
     }
     if (mark_shown)
         for (const ExploreMarks& marks : plot.marks)
@@ -183,8 +193,12 @@ void ExplorePage(ViewContext& view) {
             for (std::size_t i = 0; i < plot.missing.size(); ++i) missing += (i ? ", " : "") + plot.missing[i];
             ImGui::TextDisabled("%s", missing.c_str());
         }
-        Draw(view, plot, ImGui::GetContentRegionAvail(), false);
+        ImVec2 size = ImGui::GetContentRegionAvail();
+        // With samples open, their fit below the plot.
+        if (!view.samples.empty()) size.y = std::max(200.0f, size.y * 0.6f);
+        Draw(view, plot, size, false);
     }
+    if (!view.samples.empty()) FitTable(view);
     ImGui::EndChild();
 }
 

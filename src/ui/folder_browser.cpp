@@ -47,11 +47,12 @@ bool BeginNameCombo(const char* id, const std::string& preview, int flags) {
     return open;
 }
 
-void StartBrowsing(ViewContext& view, const std::string& folder, bool for_output) {
+void StartBrowsing(ViewContext& view, const std::string& folder, bool for_output, bool for_samples) {
     view.requests.browse_to = folder;
     view.settings.browse_selected = -1;
     view.settings.browse_for_output = for_output;
-    ImGui::OpenPopup(for_output ? kChooseOutputFolder : kOpenWorkbook);
+    view.settings.browse_for_samples = for_samples && !for_output;
+    ImGui::OpenPopup(for_output ? kChooseOutputFolder : for_samples ? kOpenSamples : kOpenWorkbook);
 }
 
 // Folders first, then (when opening) workbooks, by name or by date. Double-click enters a
@@ -59,16 +60,16 @@ void StartBrowsing(ViewContext& view, const std::string& folder, bool for_output
 // is where the browser opens next time.
 void FolderBrowser(ViewContext& view) {
     ViewSettings& settings = view.settings;
-    const bool for_output = settings.browse_for_output;
+    const bool for_output = settings.browse_for_output, for_samples = settings.browse_for_samples && !for_output;
     const FolderListing& listing = view.browser;
     const ImGuiIO& io = ImGui::GetIO();
     ImGui::SetNextWindowSize(ImVec2(std::min(720.0f, io.DisplaySize.x - 40), std::min(560.0f, io.DisplaySize.y - 40)),
                              ImGuiCond_Appearing);
-    if (!ImGui::BeginPopupModal(for_output ? kChooseOutputFolder : kOpenWorkbook, nullptr,
+    if (!ImGui::BeginPopupModal(for_output ? kChooseOutputFolder : for_samples ? kOpenSamples : kOpenWorkbook, nullptr,
                                 ImGuiWindowFlags_NoSavedSettings))
         return;
     auto open_file = [&](const std::string& path) {
-        view.requests.load_path = path;
+        (for_samples ? view.requests.open_samples : view.requests.load_path) = path;
         settings.browse_folder = listing.folder;
         ImGui::CloseCurrentPopup();
     };
@@ -91,7 +92,10 @@ void FolderBrowser(ViewContext& view) {
     const float footer = ImGui::GetFrameHeightWithSpacing() * 2 + 8;
     ImGui::BeginChild("entries", ImVec2(0, -footer), true);
     if (!listing.error.empty()) ImGui::TextWrapped("This folder cannot be read: %s", listing.error.c_str());
-    else if (shown.empty()) ImGui::TextDisabled(for_output ? "No folders here." : "No folders or .xlsx workbooks here.");
+    else if (shown.empty())
+        ImGui::TextDisabled(for_output    ? "No folders here."
+                            : for_samples ? "No folders, tables (.csv, .tsv, .txt) or workbooks here."
+                                          : "No folders or .xlsx workbooks here.");
     for (int i = 0; i < static_cast<int>(shown.size()); ++i) {
         const FolderEntry& e = *shown[static_cast<std::size_t>(i)];
         const std::string label = e.folder ? e.name + "/" : e.name;
@@ -114,7 +118,7 @@ void FolderBrowser(ViewContext& view) {
                                  ImGuiInputTextFlags_EnterReturnsTrue)) {
         // Relative to the folder shown; an absolute path replaces it.
         const std::string typed = Join(listing.folder, settings.typed_path);
-        if (!for_output && IsWorkbookName(typed)) open_file(typed);
+        if (!for_output && (IsWorkbookName(typed) || (for_samples && IsTableName(typed)))) open_file(typed);
         else view.requests.browse_to = typed;
         settings.typed_path[0] = '\0';
     }

@@ -65,6 +65,8 @@ void LoadTab(ViewContext& view) {
     }
     RunList(view);
     ImGui::Separator();
+    SamplesList(view);
+    ImGui::Separator();
     ImGui::Checkbox("Show labels and axes on visualization", &settings.show_labels_and_axes);
     ImGui::Checkbox("Show phase names in color", &settings.phase_names_colored);
     ImGui::Separator();

@@ -252,7 +252,7 @@ void PlotLine(const char* name, const float* xs, const float* ys, int count, con
     const ImU32 col = colour ? ImGui::ColorConvertFloat4ToU32(*colour) : kPalette[c.palette_index % 10];
     if (!colour) ++c.palette_index;
     c.series.push_back({name, col, style, xs, ys, count});
-    const bool lines = style != MarkersOnly, markers = style != LinesOnly;
+    const bool lines = style != MarkersOnly && style != SampleMarkers, markers = style != LinesOnly;
     float travelled = 0;
     if (c.state->hidden[name]) return;
 
@@ -260,6 +260,36 @@ void PlotLine(const char* name, const float* xs, const float* ys, int count, con
     const ThinnedSeries thinned = ThinSeries({xs, ys, count, false}, FrameOf(c), lines, markers);
     for (const auto& [from, to] : thinned.segments)
         DashedLine(c.draw, ImVec2(from.x, from.y), ImVec2(to.x, to.y), col, thickness, dash, travelled);
+    if (style == SampleMarkers) {
+        // Analysed samples: a shape per group, larger and bolder than a run's points.
+        const float r = 5.0f * Px(), w = 2.0f * Px();
+        for (const PlotPixel& p : thinned.markers) {
+            const float x = p.x, y = p.y;
+            switch (((dash % kSampleShapes) + kSampleShapes) % kSampleShapes) {
+            case 0: c.draw->FilledRect(ImVec2(x - r * 0.8f, y - r * 0.8f), ImVec2(x + r * 0.8f, y + r * 0.8f), col); break;
+            case 1: c.draw->Circle(ImVec2(x, y), r, col, 12, w); break;
+            case 2:
+                c.draw->Line(ImVec2(x, y - r), ImVec2(x + r, y + r * 0.8f), col, w);
+                c.draw->Line(ImVec2(x + r, y + r * 0.8f), ImVec2(x - r, y + r * 0.8f), col, w);
+                c.draw->Line(ImVec2(x - r, y + r * 0.8f), ImVec2(x, y - r), col, w);
+                break;
+            case 3:
+                c.draw->Line(ImVec2(x, y - r), ImVec2(x + r, y), col, w);
+                c.draw->Line(ImVec2(x + r, y), ImVec2(x, y + r), col, w);
+                c.draw->Line(ImVec2(x, y + r), ImVec2(x - r, y), col, w);
+                c.draw->Line(ImVec2(x - r, y), ImVec2(x, y - r), col, w);
+                break;
+            case 4:
+                c.draw->Line(ImVec2(x - r, y - r), ImVec2(x + r, y + r), col, w);
+                c.draw->Line(ImVec2(x - r, y + r), ImVec2(x + r, y - r), col, w);
+                break;
+            default:
+                c.draw->Line(ImVec2(x - r, y), ImVec2(x + r, y), col, w);
+                c.draw->Line(ImVec2(x, y - r), ImVec2(x, y + r), col, w);
+            }
+        }
+        return;
+    }
     // Markers: hollow circles of 3 px.
     for (const PlotPixel& p : thinned.markers) c.draw->Circle(ImVec2(p.x, p.y), 3.0f * Px(), col, 8, Px());
 }

@@ -22,7 +22,9 @@ namespace Plot {
 // and the tooltip read as the data.
 enum AxisFlags { AxisNone = 0, AxisInvert = 1, AxisLog = 2 };
 
-enum LineStyle { LinesAndMarkers = 0, LinesOnly = 1, MarkersOnly = 2 };
+// SampleMarkers: larger solid marks, of the shape PlotLine's `dash` names (SampleShape).
+enum LineStyle { LinesAndMarkers = 0, LinesOnly = 1, MarkersOnly = 2, SampleMarkers = 3 };
+constexpr int kSampleShapes = 6;  // square, ring, triangle, diamond, cross, plus
 
 // Ranges for the next BeginPlot; with ImGuiCond_Once only the first time that plot is
 // shown with data of this `generation` (a new run refits).

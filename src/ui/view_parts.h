@@ -54,7 +54,8 @@ void SavedNote(const ViewContext& view, SavedFrom from, bool keep_line = false);
 // while open.
 constexpr const char* kOpenWorkbook = "Open workbook";
 constexpr const char* kChooseOutputFolder = "Choose output folder";
-void StartBrowsing(ViewContext& view, const std::string& folder, bool for_output);
+constexpr const char* kOpenSamples = "Open samples";
+void StartBrowsing(ViewContext& view, const std::string& folder, bool for_output, bool for_samples = false);
 // A selectable line showing a file's name as it is (a "##" in it included), under the id
 // `index`; flags as for the GUI's selectables.
 bool NameSelectable(int index, const std::string& name, bool selected, int flags = 0);
@@ -66,6 +67,11 @@ void FolderBrowser(ViewContext& view);
 // The open runs on the Load tab: each with its steps and temperatures, shown by a click,
 // reloaded or closed by its buttons.
 void RunList(ViewContext& view);
+// The open samples files with Open samples..., Reload and Close, and how they are compared.
+void SamplesList(ViewContext& view);
+// The samples' best runs and steps as a sortable table; a click on a sample's row shows
+// that run at that step.
+void FitTable(ViewContext& view);
 // The shown run, and a list to show another, in a line (above the chamber).
 void RunSwitcher(ViewContext& view);
 // Whether the workbook at `path` is open.

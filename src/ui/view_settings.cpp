@@ -19,6 +19,7 @@ void ReturnToDefaults(ViewSettings& settings) {
     fresh.recent = std::move(settings.recent);
     fresh.output_folder = std::move(settings.output_folder);
     fresh.browse_for_output = settings.browse_for_output;
+    fresh.browse_for_samples = settings.browse_for_samples;
     settings = std::move(fresh);
 }
 

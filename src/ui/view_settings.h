@@ -56,6 +56,9 @@ struct ViewSettings {
     int plot_page = 0;   // 0: the plots against the magma temperature, 1: Explore
     bool plot_compare_runs = false;  // those plots of every compared run (the Compare tab's) at once
     bool plot_compare_colour_by_line = false;  // there a colour per line and a dash per run (else the reverse)
+    // Samples and runs compared anhydrous, normalised to 100 % (else as given).
+    bool samples_anhydrous = true;
+    int fit_sort = 0;           // the Fit table's sort column (0: as read), negative: descending
     ExploreChoice explore;
     Plot::PictureChoice plot_picture;  // how the plots' pictures are made
     char explore_x_filter[64] = "";  // the search fields of the Explore page's column lists
@@ -99,6 +102,7 @@ struct ViewSettings {
     // directory). The browser chooses it when `browse_for_output` is set.
     std::string output_folder;
     bool browse_for_output = false;
+    bool browse_for_samples = false;  // the browser opens a samples file (CSV or workbook)
 };
 
 // Every view setting back to its default, keeping what is the user's data rather than a

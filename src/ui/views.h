@@ -12,7 +12,9 @@
 #include "phase_colors.h"
 #include "plot_view.h"
 #include "plot_series.h"
+#include "fit.h"
 #include "run.h"
+#include "samples.h"
 #include "view_settings.h"
 
 struct ImFont;
@@ -83,6 +85,7 @@ enum class PlotWhich { MeltComposition = 0, Right = 1, Explore = 2 };
 struct ViewRequests {
     std::string load_path;      // load this workbook
     int show_run = -1;          // show this open run (0-based)
+    int show_step = 0;          // with show_run: at this step (0: where it was left)
     int close_run = -1;         // close this open run
     int reload_run = -1;        // read this open run again from its file
     bool rescan_folder = false; // list the working directory's workbooks again
@@ -126,6 +129,10 @@ struct ViewRequests {
     bool save_comparison_figure = false;  // the compared chambers as one figure (settings.figure_*)
     bool export_comparison = false;       // every step of that figure as images or a movie (settings.export_kind)
     SaveAnswer save_answer = SaveAnswer::None;  // the answer to the status's question
+    std::string open_samples;   // open this samples file
+    int reload_samples = -1;    // read this open samples file again
+    int close_samples = -1;     // close this open samples file
+    bool save_fit_csv = false;  // the Fit table as a CSV file
 
     // Whether the views asked for anything (what they saw aside): the frames after such a
     // pass are drawn without waiting, as its effects show in them.
@@ -157,6 +164,9 @@ struct ViewContext {
     const Elog* log = nullptr;     // the event log the Load tab shows
     bool select_compare_tab = false;
     bool picture = false;  // the views draw a picture for a file, not the window
+    std::vector<const SampleTable*> samples;  // the open samples files
+    const FitResult* fit = nullptr;           // the samples fitted by the open runs (last finished)
+    bool fit_current = false;                 // `fit` is of what is open now
 };
 
 // The whole window: the main window with its tabs and, over the chamber, its labels.

@@ -1,0 +1,167 @@
+// The open samples files and the Fit table: which step of which open run has the melt
+// nearest each analysed sample.
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fit.h"
+#include "view_parts.h"
+#include "views.h"
+
+// The caller draws the browser (FolderBrowser) where it draws its own.
+void SamplesList(ViewContext& view) {
+    ViewSettings& settings = view.settings;
+    if (ImGui::Button("Open samples..."))
+        StartBrowsing(view, settings.browse_folder.empty() ? view.folder : settings.browse_folder, false, true);
+    TooltipOnHover("A table of analysed samples, a sample a row (CSV or .xlsx): oxides in wt% under their names "
+                   "(SiO2, FeOt or FeO and Fe2O3, ...), optionally Sample and Group columns and uncertainties "
+                   "(\"SiO2 sd\", \"SiO2 2s\"). They show on Explore's composition plots and are fitted by the "
+                   "open runs.");
+    for (std::size_t i = 0; i < view.samples.size(); ++i) {
+        const SampleTable& table = *view.samples[i];
+        ImGui::PushID(static_cast<int>(i) + 5000);
+        if (ImGui::SmallButton("Reload")) view.requests.reload_samples = static_cast<int>(i);
+        ImGui::SameLine();
+        if (ImGui::SmallButton("Close")) view.requests.close_samples = static_cast<int>(i);
+        ImGui::SameLine();
+        ImGui::Text("%s: %zu samples", table.name.c_str(), table.size());
+        std::string tip = table.path;
+        for (const std::string& note : table.notes) tip += "\n" + note;
+        TooltipOnHover(tip);
+        ImGui::PopID();
+    }
+    if (view.samples.empty()) return;
+    ImGui::TextUnformatted("Compare on:");
+    ImGui::SameLine();
+    if (ImGui::RadioButton("as given", !settings.samples_anhydrous)) settings.samples_anhydrous = false;
+    ImGui::SameLine();
+    if (ImGui::RadioButton("anhydrous, normalised to 100 %", settings.samples_anhydrous)) settings.samples_anhydrous = true;
+    TooltipOnHover("Runs and samples alike: without H2O and CO2, the other oxides scaled to a total of 100 %; iron "
+                   "as FeOt = FeO + 0.8998 Fe2O3.");
+}
+
+namespace {
+std::string Fixed(double v, int digits) {
+    if (!std::isfinite(v)) return "";
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", digits, v);
+    return text;
+}
+
+// A sample's row as the table shows it.
+struct FitRow {
+    std::size_t sample;
+    std::string name, group, run;
+    int run_index = -1, step = 0;
+    double t = NAN, melt = NAN, fraction = NAN, misfit = NAN;
+};
+}  // namespace
+
+void FitTable(ViewContext& view) {
+    if (view.samples.empty()) return;
+    const FitResult& fit = *view.fit;
+    if (!view.fit_current) {
+        ImGui::TextDisabled("Fitting the samples with the open runs...");
+        return;
+    }
+    if (fit.samples.empty()) {
+        ImGui::TextDisabled("Open a run to fit the samples with.");
+        return;
+    }
+    std::vector<FitRow> rows;
+    for (std::size_t s = 0; s < fit.samples.size(); ++s) {
+        const SampleRef& ref = fit.samples[s];
+        const StepFit& best = fit.best[s];
+        FitRow row{s, ref.table->names[ref.index], ref.table->groups[ref.index], "", best.run, best.step};
+        if (best.run >= 0 && static_cast<std::size_t>(best.run) < view.open_runs.size()) {
+            const Run& run = *view.open_runs[static_cast<std::size_t>(best.run)].run;
+            row.run = run.name;
+            if (const VarnokState* state = run.State(best.step)) {
+                row.t = state->t_magma;
+                row.melt = state->m_melt;
+                row.fraction = state->m_magma > 0 ? state->m_melt / state->m_magma : NAN;
+            }
+            row.misfit = best.misfit;
+        }
+        rows.push_back(std::move(row));
+    }
+    // Sorted by the column chosen; samples that fit nothing stay last.
+    const int sort = view.settings.fit_sort;
+    const int column = std::abs(sort) - 1;
+    if (column >= 0)
+        std::stable_sort(rows.begin(), rows.end(), [&](const FitRow& a, const FitRow& b) {
+            auto less = [&](const FitRow& x, const FitRow& y) {
+                switch (column) {
+                case 0: return x.name < y.name;
+                case 1: return x.group < y.group;
+                case 2: return x.run < y.run;
+                case 3: return x.step < y.step;
+                case 4: return x.t < y.t;
+                case 5: return x.melt < y.melt;
+                case 6: return x.fraction < y.fraction;
+                default: return x.misfit < y.misfit;
+                }
+            };
+            return sort > 0 ? less(a, b) : less(b, a);
+        });
+
+    if (ImGui::SmallButton("Copy")) {
+        std::vector<const Run*> runs;
+        for (const OpenRunView& open : view.open_runs) runs.push_back(open.run);
+        ImGui::SetClipboardText(FitCsv(runs, fit).c_str());
+    }
+    ImGui::SameLine();
+    if (ImGui::SmallButton("CSV")) view.requests.save_fit_csv = true;
+    ImGui::SameLine();
+    ImGui::TextDisabled("misfit: RMS of (model - sample) / sigma over the major oxides; click a row to show its step");
+    const ImGuiTableFlags flags = ImGuiTableFlags_Sortable | ImGuiTableFlags_RowBg | ImGuiTableFlags_Borders |
+                                  ImGuiTableFlags_ScrollY | ImGuiTableFlags_Resizable;
+    if (!ImGui::BeginTable("fit", 8, flags, ImVec2(0, ImGui::GetContentRegionAvail().y))) return;
+    const char* headers[8] = {"sample", "group", "best run", "step", "magma T (C)", "melt (g)", "melt fraction", "misfit"};
+    ImGui::TableSetupScrollFreeze(0, 1);
+    for (const char* h : headers) ImGui::TableSetupColumn(h);
+    ImGui::TableHeadersRow();
+    if (ImGuiTableSortSpecs* specs = ImGui::TableGetSortSpecs(); specs && specs->SpecsDirty) {
+        if (specs->SpecsCount > 0) {
+            const ImGuiTableColumnSortSpecs& spec = specs->Specs[0];
+            view.settings.fit_sort = (spec.ColumnIndex + 1) * (spec.SortDirection == ImGuiSortDirection_Descending ? -1 : 1);
+        }
+        specs->SpecsDirty = false;
+    }
+    for (const FitRow& row : rows) {
+        ImGui::TableNextRow();
+        ImGui::TableNextColumn();
+        ImGui::PushID(static_cast<int>(row.sample));
+        if (ImGui::Selectable(row.name.c_str(), false, ImGuiSelectableFlags_SpanAllColumns) && row.run_index >= 0) {
+            view.requests.show_run = row.run_index;
+            view.requests.show_step = row.step;
+        }
+        ImGui::PopID();
+        const std::string cells[7] = {row.group, row.run, row.step > 0 ? std::to_string(row.step) : "", Fixed(row.t, 1),
+                                      Fixed(row.melt, 2), Fixed(row.fraction, 3), Fixed(row.misfit, 2)};
+        for (const std::string& cell : cells) {
+            ImGui::TableNextColumn();
+            ImGui::TextUnformatted(cell.c_str());
+        }
+    }
+    // Each run summed up.
+    for (std::size_t r = 0; r < fit.runs.size() && r < view.open_runs.size(); ++r) {
+        const FitResult::RunSummary& summary = fit.runs[r];
+        ImGui::TableNextRow();
+        ImGui::TableNextColumn();
+        ImGui::TextDisabled("median of %d", summary.fitted);
+        ImGui::TableNextColumn();
+        ImGui::TextDisabled("%d within 1", summary.within_one);
+        ImGui::TableNextColumn();
+        ImGui::TextDisabled("%s", view.open_runs[r].run->name.c_str());
+        for (int c = 0; c < 4; ++c) ImGui::TableNextColumn();
+        ImGui::TextDisabled("%s", Fixed(summary.median, 2).c_str());
+    }
+    ImGui::EndTable();
+}
