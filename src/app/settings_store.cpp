@@ -62,6 +62,7 @@ void Fields(ViewSettings& s, Visit&& visit) {
     visit("compare_by_step", s.compare_by_step);
     visit("plot_compare_colour_by_line", s.plot_compare_colour_by_line);
     visit("samples_anhydrous", s.samples_anhydrous);
+    visit("samples_error_bars", s.samples_error_bars);
     visit("compare_own_scale", s.compare_own_scale);
     visit("export_kind", s.export_kind);
     visit("export_window", s.export_window);

@@ -356,3 +356,21 @@ double SampleColumnValue(const SampleTable& table, std::size_t sample, const std
     if (name == "A/NK") return ANK(c);
     return kNaN;
 }
+
+double SampleColumnSigma(const SampleTable& table, std::size_t sample, const std::string& column) {
+    const std::string prefix = "Melt ";
+    if (sample >= table.size() || column.rfind(prefix, 0) != 0) return kNaN;
+    std::string name = column.substr(prefix.size());
+    const std::string dry_mark = " (anhydrous)";
+    const bool dry = name.size() > dry_mark.size() && name.compare(name.size() - dry_mark.size(), dry_mark.size(), dry_mark) == 0;
+    if (dry) name.erase(name.size() - dry_mark.size());
+    for (int o = 0; o < kCompared; ++o) {
+        if (name != kComparedNames[o]) continue;
+        const std::size_t oi = static_cast<std::size_t>(o);
+        const double sigma = table.sigmas[oi][sample];
+        if (!dry) return sigma;
+        const double given = table.values[oi][sample], scaled = table.Composition(sample, true)[oi];
+        return given > 0 ? sigma * scaled / given : kNaN;
+    }
+    return kNaN;
+}

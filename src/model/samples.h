@@ -50,3 +50,6 @@ bool ReadSamples(const std::string& path, SampleTable& table, std::string& error
 // anhydrous where the column is; NaN for a column samples have no value of (another
 // part's column, a mass, FeO or Fe2O3 apart, one the sample lacks).
 double SampleColumnValue(const SampleTable& table, std::size_t sample, const std::string& column);
+// Its 1 sigma in that column, where the sample states one for an oxide (scaled as the
+// oxide is, anhydrous); NaN otherwise.
+double SampleColumnSigma(const SampleTable& table, std::size_t sample, const std::string& column);

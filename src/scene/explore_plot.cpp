@@ -185,8 +185,17 @@ void AddSamples(ExplorePlot& plot, const std::vector<const SampleTable*>& tables
         if (!std::isfinite(v) || (log && v <= 0)) return kNaNf;
         return static_cast<float>(log ? std::log10(v) : v);
     };
-    std::size_t colour = 0;
     for (const std::string& y : choice.y) {
+        // In the colour of the runs' line of that column: colour tells the column, shape the group.
+        glm::vec4 colour = kSampleColours[static_cast<std::size_t>(&y - choice.y.data()) %
+                                          (sizeof kSampleColours / sizeof kSampleColours[0])];
+        for (const ExploreLine& line : plot.lines)
+            if (line.run >= 0 && (line.name == y || (line.name.size() > y.size() + 2 &&
+                                                     line.name.compare(line.name.size() - y.size() - 2, std::string::npos,
+                                                                       ": " + y) == 0))) {
+                colour = line.colour;
+                break;
+            }
         for (std::size_t g = 0; g < groups.size(); ++g) {
             const std::string& group = groups[g];
             ExploreLine line;
@@ -200,12 +209,14 @@ void AddSamples(ExplorePlot& plot, const std::vector<const SampleTable*>& tables
                     if (std::isnan(px) || std::isnan(py)) continue;
                     line.xs.push_back(px);
                     line.ys.push_back(py);
+                    line.x_errors.push_back(choice.log_x ? kNaNf : static_cast<float>(SampleColumnSigma(*table, i, choice.x)));
+                    line.y_errors.push_back(choice.log_y ? kNaNf : static_cast<float>(SampleColumnSigma(*table, i, y)));
                     line.labels.push_back(table->names[i]);
                 }
             if (line.xs.empty()) continue;
             line.name = (group.empty() ? std::string("samples") : group + " (samples)") +
                         (choice.y.size() > 1 ? ": " + y : std::string());
-            line.colour = kSampleColours[colour++ % (sizeof kSampleColours / sizeof kSampleColours[0])];
+            line.colour = colour;
             plot.lines.push_back(std::move(line));
         }
     }

@@ -31,6 +31,7 @@ struct ExploreLine {
     glm::vec4 colour{1, 1, 1, 1};
     std::vector<std::string> labels;  // samples: each point's sample name
     int shape = 0;                    // samples: the group's marker shape
+    std::vector<float> x_errors, y_errors;  // samples: 1 sigma where stated (NaN: none); not on log axes
     int left_out = 0;          // points at or below zero on a log axis
     int beyond = 0;            // points past what the plot holds (beyond some 3.4e38)
 };

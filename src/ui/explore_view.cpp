@@ -128,7 +128,9 @@ void Draw(ViewContext& view, const ExplorePlot& plot, const ImVec2& size, bool p
     // Samples opened or closed fit the ranges anew.
     for (const SampleTable* table : view.samples) generation ^= std::hash<std::string>()(table->path) + table->size();
     BeforePlot(view, ExploreLegend(plot));
-    if (!DrawExplorePlot(plot, view.settings.explore, size, generation, ShownIndex(view), MarkShown(view))) return;
+    if (!DrawExplorePlot(plot, view.settings.explore, size, generation, ShownIndex(view), MarkShown(view),
+                         view.settings.samples_error_bars))
+        return;
     if (!picture) AfterPlot(view, plot, runs);
 }
 
@@ -143,7 +145,7 @@ unsigned long long ExploreGeneration(const ExploreChoice& choice, const std::vec
 }
 
 bool DrawExplorePlot(const ExplorePlot& plot, const ExploreChoice& choice, const ImVec2& size,
-                     unsigned long long generation, int shown_run, bool mark_shown) {
+                     unsigned long long generation, int shown_run, bool mark_shown, bool error_bars) {
     std::vector<const std::vector<float>*> xs, ys;
     for (const ExploreLine& line : plot.lines) {
         xs.push_back(&line.xs);
@@ -165,6 +167,9 @@ bool DrawExplorePlot(const ExplorePlot& plot, const ExploreChoice& choice, const
     }
     for (const ExploreLine& line : plot.lines) {
         const ImVec4 colour = Vec(line.colour);
+        if (line.run < 0 && error_bars)
+            Plot::ErrorBars(line.xs.data(), line.ys.data(), line.x_errors.data(), line.y_errors.data(),
+                            static_cast<int>(line.xs.size()), colour);
         Plot::PlotLine(line.name.c_str(), line.xs.data(), line.ys.data(), static_cast<int>(line.xs.size()), &colour,
                        line.run < 0 ? Plot::SampleMarkers : choice.style, line.run < 0 ? line.shape : 0);
     }

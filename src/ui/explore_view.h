@@ -16,7 +16,7 @@ unsigned long long ExploreGeneration(const ExploreChoice& choice, const std::vec
 // step is marked (-1: none) and whose events are marked when the choice asks for them.
 // Returns false when the plot was not drawn (no room, nothing chosen).
 bool DrawExplorePlot(const ExplorePlot& plot, const ExploreChoice& choice, const ImVec2& size,
-                     unsigned long long generation, int shown_run, bool mark_shown);
+                     unsigned long long generation, int shown_run, bool mark_shown, bool error_bars = true);
 
 // The plot's legend entries (a picture sets them right of the data, Plot::SetNextLegendOutside).
 std::vector<std::string> ExploreLegend(const ExplorePlot& plot);

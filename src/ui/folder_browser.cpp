@@ -113,7 +113,9 @@ void FolderBrowser(ViewContext& view) {
     }
     ImGui::EndChild();
     ImGui::SetNextItemWidth(-1);
-    if (ImGui::InputTextWithHint("##typed", for_output ? "a folder, then Enter" : "a folder or a workbook, then Enter",
+    if (ImGui::InputTextWithHint("##typed", for_output    ? "a folder, then Enter"
+                                     : for_samples ? "a folder or a samples file, then Enter"
+                                                   : "a folder or a workbook, then Enter",
                                  settings.typed_path, sizeof settings.typed_path,
                                  ImGuiInputTextFlags_EnterReturnsTrue)) {
         // Relative to the folder shown; an absolute path replaces it.

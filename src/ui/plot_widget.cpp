@@ -294,6 +294,31 @@ void PlotLine(const char* name, const float* xs, const float* ys, int count, con
     for (const PlotPixel& p : thinned.markers) c.draw->Circle(ImVec2(p.x, p.y), 3.0f * Px(), col, 8, Px());
 }
 
+void ErrorBars(const float* xs, const float* ys, const float* x_error, const float* y_error, int count,
+               const ImVec4& colour) {
+    const Current& c = Ctx().current;
+    if (!c.state || !c.draw) return;
+    const ImU32 col = ImGui::GetColorU32(colour);
+    const ImRect& a = c.area;
+    auto clampx = [&](float v) { return std::clamp(v, a.Min.x, a.Max.x); };
+    auto clampy = [&](float v) { return std::clamp(v, a.Min.y, a.Max.y); };
+    for (int i = 0; i < count; ++i) {
+        const float px = ToX(xs[i]), py = ToY(ys[i]);
+        if (!std::isfinite(px) || !std::isfinite(py) || px < a.Min.x || px > a.Max.x || py < a.Min.y || py > a.Max.y)
+            continue;
+        if (x_error && std::isfinite(x_error[i]) && x_error[i] > 0) {
+            const float x0 = ToX(xs[i] - x_error[i]), x1 = ToX(xs[i] + x_error[i]);
+            if (std::isfinite(x0) && std::isfinite(x1))
+                c.draw->Line(ImVec2(clampx(x0), py), ImVec2(clampx(x1), py), col, Px());
+        }
+        if (y_error && std::isfinite(y_error[i]) && y_error[i] > 0) {
+            const float y0 = ToY(ys[i] - y_error[i]), y1 = ToY(ys[i] + y_error[i]);
+            if (std::isfinite(y0) && std::isfinite(y1))
+                c.draw->Line(ImVec2(px, clampy(y0)), ImVec2(px, clampy(y1)), col, Px());
+        }
+    }
+}
+
 void Marker(double x, const ImVec4& colour, float width) {
     const Current& c = Ctx().current;
     if (!c.state || !c.draw) return;

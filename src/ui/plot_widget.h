@@ -41,6 +41,10 @@ bool BeginPlot(const char* title, const char* x_label, const char* y_label, cons
 // when colours tell runs apart).
 void PlotLine(const char* name, const float* xs, const float* ys, int count, const ImVec4* colour = nullptr,
               int style = LinesAndMarkers, int dash = 0);
+// Error bars about points (x, y): half lengths `x_error`, `y_error` (NaN or 0: none), in
+// the axes' units; points or bars outside the area are cut at its edge.
+void ErrorBars(const float* xs, const float* ys, const float* x_error, const float* y_error, int count,
+               const ImVec4& colour);
 // A vertical line at x across the plot area: where the shown step lies, or an event.
 void Marker(double x, const ImVec4& colour, float width = 1.5f);
 // A short vertical tick at x on the area's bottom (or top) edge: events too many for

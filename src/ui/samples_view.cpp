@@ -44,6 +44,7 @@ void SamplesList(ViewContext& view) {
     if (ImGui::RadioButton("anhydrous, normalised to 100 %", settings.samples_anhydrous)) settings.samples_anhydrous = true;
     TooltipOnHover("Runs and samples alike: without H2O and CO2, the other oxides scaled to a total of 100 %; iron "
                    "as FeOt = FeO + 0.8998 Fe2O3.");
+    ImGui::Checkbox("Error bars (1 sigma, where stated)", &settings.samples_error_bars);
 }
 
 namespace {

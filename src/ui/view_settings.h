@@ -58,6 +58,7 @@ struct ViewSettings {
     bool plot_compare_colour_by_line = false;  // there a colour per line and a dash per run (else the reverse)
     // Samples and runs compared anhydrous, normalised to 100 % (else as given).
     bool samples_anhydrous = true;
+    bool samples_error_bars = true;  // samples drawn with their stated 1 sigma
     int fit_sort = 0;           // the Fit table's sort column (0: as read), negative: descending
     ExploreChoice explore;
     Plot::PictureChoice plot_picture;  // how the plots' pictures are made

@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 
 #include "gl_context.h"
 
@@ -13,6 +17,7 @@
 #include <imgui.h>
 
 #include "event_log.h"
+#include "fit.h"
 #include "input.h"
 #include "read_back.h"
 #include "run_generator.h"
@@ -176,4 +181,46 @@ TEST_F(OpenRunsTest, DroppedWorkbooksAreAllOpened) {
     EXPECT_EQ(app->RunCount(), 5u);
     EXPECT_EQ(app->ShownRun().StepCount(), 7);
     EXPECT_EQ(app->Log().GetLog().back().text, "Loading of file failed...");
+}
+
+// Samples opened in the viewer are fitted by every open run as varnok-fit fits them; a
+// broken samples file leaves the open ones as they were, and a rewritten one is read again.
+TEST_F(OpenRunsTest, SamplesAreFittedAsVarnokFitFitsThem) {
+    std::ofstream(dir.File("rocks.csv")) << "Sample,Group,SiO2,TiO2,Al2O3,FeO,Fe2O3,MnO,MgO,CaO,Na2O,K2O,P2O5,SiO2 2s\n"
+                                            "r1,lava,50.1,1.2,15.5,8.1,1.9,0.15,8.2,10.8,2.6,0.5,0.1,1.0\n"
+                                            "r2,dyke,61.0,0.8,15.9,4.0,1.1,0.1,2.9,5.0,3.9,2.1,bdl,\n";
+    ASSERT_TRUE(app->OpenSamplesFile("rocks.csv"));
+    EXPECT_NE(app->Log().GetLog().back().text.find("rocks.csv: 2 samples (1 cell below detection or empty left out)"),
+              std::string::npos)
+        << app->Log().GetLog().back().text;
+    app->FitSamplesNow(true);
+    ASSERT_TRUE(app->Samples().Current());
+    std::vector<const ::Run*> runs;
+    for (std::size_t i = 0; i < app->RunCount(); ++i) runs.push_back(&app->Open(i).run);
+    const std::string viewer = FitCsv(runs, app->Samples().Result());
+    const std::string command = "cd '" + dir.path() + "' && '" VARNOK_BUILD_DIR "/varnok-fit' rocks.csv a.xlsx b.xlsx c.xlsx > fit.csv";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::ifstream in(dir.File("fit.csv"));
+    const std::string tool((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(viewer, tool);
+    EXPECT_EQ(std::count(viewer.begin(), viewer.end(), '\n'), 1 + 2 + 3) << viewer;
+
+    // As given: another fit, started again by the choice.
+    app->Settings().samples_anhydrous = false;
+    app->FitSamplesNow(true);
+    ASSERT_TRUE(app->Samples().Current());
+    EXPECT_NE(FitCsv(runs, app->Samples().Result()), viewer);
+
+    // A broken file opens nothing and keeps what was open; a rewritten one is read again.
+    std::ofstream(dir.File("colours.csv")) << "Sample,Colour\nA,red\n";
+    EXPECT_FALSE(app->OpenSamplesFile("colours.csv"));
+    EXPECT_EQ(app->Samples().Tables().size(), 1u);
+    app->FollowFiles(3000);
+    std::ofstream(dir.File("rocks.csv")) << "Sample,SiO2,MgO\nonly,55,5\n";
+    std::filesystem::last_write_time(dir.File("rocks.csv"), std::filesystem::file_time_type::clock::now() + std::chrono::seconds(5));
+    app->FollowFiles(3001);
+    app->FollowFiles(3003);
+    ASSERT_EQ(app->Samples().Tables().size(), 1u);
+    EXPECT_EQ(app->Samples().Tables()[0].names, std::vector<std::string>{"only"});
+    Frames();
 }
