@@ -4,6 +4,7 @@
 // of molar masses serves them all; runs and analysed samples go through the same code.
 
 #include <array>
+#include <cstddef>
 #include <string>
 
 struct Run;
@@ -38,6 +39,8 @@ double TotalAlkalis(const Comparable& c);  // Na2O + K2O
 double ACNK(const Comparable& c);          // molar Al2O3 / (CaO + Na2O + K2O)
 double ANK(const Comparable& c);           // molar Al2O3 / (Na2O + K2O)
 
+// How many columns AddDerivedColumns adds (when the sheet has none of their names).
+constexpr std::size_t kDerivedColumns = 6 + 13;
 // Adds the derived columns of the melt to the run's columns, after its own: "Melt FeOt",
 // "Melt Mg#", "Melt Na2O+K2O", "Melt A/CNK", "Melt A/NK", "Melt fraction" (melt mass over
 // magma mass) and each non-volatile oxide anhydrous ("Melt SiO2 (anhydrous)", ...,

@@ -14,7 +14,7 @@ class Sheet;
 struct RunColumn {
     std::string header;             // the header cell's text ("" when it has none)
     std::string name;               // unique in the run: the header, or "<header> (column AB)"
-    std::uint32_t sheet_column = 0; // 1 = A
+    std::uint32_t sheet_column = 0; // 1 = A; 0: derived from other columns, not in the sheet
     bool text = false;              // its step cells are text: read `texts`, not `numbers`
     std::vector<double> numbers;    // per step (index step - 1); NaN where a cell is absent or not a number
     std::vector<std::string> texts; // per step, text columns only
@@ -22,7 +22,8 @@ struct RunColumn {
 };
 
 struct RunColumns {
-    std::vector<RunColumn> columns;  // ascending sheet column
+    // The sheet's, by ascending sheet column, then those derived from them (sheet_column 0).
+    std::vector<RunColumn> columns;
 
     bool empty() const { return columns.empty(); }
     std::size_t size() const { return columns.size(); }

@@ -108,6 +108,13 @@ void InformationTab(const char* gl_renderer) {
     ImGui::TextWrapped("-'Explore' on the Plot data tab draws any column of the run against any other (or the step, "
                        "or the magma temperature), every open run overlaid, on linear or log axes. 'Export run as "
                        "CSV' there writes the whole run, a row per step with every column.");
+    ImGui::TextWrapped("-'Open samples...' reads analysed rock samples (CSV or .xlsx, a sample a row, oxides in wt%%). "
+                       "They show on Explore's composition plots, and the Fit table below the plot names the step "
+                       "of the open runs whose melt is nearest each: the misfit is the root mean square over the "
+                       "major oxides of (model - sample) / sigma, sigma the sample's 1 sigma where given, else (wt%%) "
+                       "SiO2 0.5, TiO2 0.05, Al2O3 0.3, FeOt 0.3, MnO 0.03, MgO 0.2, CaO 0.2, Na2O 0.15, K2O 0.1, "
+                       "P2O5 0.05 (Cr2O3, NiO, CoO 0.03, H2O 0.3, CO2 0.1). varnok-fit writes the same table without "
+                       "a display.");
     ImGui::TextWrapped("-Without a display, varnok-render draws the chamber of every step of runs to PNG, SVG or "
                        "PDF files, MP4 or GIF movies, also several runs side by side (varnok-render --help); varnok-plot draws the Explore plot of runs "
                        "(varnok-plot --help); varnok-dump --csv prints a run as CSV.");

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 
+#include "composition.h"
 #include "fixture.h"
 #include "run_csv.h"
 
@@ -53,10 +56,16 @@ bool Same(double a, double b) { return (std::isnan(a) && std::isnan(b)) || a == 
 
 TEST_F(ColumnRun, EveryColumnPerStepInWorkbookOrder) {
     ASSERT_EQ(model.run.StepCount(), 3);
-    for (std::size_t i = 1; i < columns->size(); ++i)
+    // The sheet's columns in its order, then the derived ones (no sheet column).
+    const std::size_t sheet = static_cast<std::size_t>(
+        std::count_if(columns->columns.begin(), columns->columns.end(), [](const RunColumn& c) { return c.sheet_column > 0; }));
+    ASSERT_EQ(columns->size(), sheet + kDerivedColumns);
+    for (std::size_t i = 1; i < sheet; ++i)
         EXPECT_LT(columns->columns[i - 1].sheet_column, columns->columns[i].sheet_column);
+    for (std::size_t i = sheet; i < columns->size(); ++i) EXPECT_EQ(columns->columns[i].sheet_column, 0u);
     EXPECT_EQ(columns->columns.front().name, "ID");
-    EXPECT_EQ(columns->columns.back().sheet_column, kF + 53);
+    EXPECT_EQ(columns->columns[sheet - 1].sheet_column, kF + 53);
+    EXPECT_EQ(columns->columns[sheet].name, "Melt FeOt");
     const double nan = std::nan("");
     struct Case {
         std::string name;
@@ -172,5 +181,5 @@ TEST(ColumnLoad, CanBeLeftOut) {
     ASSERT_TRUE(LoadRun(path, run, colors, messages, LoadOptions{false}));
     EXPECT_TRUE(run.columns.empty());
     ASSERT_TRUE(LoadRun(path, run, colors, messages));
-    EXPECT_EQ(run.columns.size(), 25u + 6u + 50u);
+    EXPECT_EQ(run.columns.size(), 25u + 6u + 50u + kDerivedColumns);
 }
