@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     CLI::App cli{"varnok-fit: finds, for each analysed rock sample, the step of Varnok simulator runs whose melt is "
                  "nearest it, and writes the table as CSV (standard output without --out).",
                  "varnok-fit"};
-    std::string samples_path, oxides_text, out;
+    std::string samples_path, oxides_text, out, sheet;
     std::vector<std::string> workbooks;
     bool as_given = false;
     cli.add_option("samples", samples_path,
@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
                    "far as a sample gives them)");
     cli.add_flag("--as-given", as_given,
                  "Compare the oxides as given (default: both sides anhydrous, normalised to 100 %)");
+    cli.add_option("--sheet", sheet, "The sheet of a samples workbook to read (default: its first)");
     cli.add_option("--out", out, "The CSV file to write (default, or -: standard output)");
     cli.set_version_flag("--version", "varnok-fit (Varnok Visualizer) " VARNOK_VERSION);
     cli.footer("The misfit of a step is the root mean square over the oxides compared of (model - sample) / sigma, "
@@ -53,7 +54,7 @@ int main(int argc, char** argv) {
     }
     SampleTable samples;
     std::string why;
-    if (!ReadSamples(samples_path, samples, why)) {
+    if (!ReadSamples(samples_path, samples, why, sheet)) {
         std::fprintf(stderr, "varnok-fit: %s: not read: %s\n", samples_path.c_str(), why.c_str());
         return 1;
     }

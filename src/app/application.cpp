@@ -149,6 +149,8 @@ void Application::FitSamplesNow(bool wait) {
     }
     FitOptions options;
     options.anhydrous = settings.samples_anhydrous;
+    for (int o = 0; o < kCompared; ++o)
+        if ((settings.fit_oxides >> o) & 1) options.oxides.push_back(o);
     samples.Fit(plain, options, key);
     if (wait)
         while (samples.Fitting() && !samples.Poll()) std::this_thread::sleep_for(std::chrono::milliseconds(2));

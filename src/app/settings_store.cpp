@@ -1,5 +1,7 @@
 #include "settings_store.h"
 
+#include "composition.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -63,6 +65,7 @@ void Fields(ViewSettings& s, Visit&& visit) {
     visit("plot_compare_colour_by_line", s.plot_compare_colour_by_line);
     visit("samples_anhydrous", s.samples_anhydrous);
     visit("samples_error_bars", s.samples_error_bars);
+    visit("fit_oxides", s.fit_oxides);
     visit("compare_own_scale", s.compare_own_scale);
     visit("export_kind", s.export_kind);
     visit("export_window", s.export_window);
@@ -121,6 +124,7 @@ bool InRange(const char* name, double v) {
     if (n == "export_kind") return v >= 0 && v <= 2;
     if (n == "figure_width") return v == 0 || (v >= kFigureMin && v <= kFigureMax);
     if (n == "figure_height") return v == 0 || (v >= kFigureMin && v <= kFigureMax);
+    if (n == "fit_oxides") return v >= 0 && v < (1 << kCompared);
     return true;
 }
 

@@ -198,6 +198,10 @@ bool ReadSheetRows(const std::string& path, const std::string& sheet_name, std::
         return true;
     } catch (const workbook::OpenError& e) {
         error = std::string("it is not a readable workbook (") + e.what() + ")";
+    } catch (const workbook::MissingSheetError& e) {
+        std::string found;
+        for (const std::string& name : e.sheets) found += (found.empty() ? "" : ", ") + name;
+        error = "it has no sheet called " + sheet_name + " (its sheets: " + found + ")";
     } catch (const workbook::SheetError& e) {
         error = e.what();
     }

@@ -172,6 +172,7 @@ bool DrawExplorePlot(const ExplorePlot& plot, const ExploreChoice& choice, const
                             static_cast<int>(line.xs.size()), colour);
         Plot::PlotLine(line.name.c_str(), line.xs.data(), line.ys.data(), static_cast<int>(line.xs.size()), &colour,
                        line.run < 0 ? Plot::SampleMarkers : choice.style, line.run < 0 ? line.shape : 0);
+        if (!line.labels.empty()) Plot::LabelLastSeries(line.labels);
     }
     if (mark_shown)
         for (const ExploreMarks& marks : plot.marks)

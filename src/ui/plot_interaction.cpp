@@ -178,6 +178,8 @@ void Hover(const Current& c, PlotState& s, bool released_click) {
         return std::string(buffer);
     };
     ImGui::BeginTooltip();
+    if (best_series->labels && static_cast<std::size_t>(best_index) < best_series->labels->size())
+        ImGui::Text("%s", (*best_series->labels)[static_cast<std::size_t>(best_index)].c_str());
     ImGui::Text("%s", best_series->name.c_str());
     ImGui::Text("x: %s  y: %s", value(best_series->xs[best_index], c.x_flags).c_str(),
                 value(best_series->ys[best_index], c.y_flags).c_str());

@@ -294,6 +294,11 @@ void PlotLine(const char* name, const float* xs, const float* ys, int count, con
     for (const PlotPixel& p : thinned.markers) c.draw->Circle(ImVec2(p.x, p.y), 3.0f * Px(), col, 8, Px());
 }
 
+void LabelLastSeries(const std::vector<std::string>& labels) {
+    Current& c = Ctx().current;
+    if (!c.series.empty()) c.series.back().labels = &labels;
+}
+
 void ErrorBars(const float* xs, const float* ys, const float* x_error, const float* y_error, int count,
                const ImVec4& colour) {
     const Current& c = Ctx().current;

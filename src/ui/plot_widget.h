@@ -41,6 +41,9 @@ bool BeginPlot(const char* title, const char* x_label, const char* y_label, cons
 // when colours tell runs apart).
 void PlotLine(const char* name, const float* xs, const float* ys, int count, const ImVec4* colour = nullptr,
               int style = LinesAndMarkers, int dash = 0);
+// Names the points of the series added last (they must last until EndPlot): the
+// tooltip over a point says its name.
+void LabelLastSeries(const std::vector<std::string>& labels);
 // Error bars about points (x, y): half lengths `x_error`, `y_error` (NaN or 0: none), in
 // the axes' units; points or bars outside the area are cut at its edge.
 void ErrorBars(const float* xs, const float* ys, const float* x_error, const float* y_error, int count,

@@ -25,6 +25,7 @@ struct Series {
     const float* xs;
     const float* ys;
     int count;
+    const std::vector<std::string>* labels = nullptr;  // each point's name (analysed samples)
 };
 
 // What a plot remembers between frames: its view, and the interaction in progress.

@@ -45,6 +45,26 @@ void SamplesList(ViewContext& view) {
     TooltipOnHover("Runs and samples alike: without H2O and CO2, the other oxides scaled to a total of 100 %; iron "
                    "as FeOt = FeO + 0.8998 Fe2O3.");
     ImGui::Checkbox("Error bars (1 sigma, where stated)", &settings.samples_error_bars);
+    // The oxides fitted: the major ones until others are chosen.
+    std::string shown;
+    for (int o = 0; o < kCompared; ++o)
+        if (settings.fit_oxides ? (settings.fit_oxides >> o) & 1 : IsMajor(o)) shown += (shown.empty() ? "" : ",") + std::string(kComparedNames[o]);
+    ImGui::SetNextItemWidth(-1);
+    if (ImGui::BeginCombo("##fit_oxides", ("Fit on: " + shown).c_str())) {
+        for (int o = 0; o < kCompared; ++o) {
+            bool on = settings.fit_oxides ? (settings.fit_oxides >> o) & 1 : IsMajor(o);
+            if (ImGui::Checkbox(kComparedNames[o], &on)) {
+                int mask = settings.fit_oxides;
+                if (mask == 0)
+                    for (int m = 0; m < kCompared; ++m)
+                        if (IsMajor(m)) mask |= 1 << m;
+                mask = on ? mask | (1 << o) : mask & ~(1 << o);
+                settings.fit_oxides = mask;
+            }
+        }
+        if (ImGui::SmallButton("The major oxides")) settings.fit_oxides = 0;
+        ImGui::EndCombo();
+    }
 }
 
 namespace {
@@ -120,7 +140,7 @@ void FitTable(ViewContext& view) {
     ImGui::SameLine();
     if (ImGui::SmallButton("CSV")) view.requests.save_fit_csv = true;
     ImGui::SameLine();
-    ImGui::TextDisabled("misfit: RMS of (model - sample) / sigma over the major oxides; click a row to show its step");
+    ImGui::TextDisabled("misfit: RMS of (model - sample) / sigma over the oxides fitted; click a row to show its step");
     const ImGuiTableFlags flags = ImGuiTableFlags_Sortable | ImGuiTableFlags_RowBg | ImGuiTableFlags_Borders |
                                   ImGuiTableFlags_ScrollY | ImGuiTableFlags_Resizable;
     if (!ImGui::BeginTable("fit", 8, flags, ImVec2(0, ImGui::GetContentRegionAvail().y))) return;

@@ -59,6 +59,7 @@ struct ViewSettings {
     // Samples and runs compared anhydrous, normalised to 100 % (else as given).
     bool samples_anhydrous = true;
     bool samples_error_bars = true;  // samples drawn with their stated 1 sigma
+    int fit_oxides = 0;  // the oxides fitted, a bit per compared oxide (0: the major oxides)
     int fit_sort = 0;           // the Fit table's sort column (0: as read), negative: descending
     ExploreChoice explore;
     Plot::PictureChoice plot_picture;  // how the plots' pictures are made

@@ -140,6 +140,17 @@ TEST(Samples, CsvAndWorkbookReadAlike) {
             EXPECT_TRUE((std::isnan(a) && std::isnan(b)) || a == b) << kComparedNames[o] << " of " << i;
         }
     EXPECT_EQ(sheet.notes, csv.notes);
+
+    // The first sheet is read unless another is named.
+    book.extra_sheets = {"Notes"};
+    ASSERT_TRUE(xlsxw::WriteZip(dir.File("notes_first.xlsx"), xlsxw::BuildParts(rows, book)));
+    SampleTable named;
+    EXPECT_FALSE(ReadSamples(dir.File("notes_first.xlsx"), named, why));
+    EXPECT_EQ(why, "it is empty");
+    ASSERT_TRUE(ReadSamples(dir.File("notes_first.xlsx"), named, why, "Analyses")) << why;
+    EXPECT_EQ(named.names, csv.names);
+    EXPECT_FALSE(ReadSamples(dir.File("notes_first.xlsx"), named, why, "Rocks"));
+    EXPECT_EQ(why, "it has no sheet called Rocks (its sheets: Notes, Analyses)");
 }
 
 TEST(Samples, FilesThatAreNoSamplesSaySo) {
