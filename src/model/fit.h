@@ -75,6 +75,9 @@ FitResult RunFit(const FitInput& input, unsigned threads = 0);
 FitResult FitSamples(const std::vector<const Run*>& runs, const std::vector<const SampleTable*>& tables,
                      const FitOptions& options, unsigned threads = 0);
 
+// A number with `digits` decimals as the fit's tables write it; "" when it is not one.
+std::string FitNumber(double v, int digits);
+
 // The fit as CSV: a line per sample (its best run and step, with the magma temperature,
 // melt mass and fraction there), then a line per run summing it up.
 std::string FitCsv(const std::vector<const Run*>& runs, const FitResult& fit);

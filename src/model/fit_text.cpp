@@ -10,14 +10,12 @@
 #include "csv_text.h"
 #include "run.h"
 
-namespace {
-std::string Number(double v, int digits) {
+std::string FitNumber(double v, int digits) {
     if (!std::isfinite(v)) return "";
     char text[64];
     std::snprintf(text, sizeof text, "%.*f", digits, v);
     return text;
 }
-}  // namespace
 
 bool ParseFitOxides(const std::string& text, std::vector<int>& oxides, std::string& error) {
     oxides.clear();
@@ -58,12 +56,12 @@ std::string FitCsv(const std::vector<const Run*>& runs, const FitResult& fit) {
             const VarnokState* state = run.State(best.step);
             out += CsvField(run.name) + "," + std::to_string(best.step) + ",";
             if (state) {
-                out += Number(state->t_magma, 1) + "," + Number(state->m_melt, 3) + "," +
-                       Number(state->m_magma > 0 ? state->m_melt / state->m_magma : __builtin_nan(""), 4) + ",";
+                out += FitNumber(state->t_magma, 1) + "," + FitNumber(state->m_melt, 3) + "," +
+                       FitNumber(state->m_magma > 0 ? state->m_melt / state->m_magma : __builtin_nan(""), 4) + ",";
             } else {
                 out += ",,,";
             }
-            out += Number(best.misfit, 3) + "," + std::to_string(best.oxides) + ",\n";
+            out += FitNumber(best.misfit, 3) + "," + std::to_string(best.oxides) + ",\n";
         } else {
             out += ",,,,,,0,\n";
         }
@@ -71,7 +69,7 @@ std::string FitCsv(const std::vector<const Run*>& runs, const FitResult& fit) {
     for (std::size_t r = 0; r < runs.size() && r < fit.runs.size(); ++r) {
         const FitResult::RunSummary& summary = fit.runs[r];
         out += CsvField("(median of " + std::to_string(summary.fitted) + " samples)") + ",,," + CsvField(runs[r]->name) +
-               ",,,,," + Number(summary.median, 3) + ",," + std::to_string(summary.within_one) + "\n";
+               ",,,,," + FitNumber(summary.median, 3) + ",," + std::to_string(summary.within_one) + "\n";
     }
     return out;
 }

@@ -343,16 +343,30 @@ bool ReadSamples(const std::string& path, SampleTable& table, std::string& error
     return true;
 }
 
-double SampleColumnValue(const SampleTable& table, std::size_t sample, const std::string& column) {
-    const std::string prefix = "Melt ";
-    if (sample >= table.size() || column.rfind(prefix, 0) != 0) return kNaN;
-    std::string name = column.substr(prefix.size());
-    const std::string dry_mark = " (anhydrous)";
-    const bool dry = name.size() > dry_mark.size() && name.compare(name.size() - dry_mark.size(), dry_mark.size(), dry_mark) == 0;
+namespace {
+// The compared quantity a run's melt column names: "SiO2", "FeOt", "Mg#", ... and whether
+// it is anhydrous; false for a column that is not the melt's.
+bool MeltColumn(const std::string& column, std::string& name, bool& dry) {
+    const std::string prefix = "Melt ", dry_mark = " (anhydrous)";
+    if (column.rfind(prefix, 0) != 0) return false;
+    name = column.substr(prefix.size());
+    dry = name.size() > dry_mark.size() && name.compare(name.size() - dry_mark.size(), dry_mark.size(), dry_mark) == 0;
     if (dry) name.erase(name.size() - dry_mark.size());
-    const Comparable c = table.Composition(sample, dry);
+    return true;
+}
+int ComparedIndex(const std::string& name) {
     for (int o = 0; o < kCompared; ++o)
-        if (name == kComparedNames[o]) return c[static_cast<std::size_t>(o)];
+        if (name == kComparedNames[o]) return o;
+    return -1;
+}
+}  // namespace
+
+double SampleColumnValue(const SampleTable& table, std::size_t sample, const std::string& column) {
+    std::string name;
+    bool dry = false;
+    if (sample >= table.size() || !MeltColumn(column, name, dry)) return kNaN;
+    const Comparable c = table.Composition(sample, dry);
+    if (const int o = ComparedIndex(name); o >= 0) return c[static_cast<std::size_t>(o)];
     if (dry) return kNaN;
     if (name == "Mg#") return MgNumber(c);
     if (name == "Na2O+K2O") return TotalAlkalis(c);
@@ -362,19 +376,14 @@ double SampleColumnValue(const SampleTable& table, std::size_t sample, const std
 }
 
 double SampleColumnSigma(const SampleTable& table, std::size_t sample, const std::string& column) {
-    const std::string prefix = "Melt ";
-    if (sample >= table.size() || column.rfind(prefix, 0) != 0) return kNaN;
-    std::string name = column.substr(prefix.size());
-    const std::string dry_mark = " (anhydrous)";
-    const bool dry = name.size() > dry_mark.size() && name.compare(name.size() - dry_mark.size(), dry_mark.size(), dry_mark) == 0;
-    if (dry) name.erase(name.size() - dry_mark.size());
-    for (int o = 0; o < kCompared; ++o) {
-        if (name != kComparedNames[o]) continue;
-        const std::size_t oi = static_cast<std::size_t>(o);
-        const double sigma = table.sigmas[oi][sample];
-        if (!dry) return sigma;
-        const double given = table.values[oi][sample], scaled = table.Composition(sample, true)[oi];
-        return given > 0 ? sigma * scaled / given : kNaN;
-    }
-    return kNaN;
+    std::string name;
+    bool dry = false;
+    if (sample >= table.size() || !MeltColumn(column, name, dry)) return kNaN;
+    const int o = ComparedIndex(name);
+    if (o < 0) return kNaN;
+    const std::size_t oi = static_cast<std::size_t>(o);
+    const double sigma = table.sigmas[oi][sample];
+    if (!dry) return sigma;
+    const double given = table.values[oi][sample], scaled = table.Composition(sample, true)[oi];
+    return given > 0 ? sigma * scaled / given : kNaN;
 }

@@ -68,12 +68,6 @@ void SamplesList(ViewContext& view) {
 }
 
 namespace {
-std::string Fixed(double v, int digits) {
-    if (!std::isfinite(v)) return "";
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", digits, v);
-    return text;
-}
 
 // A sample's row as the table shows it.
 struct FitRow {
@@ -164,8 +158,8 @@ void FitTable(ViewContext& view) {
             view.requests.show_step = row.step;
         }
         ImGui::PopID();
-        const std::string cells[7] = {row.group, row.run, row.step > 0 ? std::to_string(row.step) : "", Fixed(row.t, 1),
-                                      Fixed(row.melt, 2), Fixed(row.fraction, 3), Fixed(row.misfit, 2)};
+        const std::string cells[7] = {row.group, row.run, row.step > 0 ? std::to_string(row.step) : "", FitNumber(row.t, 1),
+                                      FitNumber(row.melt, 2), FitNumber(row.fraction, 3), FitNumber(row.misfit, 2)};
         for (const std::string& cell : cells) {
             ImGui::TableNextColumn();
             ImGui::TextUnformatted(cell.c_str());
@@ -182,7 +176,7 @@ void FitTable(ViewContext& view) {
         ImGui::TableNextColumn();
         ImGui::TextDisabled("%s", view.open_runs[r].run->name.c_str());
         for (int c = 0; c < 4; ++c) ImGui::TableNextColumn();
-        ImGui::TextDisabled("%s", Fixed(summary.median, 2).c_str());
+        ImGui::TextDisabled("%s", FitNumber(summary.median, 2).c_str());
     }
     ImGui::EndTable();
 }
