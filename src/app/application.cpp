@@ -114,7 +114,7 @@ void Application::RescanFolder(bool skip_owner_files) {
 
 bool Application::Load(const std::string& path, bool show) {
     if (!runs.Load(path, show)) return false;
-    RememberRecent(settings.recent, OpenRuns::AbsolutePath(path));
+    RememberRecent(settings.recent, AbsolutePath(path));
     return true;
 }
 

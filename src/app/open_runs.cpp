@@ -5,18 +5,12 @@
 
 #include <chrono>
 #include <exception>
-#include <filesystem>
 #include <new>
 
 #include "chamber_renderer.h"
+#include "folder_scan.h"
 #include "run_loader.h"
 #include "run_names.h"
-
-std::string OpenRuns::AbsolutePath(const std::string& path) {
-    std::error_code ec;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
-    return ec ? path : absolute.lexically_normal().string();
-}
 
 bool OpenRuns::ReadRun(const std::string& path, OpenRun& into, PhaseColors& loaded_colors) {
     std::vector<LogMessage> messages;

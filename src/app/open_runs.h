@@ -63,9 +63,6 @@ public:
     // What the views list of the open runs.
     const std::vector<OpenRunInfo>& List() const { return run_list; }
 
-    // `path` made absolute and normal: one open run per file.
-    static std::string AbsolutePath(const std::string& path);
-
 private:
     // Reads a workbook into `into` (run, plots, watch) with `loaded_colors` extended.
     bool ReadRun(const std::string& path, OpenRun& into, PhaseColors& loaded_colors);

@@ -1,18 +1,14 @@
 #include "open_samples.h"
 
 #include <algorithm>
-#include <filesystem>
+
+#include "folder_scan.h"
 
 OpenSamples::~OpenSamples() {
     if (running.valid()) running.wait();
 }
 
 namespace {
-std::string Absolute(const std::string& path) {
-    std::error_code ec;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
-    return ec ? path : absolute.lexically_normal().string();
-}
 std::string Notes(const SampleTable& table) {
     std::string text;
     for (const std::string& note : table.notes) text += (text.empty() ? "" : "; ") + note;
@@ -28,7 +24,7 @@ bool OpenSamples::Open(const std::string& path, std::string& message) {
         message = "Samples " + path + " not opened: " + why + ".";
         return false;
     }
-    table.path = Absolute(path);
+    table.path = AbsolutePath(path);
     std::size_t samples = table.size();
     message = "Samples " + path + ": " + std::to_string(samples) + (samples == 1 ? " sample" : " samples") +
               (table.notes.empty() ? "" : " (" + Notes(table) + ")") + ".";

@@ -27,6 +27,12 @@ bool IsWorkbookName(const std::string& name) {
     return suffix == ".xlsx";
 }
 
+std::string AbsolutePath(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    return ec ? path : absolute.lexically_normal().string();
+}
+
 bool IsTableName(const std::string& name) {
     if (name.size() < 5) return false;
     std::string suffix = name.substr(name.size() - 4);

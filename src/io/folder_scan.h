@@ -24,6 +24,9 @@ bool IsWorkbookName(const std::string& name);
 // folders first, each group by name. On failure, empty, with the reason in `error`.
 // With `tables`, also the tables a samples file may be (.csv, .tsv, .txt).
 std::vector<FolderEntry> ListFolder(const std::string& folder, std::string& error, bool tables = false);
+// The path made absolute and normal ("a/../b.xlsx" from the working directory); the path
+// as given when that fails. Files opened twice are known by it.
+std::string AbsolutePath(const std::string& path);
 // Whether a file name ends in ".csv", ".tsv" or ".txt", in any case.
 bool IsTableName(const std::string& name);
 

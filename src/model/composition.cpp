@@ -56,6 +56,11 @@ double OxideMolarMass(int run_oxide) {
 
 double FeOPerFe2O3() { return 2 * OxideMolarMass(rFeO) / OxideMolarMass(rFe2O3); }
 
+double TotalIronAsFeO(double feo, double fe2o3) {
+    if (!Given(feo) && !Given(fe2o3)) return kNaN;
+    return (Given(feo) ? feo : 0.0) + (Given(fe2o3) ? FeOPerFe2O3() * fe2o3 : 0.0);
+}
+
 Comparable FromRunOxides(const double* w) {
     Comparable c;
     c.fill(kNaN);
@@ -63,8 +68,7 @@ Comparable FromRunOxides(const double* w) {
                                  rCoO,  rCaO,  rNa2O,  rK2O, rP2O5, rH2O, rCO2};
     for (int i = 0; i < kCompared; ++i)
         if (from[i] >= 0) c[static_cast<std::size_t>(i)] = w[from[i]];
-    if (Given(w[rFeO]) || Given(w[rFe2O3]))
-        c[cFeOt] = (Given(w[rFeO]) ? w[rFeO] : 0.0) + (Given(w[rFe2O3]) ? FeOPerFe2O3() * w[rFe2O3] : 0.0);
+    c[cFeOt] = TotalIronAsFeO(w[rFeO], w[rFe2O3]);
     return c;
 }
 

@@ -27,6 +27,10 @@ double FeOPerFe2O3();
 
 using Comparable = std::array<double, kCompared>;  // wt%, NaN where not given
 
+// FeOt of iron given as FeO and Fe2O3 (either NaN when not given): FeO + 0.8998 Fe2O3, an
+// absent one counting 0 while the other is given; NaN when neither is.
+double TotalIronAsFeO(double feo, double fe2o3);
+
 // A run's melt composition (16 oxides in kOxideNames order, NaN where absent) as compared
 // oxides: FeOt = FeO + 0.8998 Fe2O3 (an absent one counting 0 while the other is given).
 Comparable FromRunOxides(const double* oxides16);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <thread>
 
 #include "run.h"
@@ -26,8 +25,6 @@ const double kDefaultSigma[kCompared] = {
 };
 
 namespace {
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
 PreparedRun Prepare(const Run& run, bool anhydrous) {
     PreparedRun p;
     for (const auto& [number, state] : run.steps) {
@@ -79,7 +76,6 @@ FitResult RunFit(const FitInput& input, unsigned threads) {
         for (std::size_t i = 0; i < table.size(); ++i) result.samples.push_back({&table, i});
     const std::vector<PreparedRun>& prepared = input.runs;
     const std::vector<int>& chosen = input.oxides;
-    const FitOptions options{input.oxides, input.anhydrous};
     const std::size_t count = result.samples.size();
     result.by_run.assign(count, std::vector<StepFit>(prepared.size()));
     result.best.assign(count, StepFit());
@@ -88,7 +84,7 @@ FitResult RunFit(const FitInput& input, unsigned threads) {
         std::vector<float> sum;
         for (std::size_t s = from; s < to; ++s) {
             const SampleRef& ref = result.samples[s];
-            const Comparable sample = ref.table->Composition(ref.index, options.anhydrous);
+            const Comparable sample = ref.table->Composition(ref.index, input.anhydrous);
             for (std::size_t r = 0; r < prepared.size(); ++r) {
                 const PreparedRun& run = prepared[r];
                 const std::size_t n = run.steps.size();

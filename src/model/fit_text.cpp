@@ -9,6 +9,7 @@
 
 #include "csv_text.h"
 #include "run.h"
+#include "run_columns.h"
 
 std::string FitNumber(double v, int digits) {
     if (!std::isfinite(v)) return "";
@@ -24,14 +25,12 @@ bool ParseFitOxides(const std::string& text, std::vector<int>& oxides, std::stri
         const std::size_t end = std::min(text.find(',', at), text.size());
         std::string name;
         for (char c : text.substr(at, end - at))
-            if (!std::isspace(static_cast<unsigned char>(c))) name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (!std::isspace(static_cast<unsigned char>(c))) name += c;
+        name = LowerCase(name);
         if (name == "feo" || name == "feo*" || name == "feotot") name = "feot";
         int found = -1;
-        for (int o = 0; o < kCompared; ++o) {
-            std::string known = kComparedNames[o];
-            for (char& c : known) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            if (name == known) found = o;
-        }
+        for (int o = 0; o < kCompared; ++o)
+            if (name == LowerCase(kComparedNames[o])) found = o;
         if (found < 0) {
             error = "\"" + text.substr(at, end - at) + "\" is not an oxide the runs know (SiO2, TiO2, Al2O3, FeOt, "
                     "Cr2O3, MnO, MgO, NiO, CoO, CaO, Na2O, K2O, P2O5, H2O, CO2)";

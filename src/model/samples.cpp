@@ -11,19 +11,15 @@
 #include <limits>
 #include <sstream>
 
+#include "run_columns.h"
 #include "workbook.h"
 
 namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 // The header without units and separators: "SiO2 (wt%)" -> "sio2", "FeO(T)" -> "feot".
 std::string HeaderKey(const std::string& header) {
-    std::string text = Lower(header);
+    std::string text = LowerCase(header);
     // Units in brackets go, but a bracketed T or * (total iron) stays.
     std::string kept;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -220,7 +216,7 @@ bool ReadSamples(const std::string& path, SampleTable& table, std::string& error
     table.path = path;
     table.name = std::filesystem::path(path).filename().string();
     std::vector<std::vector<std::string>> rows;
-    const std::string extension = Lower(std::filesystem::path(path).extension().string());
+    const std::string extension = LowerCase(std::filesystem::path(path).extension().string());
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
         error = std::filesystem::exists(path, ec) ? "it is not a file" : "File not found";
@@ -285,9 +281,6 @@ bool ReadSamples(const std::string& path, SampleTable& table, std::string& error
         }
     }
     table.has_groups = group_column >= 0;
-    for (int o = 0; o < kCompared; ++o)
-        for (const OxideHeader& role : roles)
-            if (role.oxide == o && role.sigma == 0) table.given[static_cast<std::size_t>(o)] = true;
     std::size_t left_out = 0;
     for (std::size_t r = 1; r < rows.size(); ++r) {
         const std::vector<std::string>& row = rows[r];
@@ -318,8 +311,7 @@ bool ReadSamples(const std::string& path, SampleTable& table, std::string& error
             else value[static_cast<std::size_t>(role.oxide)] = role.fe2o3_total ? v * FeOPerFe2O3() : v;
         }
         // A total given wins; else iron given apart is summed (an absent part counting 0).
-        if (std::isnan(value[cFeOt]) && (std::isfinite(feo) || std::isfinite(fe2o3)))
-            value[cFeOt] = (std::isfinite(feo) ? feo : 0.0) + (std::isfinite(fe2o3) ? FeOPerFe2O3() * fe2o3 : 0.0);
+        if (std::isnan(value[cFeOt])) value[cFeOt] = TotalIronAsFeO(feo, fe2o3);
         for (int o = 0; o < kCompared; ++o) {
             table.values[static_cast<std::size_t>(o)].push_back(value[static_cast<std::size_t>(o)]);
             table.sigmas[static_cast<std::size_t>(o)].push_back(sigma[static_cast<std::size_t>(o)]);

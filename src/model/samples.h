@@ -17,7 +17,6 @@ struct SampleTable {
     bool has_groups = false;
     // Per compared oxide, per sample: wt% as given and 1 sigma (NaN where absent).
     std::array<std::vector<double>, kCompared> values, sigmas;
-    std::array<bool, kCompared> given{};  // the file has a column of that oxide
     std::vector<std::string> notes;       // said once loaded ("12 cells below detection or empty left out")
 
     std::size_t size() const { return names.size(); }

@@ -69,13 +69,29 @@ void SamplesList(ViewContext& view) {
 
 namespace {
 
-// A sample's row as the table shows it.
+// A sample's row as the table shows it: its texts are the fit's and the runs' own.
 struct FitRow {
-    std::size_t sample;
-    std::string name, group, run;
+    std::size_t sample = 0;
+    const std::string* name = nullptr;
+    const std::string* group = nullptr;
+    const std::string* run = nullptr;  // null: no run could be compared with it
     int run_index = -1, step = 0;
     double t = NAN, melt = NAN, fraction = NAN, misfit = NAN;
 };
+
+// Whether `a` comes before `b` in `column` (0-based), ascending.
+bool Before(const FitRow& a, const FitRow& b, int column) {
+    switch (column) {
+    case 0: return *a.name < *b.name;
+    case 1: return *a.group < *b.group;
+    case 2: return *a.run < *b.run;
+    case 3: return a.step < b.step;
+    case 4: return a.t < b.t;
+    case 5: return a.melt < b.melt;
+    case 6: return a.fraction < b.fraction;
+    default: return a.misfit < b.misfit;
+    }
+}
 }  // namespace
 
 void FitTable(ViewContext& view) {
@@ -89,41 +105,33 @@ void FitTable(ViewContext& view) {
         ImGui::TextDisabled("Open a run to fit the samples with.");
         return;
     }
-    std::vector<FitRow> rows;
+    std::vector<FitRow> rows(fit.samples.size());
     for (std::size_t s = 0; s < fit.samples.size(); ++s) {
         const SampleRef& ref = fit.samples[s];
         const StepFit& best = fit.best[s];
-        FitRow row{s, ref.table->names[ref.index], ref.table->groups[ref.index], "", best.run, best.step};
-        if (best.run >= 0 && static_cast<std::size_t>(best.run) < view.open_runs.size()) {
-            const Run& run = *view.open_runs[static_cast<std::size_t>(best.run)].run;
-            row.run = run.name;
-            if (const VarnokState* state = run.State(best.step)) {
-                row.t = state->t_magma;
-                row.melt = state->m_melt;
-                row.fraction = state->m_magma > 0 ? state->m_melt / state->m_magma : NAN;
-            }
-            row.misfit = best.misfit;
+        FitRow& row = rows[s];
+        row.sample = s;
+        row.name = &ref.table->names[ref.index];
+        row.group = &ref.table->groups[ref.index];
+        if (best.run < 0 || static_cast<std::size_t>(best.run) >= view.open_runs.size()) continue;
+        const Run& run = *view.open_runs[static_cast<std::size_t>(best.run)].run;
+        row.run = &run.name;
+        row.run_index = best.run;
+        row.step = best.step;
+        row.misfit = best.misfit;
+        if (const VarnokState* state = run.State(best.step)) {
+            row.t = state->t_magma;
+            row.melt = state->m_melt;
+            row.fraction = state->m_magma > 0 ? state->m_melt / state->m_magma : NAN;
         }
-        rows.push_back(std::move(row));
     }
     // Sorted by the column chosen; samples that fit nothing stay last.
     const int sort = view.settings.fit_sort;
     const int column = std::abs(sort) - 1;
     if (column >= 0)
         std::stable_sort(rows.begin(), rows.end(), [&](const FitRow& a, const FitRow& b) {
-            auto less = [&](const FitRow& x, const FitRow& y) {
-                switch (column) {
-                case 0: return x.name < y.name;
-                case 1: return x.group < y.group;
-                case 2: return x.run < y.run;
-                case 3: return x.step < y.step;
-                case 4: return x.t < y.t;
-                case 5: return x.melt < y.melt;
-                case 6: return x.fraction < y.fraction;
-                default: return x.misfit < y.misfit;
-                }
-            };
-            return sort > 0 ? less(a, b) : less(b, a);
+            if (!a.run || !b.run) return a.run && !b.run;
+            return sort > 0 ? Before(a, b, column) : Before(b, a, column);
         });
 
     if (ImGui::SmallButton("Copy")) {
@@ -142,27 +150,35 @@ void FitTable(ViewContext& view) {
     ImGui::TableSetupScrollFreeze(0, 1);
     for (const char* h : headers) ImGui::TableSetupColumn(h);
     ImGui::TableHeadersRow();
-    if (ImGuiTableSortSpecs* specs = ImGui::TableGetSortSpecs(); specs && specs->SpecsDirty) {
-        if (specs->SpecsCount > 0) {
-            const ImGuiTableColumnSortSpecs& spec = specs->Specs[0];
-            view.settings.fit_sort = (spec.ColumnIndex + 1) * (spec.SortDirection == ImGuiSortDirection_Descending ? -1 : 1);
-        }
-        specs->SpecsDirty = false;
+    // A header clicked: its column (1-based), negative when descending.
+    if (ImGuiTableSortSpecs* sorting = ImGui::TableGetSortSpecs()) {
+        auto& [by_column, column_count, changed] = *sorting;
+        if (changed && column_count > 0)
+            view.settings.fit_sort =
+                (by_column[0].ColumnIndex + 1) * (by_column[0].SortDirection == ImGuiSortDirection_Descending ? -1 : 1);
+        changed = false;
     }
-    for (const FitRow& row : rows) {
-        ImGui::TableNextRow();
-        ImGui::TableNextColumn();
-        ImGui::PushID(static_cast<int>(row.sample));
-        if (ImGui::Selectable(row.name.c_str(), false, ImGuiSelectableFlags_SpanAllColumns) && row.run_index >= 0) {
-            view.requests.show_run = row.run_index;
-            view.requests.show_step = row.step;
-        }
-        ImGui::PopID();
-        const std::string cells[7] = {row.group, row.run, row.step > 0 ? std::to_string(row.step) : "", FitNumber(row.t, 1),
-                                      FitNumber(row.melt, 2), FitNumber(row.fraction, 3), FitNumber(row.misfit, 2)};
-        for (const std::string& cell : cells) {
+    // Only the rows in sight are laid out: a table may hold thousands of samples.
+    ImGuiListClipper clipper;
+    clipper.Begin(static_cast<int>(rows.size()));
+    while (clipper.Step()) {
+        for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
+            const FitRow& row = rows[static_cast<std::size_t>(i)];
+            ImGui::TableNextRow();
             ImGui::TableNextColumn();
-            ImGui::TextUnformatted(cell.c_str());
+            ImGui::PushID(static_cast<int>(row.sample));
+            if (ImGui::Selectable(row.name->c_str(), false, ImGuiSelectableFlags_SpanAllColumns) && row.run_index >= 0) {
+                view.requests.show_run = row.run_index;
+                view.requests.show_step = row.step;
+            }
+            ImGui::PopID();
+            const std::string cells[7] = {*row.group, row.run ? *row.run : std::string(),
+                                          row.step > 0 ? std::to_string(row.step) : "", FitNumber(row.t, 1),
+                                          FitNumber(row.melt, 2), FitNumber(row.fraction, 3), FitNumber(row.misfit, 2)};
+            for (const std::string& cell : cells) {
+                ImGui::TableNextColumn();
+                ImGui::TextUnformatted(cell.c_str());
+            }
         }
     }
     // Each run summed up.
