@@ -151,7 +151,7 @@ void FitTable(ViewContext& view) {
     for (const char* h : headers) ImGui::TableSetupColumn(h);
     ImGui::TableHeadersRow();
     // A header clicked: its column (1-based), negative when descending.
-    if (ImGuiTableSortSpecs* sorting = ImGui::TableGetSortSpecs()) {
+    if (auto* sorting = ImGui::TableGetSortSpecs()) {
         auto& [by_column, column_count, changed] = *sorting;
         if (changed && column_count > 0)
             view.settings.fit_sort =
