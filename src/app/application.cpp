@@ -343,7 +343,7 @@ bool Application::SavePlotPicture(const ViewRequests::PlotPicture& plot) {
     const float* background = choice.screen_background ? settings.background : white;
     const std::string what = "Plot picture";
     FrameTarget target;
-    target.Compose(size.width, size.height, background, size.width, false);
+    target.Compose(size.width, size.height, background, kNoChamberPart, false);
     if (target.ResolvedFramebuffer() == 0) {
         log.AddLog("\n" + what + " not saved: a picture of " + std::to_string(size.width) + " x " +
                        std::to_string(size.height) + " pixels cannot be drawn here.",

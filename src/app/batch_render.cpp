@@ -245,7 +245,8 @@ void BatchRenderer::WriteFrames(const std::string& name, const std::string& defa
 
     const int total = static_cast<int>(numbers.size());
     bool failed = false;
-    AsyncReadBack reads;
+    // A poster's frames are read one at a time: each read holds a whole frame.
+    AsyncReadBack reads(static_cast<long long>(width) * height > kMostPixelsWithPile ? 1 : 3);
     std::map<int, std::string> titles;  // of the frames being read back, by number
     auto take = [&](bool wait) {
         Screenshot shot;

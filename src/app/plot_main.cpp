@@ -54,8 +54,12 @@ bool WritePicture(const std::vector<const Run*>& runs, const std::vector<const S
     if (!context.Create(why)) return false;
     // On white, as the viewer saves its plots' pictures by default.
     const float white[3] = {1, 1, 1};
+    const bool vector = format == "svg" || format == "pdf";
+    // A vector file records the drawing's shapes and text: the pixels are not read, so a
+    // token target keeps a 4096 x 4096 figure from taking pixels' memory.
+    const int target_width = vector ? std::min(width, 64) : width, target_height = vector ? std::min(height, 64) : height;
     FrameTarget target;
-    target.Compose(width, height, white, width, false);
+    target.Compose(target_width, target_height, white, kNoChamberPart, false);
     if (target.ResolvedFramebuffer() == 0) {
         why = "a picture of " + std::to_string(width) + " x " + std::to_string(height) + " pixels cannot be drawn here";
         return false;
@@ -67,7 +71,6 @@ bool WritePicture(const std::vector<const Run*>& runs, const std::vector<const S
     figure.width_mm = size.width_mm;
     figure.height_mm = size.height_mm;
     FigureCanvas canvas(figure);
-    const bool vector = format == "svg" || format == "pdf";
     {
         const bool in_mm = size.width_mm > 0;
         OffscreenGui gui(in_mm ? static_cast<float>(std::clamp(static_cast<int>(std::lround(dpi / 150.0)), 1, 4)) : 1.0f);

@@ -33,7 +33,8 @@ bool FrameTarget::Make(int w, int h, int sw) {
         return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     };
     ok = colour(multisample_fbo, multisample_color, samples, sw);
-    if (ok) {
+    has_depth = wants_depth;
+    if (ok && has_depth) {
         // Depth lets the chamber keep its cached pile over the shapes under it.
         glGenRenderbuffers(1, &multisample_depth);
         glBindRenderbuffer(GL_RENDERBUFFER, multisample_depth);
@@ -57,7 +58,7 @@ bool FrameTarget::Make(int w, int h, int sw) {
 bool FrameTarget::Begin(int w, int h, const float colour[3], int sw) {
     if (w <= 0 || h <= 0) return false;
     sw = sw > 0 ? std::min(sw, w) : w;
-    if (w != width || h != height || sw != sampled_width) Make(w, h, sw);
+    if (w != width || h != height || sw != sampled_width || wants_depth != has_depth) Make(w, h, sw);
     std::copy(colour, colour + 3, background);
     glBindFramebuffer(GL_FRAMEBUFFER, ok ? multisample_fbo : 0);
     if (ok) BeginFrame(sw, h, background);

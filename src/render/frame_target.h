@@ -10,6 +10,16 @@
 
 #include "gl_window.h"
 
+// The sampled width of a frame with no chamber of its own (a plot's picture, a comparison
+// whose chambers are drawn apart): one column, so that no multisampled buffer of the
+// frame's size is made for nothing (over 500 MB at 4096 x 4096).
+constexpr int kNoChamberPart = 1;
+
+// The most pixels of a picture whose chamber keeps its pile between frames (a 3840 x 2160
+// screen's). A larger one is a poster drawn once: a kept pile (and the depth buffer it
+// needs) would double its multisampled memory, over 1 GiB at 4096 x 4096, to save nothing.
+constexpr long long kMostPixelsWithPile = 3840LL * 2160;
+
 class FrameTarget {
 public:
     // `in_window`: the frame is the window's own back buffer (the viewer's window: no copy
@@ -26,6 +36,9 @@ public:
     // they cannot be made, the window's framebuffer is bound and cleared instead, and
     // false is returned.
     bool Begin(int width, int height, const float background[3], int sampled_width = 0);
+    // Whether the multisampled buffer has depth, which the chamber's kept pile needs
+    // (without it the pile is drawn whole each frame). Taken up at the next Begin.
+    void KeepPile(bool on) { wants_depth = on; }
     // Resolves the samples into the kept chamber, then composes the frame (Compose).
     void Resolve();
     // For drawing the kept chamber anew in rows [row0, row1) only (from the bottom, in
@@ -58,6 +71,7 @@ private:
 
     int wanted_samples;
     bool window_frame;
+    bool wants_depth = true, has_depth = true;
     int width = 0, height = 0, sampled_width = 0, samples = 0;
     float background[3] = {0, 0, 0};
     bool ok = false;

@@ -136,6 +136,12 @@ bool ChamberRenderer::BlitPile(const RunDrawing& d, bool block, int s, const Cha
     if (!use_pile_cache || target == 0 || viewport[0] != 0 || viewport[1] != 0 || viewport[2] <= 0 ||
         viewport[3] <= 0 || frame.ShownWidth() <= 0 || frame.height <= 0 || !(depths.y_max[mode] > depths.y_min[mode]))
         return false;
+    // A target without depth (a poster's) keeps no pile. Asking a missing attachment's
+    // depth size would leave an error for the next buffers made to find.
+    GLint depth_type = GL_NONE;
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &depth_type);
+    if (depth_type == GL_NONE) return false;
     GLint depth_bits = 0;
     glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
                                           GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depth_bits);

@@ -71,6 +71,8 @@ bool DrawChamberPicture(ChamberRenderer& renderer, OffscreenGui& gui, FrameTarge
                         const PictureOptions& picture, std::vector<KeyLabelBox>* key_labels) {
     if (picture.width < 1 || picture.height < 1) return false;
     const ChamberPicturePlan plan = PlanPicture(gui, run, colors, step, picture);
+    const long long whole = picture.whole_pixels > 0 ? picture.whole_pixels : static_cast<long long>(picture.width) * picture.height;
+    target.KeepPile(whole <= kMostPixelsWithPile);
     // A target that cannot be made leaves the window's buffer bound: nothing is drawn there.
     if (!target.Begin(picture.width, picture.height, settings.background)) return false;
     SetViewerDrawState(picture.width, picture.height);

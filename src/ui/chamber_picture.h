@@ -23,6 +23,9 @@ struct PictureOptions {
     bool key = false;  // a colour key of what is drawn, right of the chamber
     bool caption = false;  // the run, step and magma temperature, top left (PictureCaption)
     float mass_scale = 1;  // the run's full mass as a share of the picture's full scale
+    // Pixels of the whole picture this chamber is part of (a comparison's), 0: its own.
+    // A large whole is drawn without kept piles (kMostPixelsWithPile).
+    long long whole_pixels = 0;
 };
 
 // Step `step` of the run as figure shapes (for SVG and PDF): the picture DrawChamberPicture

@@ -98,6 +98,7 @@ bool DrawComparisonPicture(ChamberRenderer& renderer, OffscreenGui& gui, std::ve
         PictureOptions part;
         part.width = static_cast<int>(place.width);
         part.height = static_cast<int>(place.height);
+        part.whole_pixels = static_cast<long long>(picture.width) * picture.height;
         part.mass_scale = options.own_scale || !(common > 0) ? 1.0f : runs[i].run->max_mass / common;
         if (!runs[i].drawing ||
             !DrawChamberPicture(renderer, gui, *parts[i], *runs[i].drawing, *runs[i].run, colors, runs[i].step, settings,
@@ -105,7 +106,7 @@ bool DrawComparisonPicture(ChamberRenderer& renderer, OffscreenGui& gui, std::ve
             return false;
     }
     // No chamber of the target's own is kept: the parts take its place.
-    target.Compose(picture.width, picture.height, settings.background, picture.width, false);
+    target.Compose(picture.width, picture.height, settings.background, kNoChamberPart, false);
     if (target.ResolvedFramebuffer() == 0) return false;
     for (std::size_t i = 0; i < runs.size(); ++i)
         target.Place(*parts[i], static_cast<int>(layout.chambers[i].x), static_cast<int>(layout.chambers[i].y));

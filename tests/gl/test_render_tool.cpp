@@ -181,3 +181,40 @@ TEST(KeyContrast, NamesInTheBackgroundsInk) {
         for (std::size_t i = 0; i < labels.size(); ++i) EXPECT_GE(inked_in(shot, labels[i]), 10) << "key entry " << i;
     }
 }
+
+// A chamber that is part of a poster (more pixels than a screen's) is drawn without its
+// pile kept, and so without the depth buffer the kept pile needs: the picture is the
+// same pixel for pixel, at steps reached one by one, by jumps and back, in both modes.
+TEST(PosterPicture, DrawnWithoutAKeptPileAsWithOne) {
+    GLContext gl;
+    ASSERT_TRUE(gl.ok()) << "no OpenGL 3.3 context";
+    fixture::TempDir dir;
+    ASSERT_TRUE(gen::WriteRun(dir.File("run.xlsx"), 300));
+    BatchRenderer batch;
+    ::Run run;
+    std::vector<LogMessage> messages;
+    ASSERT_TRUE(LoadRun(dir.File("run.xlsx"), run, batch.Colors(), messages));
+    batch.BuildDrawing(run);
+    OffscreenGui gui;
+    FrameTarget kept, poster;
+    for (bool block : {true, false}) {
+        ViewSettings settings;
+        settings.block_mode = block;
+        for (int step : {1, 2, 150, 151, 300, 40, 299}) {
+            SCOPED_TRACE(std::string(block ? "block" : "pixel") + " step " + std::to_string(step));
+            PictureOptions picture;
+            picture.width = 640;
+            picture.height = 480;
+            picture.key = true;
+            ASSERT_TRUE(DrawChamberPicture(batch.Renderer(), gui, kept, *batch.Drawing(), run, batch.Colors(), step,
+                                           settings, picture));
+            const Screenshot with_pile = ReadBackFramebuffer(kept.ResolvedFramebuffer(), picture.width, picture.height);
+            picture.whole_pixels = 4096LL * 4096;
+            ASSERT_TRUE(DrawChamberPicture(batch.Renderer(), gui, poster, *batch.Drawing(), run, batch.Colors(), step,
+                                           settings, picture));
+            const Screenshot without = ReadBackFramebuffer(poster.ResolvedFramebuffer(), picture.width, picture.height);
+            EXPECT_TRUE(with_pile.rgb == without.rgb);
+            EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        }
+    }
+}
