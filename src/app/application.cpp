@@ -79,10 +79,16 @@ Application::Application(GLFWwindow* w, const std::vector<std::string>& paths, s
     RescanFolder(true);
 
     // Workbooks named on the command line are opened; the first that loads is shown on
-    // the model tab, the others are drawn when first shown.
-    for (const std::string& path : paths) {
-        if (Load(path, runs.Count() == 0)) select_model_tab = true;
-        else log.AddLog("\nInvalid command line argument or file: " + path, Warning);
+    // the model tab, the others are drawn when first shown. Beyond the first few they open
+    // one a frame, the window showing them come.
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const std::string failure = "\nInvalid command line argument or file: " + paths[i];
+        if (i >= kOpenedAtStart) {
+            waiting_paths.push_back({paths[i], false, failure, Warning});
+            continue;
+        }
+        if (Load(paths[i], runs.Count() == 0)) select_model_tab = true;
+        else log.AddLog(failure, Warning);
     }
 }
 
@@ -385,21 +391,25 @@ void Application::SaveStateCsv() {
 
 void Application::Drop(const std::vector<std::string>& paths) {
     if (paths.empty() || exports.Running()) return;
+    std::vector<std::string> workbooks;
     for (const std::string& path : paths)
-        if (IsWorkbookName(path)) dropped_paths.push_back(path);
-    if (dropped_paths.empty()) dropped_paths.push_back(paths.front());
+        if (IsWorkbookName(path)) workbooks.push_back(path);
+    if (workbooks.empty()) workbooks.push_back(paths.front());
+    // Several dropped at once are all opened; the last is shown (only it is drawn now).
+    for (std::size_t i = 0; i < workbooks.size(); ++i)
+        waiting_paths.push_back({workbooks[i], i + 1 == workbooks.size(), "Loading of file failed...", CriticalError});
 }
 
 void Application::Act(const ViewRequests& requests) {
     if (frames_to_draw > 0) --frames_to_draw;
-    if (requests.Asks() || !dropped_paths.empty()) frames_to_draw = 3;
-    if (!dropped_paths.empty()) {
-        // Several dropped at once are all opened; the last that loads is shown.
-        const std::vector<std::string> paths = std::move(dropped_paths);
-        dropped_paths.clear();
-        for (const std::string& path : paths) {
-            if (Load(path)) select_model_tab = true;
-            else log.AddLog("Loading of file failed...", CriticalError);
+    if (requests.Asks() || !waiting_paths.empty()) frames_to_draw = 3;
+    if (!waiting_paths.empty() && !exports.Running()) {
+        const WaitingWorkbook next = std::move(waiting_paths.front());
+        waiting_paths.pop_front();
+        if (Load(next.path, next.show || runs.Count() == 0)) {
+            if (next.show || runs.Count() == 1) select_model_tab = true;
+        } else {
+            log.AddLog(next.failure, next.severity);
         }
     }
     if (requests.show_run >= 0 && ShowRun(static_cast<std::size_t>(requests.show_run)) && requests.show_step > 0) {
@@ -458,7 +468,7 @@ bool Application::Pulsing() const {
 }
 
 bool Application::Busy() const {
-    return exports.Running() || Shown().cursor.playing || frames_to_draw > 0 || !dropped_paths.empty() ||
+    return exports.Running() || Shown().cursor.playing || frames_to_draw > 0 || !waiting_paths.empty() ||
            samples.Fitting();
 }
 

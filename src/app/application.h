@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@
 #include "views.h"
 
 struct GLFWwindow;
+
+// Workbooks named on the command line opened before the first frame; the rest follow one a frame.
+constexpr std::size_t kOpenedAtStart = 4;
 
 class Application {
 public:
@@ -68,6 +72,8 @@ public:
     // Reads open run `index` again from its file, keeping its step where the run still has
     // it; when that fails, the run stays as it was and the log says why.
     bool ReloadRun(std::size_t index);
+    // The memory the viewer keeps within (kViewerMemoryBudget unless set).
+    void SetMemoryBudget(std::uint64_t bytes) { runs.SetMemoryBudget(bytes); }
     // Opens a samples file (again, when it is open), logging how many samples it holds,
     // or why not; what was open stays on failure.
     bool OpenSamplesFile(const std::string& path);
@@ -187,7 +193,16 @@ private:
     std::string shown_title;  // the window's title as last set
     void ShowTitle();
     double last_frame_time = 0, last_present_time = -1;
-    std::vector<std::string> dropped_paths;
+    // Workbooks waiting to be opened, one a frame, so that the window shows and answers
+    // while many open: those dropped, and those named on the command line after the first
+    // few. `show`: shown once opened; `failure`: what the log says when it cannot be.
+    struct WaitingWorkbook {
+        std::string path;
+        bool show = false;
+        std::string failure;
+        Severity severity = Warning;
+    };
+    std::deque<WaitingWorkbook> waiting_paths;
     // Frames still to draw without waiting: what a frame's requests changed shows only
     // in the frames after it.
     int frames_to_draw = 0;

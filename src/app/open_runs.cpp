@@ -3,26 +3,69 @@
 
 #include "open_runs.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <new>
 
 #include "chamber_renderer.h"
 #include "folder_scan.h"
+#include "process_memory.h"
 #include "run_loader.h"
 #include "run_names.h"
 
-bool OpenRuns::ReadRun(const std::string& path, OpenRun& into, PhaseColors& loaded_colors) {
+namespace {
+// Below this much room a run is not even read: the reading itself takes memory.
+constexpr std::uint64_t kLeastRoomToRead = 32ull << 20;
+std::string MiB(std::uint64_t bytes) { return std::to_string((bytes + (1u << 19)) >> 20) + " MiB"; }
+}  // namespace
+
+std::uint64_t OpenRuns::Room() const {
+    const std::uint64_t held = ResidentBytes();
+    return held < memory_budget ? memory_budget - held : 0;
+}
+
+bool OpenRuns::StillWithinBudget(const std::string& path, const char* what, std::uint64_t before, const char* opening) {
+    const std::uint64_t held = ResidentBytes();
+    if (held <= memory_budget) return true;
+    log.AddLog("File: " + path + "\nnot " + opening + ": " + what + " takes " + MiB(held > before ? held - before : 0) +
+                   ", and the viewer would hold " + MiB(held) + ", more than the " + MiB(memory_budget) +
+                   " it keeps within; close a run to make room.",
+               CriticalError);
+    return false;
+}
+
+bool OpenRuns::ReadRun(const std::string& path, OpenRun& into, PhaseColors& loaded_colors, const char* opening) {
+    ReturnFreedMemory();
+    const std::uint64_t room = Room();
+    if (room < kLeastRoomToRead) {
+        log.AddLog("File: " + path + "\nnot " + opening + ": the viewer already holds " + MiB(ResidentBytes()) +
+                       " of the " + MiB(memory_budget) + " it keeps within; close a run to make room.",
+                   CriticalError);
+        return false;
+    }
+    const std::uint64_t before = ResidentBytes();
     std::vector<LogMessage> messages;
     // Stamped before reading: a change made while it is read is seen afterwards.
     const FileStamp stamp = StampOf(path);
-    const bool ok = LoadRun(path, into.run, loaded_colors, messages);
+    // The steps take a third of what the run holds once read (its plots, its columns, the
+    // reading's own passing needs): what is left of the budget bounds them.
+    LoadOptions options;
+    options.memory_limit = std::min(kRunMemoryLimit, room / 3);
+    const bool ok = LoadRun(path, into.run, loaded_colors, messages, options);
     log.Add(messages);
     if (!ok) return false;
     try {
         into.plots = BuildPlotSeries(into.run);
     } catch (const std::bad_alloc&) {
         log.AddLog("File: " + path + "\nfailed to load: not enough memory for its plots.", CriticalError);
+        return false;
+    }
+    ReturnFreedMemory();
+    if (!StillWithinBudget(path, "the run", before, opening)) {
+        into.run = Run();
+        into.plots = PlotSeries();
+        ReturnFreedMemory();
         return false;
     }
     into.plots.generation = ++last_plot_generation;
@@ -32,13 +75,24 @@ bool OpenRuns::ReadRun(const std::string& path, OpenRun& into, PhaseColors& load
 
 bool OpenRuns::MakeDrawing(OpenRun& open) {
     if (open.drawing) return true;
+    ReturnFreedMemory();
+    const std::uint64_t before = ResidentBytes();
     try {
-        open.drawing = ChamberRenderer::Build(open.run, colors);
-        return true;
+        // What is left of the budget bounds the geometry; the GL buffers it is copied into
+        // are measured once built.
+        open.drawing = ChamberRenderer::Build(open.run, colors, std::min<std::uint64_t>(kDrawingBudget, Room()));
     } catch (const std::exception& e) {
         log.AddLog("File: " + open.run.path + "\nfailed to load: " + DrawingFailure(e) + ".", CriticalError);
+        ReturnFreedMemory();
         return false;
     }
+    ReturnFreedMemory();
+    if (!StillWithinBudget(open.run.path, "its drawing", before, "drawn")) {
+        open.drawing.reset();
+        ReturnFreedMemory();
+        return false;
+    }
+    return true;
 }
 
 bool OpenRuns::ChooseColours(const std::map<std::string, std::array<float, 3>>& chosen) {
@@ -62,7 +116,7 @@ bool OpenRuns::Load(const std::string& path, bool show) {
     }
     auto open = std::make_unique<OpenRun>();
     PhaseColors loaded_colors = colors;
-    if (!ReadRun(path, *open, loaded_colors)) return false;
+    if (!ReadRun(path, *open, loaded_colors, "opened")) return false;
     open->absolute = absolute;
     open->id = ++last_run_id;
     // A run shown now is drawn before anything shown changes: a run that loads but cannot
@@ -91,6 +145,7 @@ bool OpenRuns::Show(std::size_t index) {
 void OpenRuns::Close(std::size_t index) {
     if (index >= runs.size() || frozen) return;
     runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(index));
+    ReturnFreedMemory();  // the room it held is there for the next run
     if (shown_index > index || shown_index >= runs.size()) shown_index = shown_index > 0 ? shown_index - 1 : 0;
     // The run that takes its place is shown; one that cannot be drawn leaves the chamber empty.
     if (!runs.empty()) MakeDrawing(Shown());
@@ -103,16 +158,22 @@ bool OpenRuns::Reload(std::size_t index) {
     OpenRun fresh;
     PhaseColors loaded_colors = colors;
     const bool shown = index == shown_index;
-    bool ok = ReadRun(open.run.path, fresh, loaded_colors);
+    const bool was_drawn = open.drawing != nullptr;
+    // The old drawing goes first: the old and the new run side by side are all the
+    // reload holds twice. It is built again from the old run if the reload fails.
+    open.drawing.reset();
+    bool ok = ReadRun(open.run.path, fresh, loaded_colors, "reloaded");
     if (ok) {
         std::swap(colors, loaded_colors);
         // A run whose drawing was built is drawn again now; another waits until shown.
-        if ((shown || open.drawing) && !MakeDrawing(fresh)) {
+        if ((shown || was_drawn) && !MakeDrawing(fresh)) {
             std::swap(colors, loaded_colors);
             ok = false;
         }
     }
     if (!ok) {
+        fresh = OpenRun();
+        if (was_drawn) MakeDrawing(open);
         // Not tried again until the file changes again.
         open.watch.ReadAt(StampOf(open.run.path));
         open.reload_failure = "could not be read again; the run is shown as it was (the log says why)";

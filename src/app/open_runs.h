@@ -16,9 +16,17 @@
 #include "phase_colors.h"
 #include "views.h"
 
+// The memory the viewer keeps within, all runs and their drawings included.
+constexpr std::uint64_t kViewerMemoryBudget = 1ull << 30;
+
 class OpenRuns {
 public:
     explicit OpenRuns(Elog& log) : log(log) {}
+
+    // Runs are opened, reloaded and drawn only while the viewer's resident memory stays
+    // within `bytes`: what would go beyond is refused with the memory it needs, and what
+    // is open stays as it was.
+    void SetMemoryBudget(std::uint64_t bytes) { memory_budget = bytes; }
 
     // Opens a workbook as one more run; on success it is shown when `show` (else its
     // drawing waits until it is first shown). A workbook already open is read again in
@@ -65,7 +73,13 @@ public:
 
 private:
     // Reads a workbook into `into` (run, plots, watch) with `loaded_colors` extended.
-    bool ReadRun(const std::string& path, OpenRun& into, PhaseColors& loaded_colors);
+    // `opening`: the verb the log uses when memory refuses it ("opened", "reloaded").
+    bool ReadRun(const std::string& path, OpenRun& into, PhaseColors& loaded_colors, const char* opening);
+    // Bytes left of the memory budget (0 when none).
+    std::uint64_t Room() const;
+    // Whether the viewer is still within its budget after `what` took memory; if not,
+    // the log says so, naming what it took.
+    bool StillWithinBudget(const std::string& path, const char* what, std::uint64_t before, const char* opening);
     void ListRuns();
 
     Elog& log;
@@ -79,4 +93,5 @@ private:
     std::vector<OpenRunInfo> run_list;
     std::map<std::string, std::string> chosen_names;
     bool frozen = false;
+    std::uint64_t memory_budget = kViewerMemoryBudget;
 };

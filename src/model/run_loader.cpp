@@ -97,13 +97,9 @@ private:
     std::shared_ptr<VarnokState> initial_wallrock;
     LoadOptions options;
     std::vector<unsigned> step_rows;  // the sheet row of each step, in step order
-    std::uint64_t run_bytes = 0;      // what the steps take, against kRunMemoryLimit
+    std::uint64_t run_bytes = 0;      // what the steps take, against options.memory_limit
 };
 
-// What a run may take in memory once loaded. Every step holds every phase column, so
-// a hostile header of thousands of phases over many rows would otherwise take all there
-// is; a 20,000-step run takes about 40 MiB.
-constexpr std::uint64_t kRunMemoryLimit = 512ull << 20;
 
 std::uint64_t StringBytes(const std::string& s) {
     return sizeof(std::string) + (s.capacity() >= sizeof(std::string) / 2 ? s.capacity() + 1 : 0);
@@ -357,8 +353,8 @@ void RunLoader::ReadRows(const Sheet& sheet) {
             initial_wallrock = std::make_shared<VarnokState>(state);
         } else {
             run_bytes += StateBytes(state);
-            if (run_bytes > kRunMemoryLimit)
-                throw LoadFailure(RowText(r) + "the run would take more than " + std::to_string(kRunMemoryLimit >> 20) +
+            if (run_bytes > options.memory_limit)
+                throw LoadFailure(RowText(r) + "the run would take more than " + std::to_string(options.memory_limit >> 20) +
                                   " MiB of memory (" + std::to_string(next_step) + " steps of " +
                                   std::to_string(run.phase_column_count) + " phase columns so far).");
             run.steps.emplace(next_step, std::move(state));
@@ -372,7 +368,7 @@ void RunLoader::ReadRows(const Sheet& sheet) {
 }
 
 void RunLoader::KeepColumns(const Sheet& sheet) {
-    const std::uint32_t dropped = ReadRunColumns(sheet, step_rows, run_bytes, kRunMemoryLimit, run.columns);
+    const std::uint32_t dropped = ReadRunColumns(sheet, step_rows, run_bytes, options.memory_limit, run.columns);
     if (dropped > 0)
         Report("File: " + run.path + "\n" + std::to_string(dropped) +
                    " columns were not kept for exploring: they would take more memory than a run may.",

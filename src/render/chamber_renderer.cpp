@@ -86,11 +86,22 @@ std::size_t BytesOf(const VertexArrayObject& vao) {
 }
 }  // namespace
 
-std::shared_ptr<RunDrawing> ChamberRenderer::Build(const Run& run, const PhaseColors& colors) {
+std::shared_ptr<RunDrawing> ChamberRenderer::Build(const Run& run, const PhaseColors& colors, std::size_t budget) {
+    BlockGeometry blocks = BuildBlockGeometry(run, colors, budget);
     PixelGeometry pixels = BuildPixelGeometry(run, colors);
-    BlockGeometry blocks = BuildBlockGeometry(run, colors);
     auto d = std::make_shared<RunDrawing>();
     d->depths = FindPileDepths(blocks, pixels);
+
+    // The block geometry goes to the GL buffers first, each mesh freed as it goes: a
+    // long run's geometry is not held in memory and in the buffers at once.
+    d->fluid_as_circle = blocks.fluid_as_circle;
+    d->block_steps = std::move(blocks.steps);
+    UploadMesh(d->block_vao, std::move(blocks.blocks));
+    UploadMesh(d->rest_vao, std::move(blocks.rest));
+    UploadMesh(d->fluid_vao, std::move(blocks.fluid));
+    // The fluid is one colour; the mesh carries none, so give every vertex "fluid".
+    d->fluid_vao.CreateColorBuffer(colors.Get("fluid"), d->fluid_vao.vertex_count);
+    if (run.initial_wallrock) UploadMesh(d->outline_vao, std::move(blocks.outline));
 
     d->unit_mass = pixels.unit_mass;
     // Cells of different phases never overlap: the order the map keeps them in does not matter.
@@ -111,14 +122,6 @@ std::shared_ptr<RunDrawing> ChamberRenderer::Build(const Run& run, const PhaseCo
     d->bytes += d->vertical_buffers.melt.size() * sizeof(MeltColumn);
     UploadMesh(d->grid_vao, std::move(pixels.grid));
 
-    d->fluid_as_circle = blocks.fluid_as_circle;
-    d->block_steps = std::move(blocks.steps);
-    UploadMesh(d->block_vao, std::move(blocks.blocks));
-    UploadMesh(d->rest_vao, std::move(blocks.rest));
-    UploadMesh(d->fluid_vao, std::move(blocks.fluid));
-    // The fluid is one colour; the mesh carries none, so give every vertex "fluid".
-    d->fluid_vao.CreateColorBuffer(colors.Get("fluid"), d->fluid_vao.vertex_count);
-    if (run.initial_wallrock) UploadMesh(d->outline_vao, std::move(blocks.outline));
     for (const VertexArrayObject* vao : {&d->grid_vao, &d->block_vao, &d->rest_vao, &d->fluid_vao, &d->outline_vao})
         d->bytes += BytesOf(*vao);
     d->bytes += d->block_steps.size() * sizeof(BlockStep);

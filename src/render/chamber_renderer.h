@@ -109,7 +109,9 @@ public:
     void Initialize();
     // Builds and uploads both modes' geometry of every step of a run. Nothing the renderer
     // shows changes: a build that throws leaves it as it was.
-    static std::shared_ptr<RunDrawing> Build(const Run& run, const PhaseColors& colors);
+    // Throws std::length_error when the block geometry would take more than `budget` bytes.
+    static std::shared_ptr<RunDrawing> Build(const Run& run, const PhaseColors& colors,
+                                             std::size_t budget = kDrawingBudget);
     // Rows of the window (y down, in the frame's units), for drawing only a band.
     struct Rows {
         float top = 0, bottom = 0;

@@ -38,8 +38,11 @@ void VertexArrayObject::Release() {
 }
 
 void VertexArrayObject::AddVertices(std::vector<float> new_vertices, std::vector<std::uint32_t> new_indices) {
-    vertices.insert(vertices.end(), new_vertices.begin(), new_vertices.end());
-    indices.insert(indices.end(), new_indices.begin(), new_indices.end());
+    // The first mesh is taken as it is: a long run's geometry is not held twice.
+    if (vertices.empty()) vertices = std::move(new_vertices);
+    else vertices.insert(vertices.end(), new_vertices.begin(), new_vertices.end());
+    if (indices.empty()) indices = std::move(new_indices);
+    else indices.insert(indices.end(), new_indices.begin(), new_indices.end());
     index_count = static_cast<std::int32_t>(indices.size());
 }
 

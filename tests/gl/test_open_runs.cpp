@@ -19,6 +19,7 @@
 #include "event_log.h"
 #include "fit.h"
 #include "input.h"
+#include "process_memory.h"
 #include "read_back.h"
 #include "run_generator.h"
 
@@ -223,4 +224,46 @@ TEST_F(OpenRunsTest, SamplesAreFittedAsVarnokFitFitsThem) {
     ASSERT_EQ(app->Samples().Tables().size(), 1u);
     EXPECT_EQ(app->Samples().Tables()[0].names, std::vector<std::string>{"only"});
     Frames();
+}
+
+// Runs open only within the viewer's memory budget: with no room left a workbook is not
+// opened, a reload is refused (the run stays as it was, drawn, at its step), and the log
+// says what the viewer holds; given room, both go ahead. Many workbooks named at start
+// open one a frame after the first few.
+TEST_F(OpenRunsTest, RunsOpenOnlyWithinTheMemoryBudget) {
+    ASSERT_TRUE(gen::WriteRun(dir.File("d.xlsx"), 600));
+    app->ShownCursor().step = 17;
+    ReturnFreedMemory();  // as the viewer does before it measures
+    app->SetMemoryBudget(ResidentBytes() + (1u << 20));
+    EXPECT_FALSE(app->Load("d.xlsx"));
+    EXPECT_EQ(app->RunCount(), 3u);
+    const std::string said = app->Log().GetLog().back().text;
+    EXPECT_NE(said.find("not opened: the viewer already holds"), std::string::npos) << said;
+    EXPECT_NE(said.find("close a run to make room"), std::string::npos) << said;
+
+    EXPECT_FALSE(app->ReloadRun(0));
+    EXPECT_EQ(app->ShownRun().StepCount(), 20);
+    EXPECT_EQ(app->ShownCursor().step, 17);
+    ASSERT_TRUE(app->Open(0).drawing) << "the run shown is drawn again as it was";
+    Frames(1);
+
+    app->SetMemoryBudget(kViewerMemoryBudget * 4);
+    EXPECT_TRUE(app->ReloadRun(0));
+    EXPECT_TRUE(app->Load("d.xlsx"));
+    EXPECT_EQ(app->RunCount(), 4u);
+    EXPECT_EQ(app->ShownRun().StepCount(), 600);
+
+    app.reset();
+    std::vector<std::string> many;
+    for (int i = 0; i < 7; ++i) many.push_back(i % 2 ? "a.xlsx" : "b.xlsx");
+    for (int i = 0; i < 7; ++i) {
+        const std::string name = "m" + std::to_string(i) + ".xlsx";
+        std::filesystem::copy_file(dir.File(i % 2 ? "a.xlsx" : "b.xlsx"), dir.File(name));
+        many[i] = name;
+    }
+    app = std::make_unique<Application>(window, many);
+    EXPECT_EQ(app->RunCount(), kOpenedAtStart);
+    Frames(static_cast<int>(many.size() - kOpenedAtStart) + 1);
+    EXPECT_EQ(app->RunCount(), many.size());
+    EXPECT_EQ(app->ShownIndex(), 0u) << "the first stays shown";
 }
