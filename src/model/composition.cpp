@@ -114,7 +114,7 @@ void AddDerivedColumns(Run& run) {
     };
     const std::vector<std::string> names = [] {
         std::vector<std::string> n = {"Melt FeOt", "Melt Mg#", "Melt Na2O+K2O", "Melt A/CNK", "Melt A/NK",
-                                      "Melt fraction"};
+                                      "Melt fraction", "Melt Na2O+K2O (anhydrous)"};
         for (int i = 0; i < kCompared; ++i)
             if (!IsVolatile(i)) n.push_back(std::string("Melt ") + kComparedNames[i] + " (anhydrous)");
         return n;
@@ -135,7 +135,8 @@ void AddDerivedColumns(Run& run) {
             put(3, at, ACNK(c));
             put(4, at, ANK(c));
             const Comparable dry = Anhydrous(c);
-            std::size_t k = 6;
+            put(6, at, TotalAlkalis(dry));
+            std::size_t k = 7;
             for (int i = 0; i < kCompared; ++i)
                 if (!IsVolatile(i)) put(k++, at, dry[static_cast<std::size_t>(i)]);
         }

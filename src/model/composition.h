@@ -44,9 +44,9 @@ double ACNK(const Comparable& c);          // molar Al2O3 / (CaO + Na2O + K2O)
 double ANK(const Comparable& c);           // molar Al2O3 / (Na2O + K2O)
 
 // How many columns AddDerivedColumns adds (when the sheet has none of their names).
-constexpr std::size_t kDerivedColumns = 6 + 13;
+constexpr std::size_t kDerivedColumns = 7 + 13;
 // Adds the derived columns of the melt to the run's columns, after its own: "Melt FeOt",
 // "Melt Mg#", "Melt Na2O+K2O", "Melt A/CNK", "Melt A/NK", "Melt fraction" (melt mass over
-// magma mass) and each non-volatile oxide anhydrous ("Melt SiO2 (anhydrous)", ...,
-// "Melt FeOt (anhydrous)"). A name the sheet has already is left to the sheet.
+// magma mass), "Melt Na2O+K2O (anhydrous)" (the TAS diagram's) and each non-volatile
+// oxide anhydrous ("Melt SiO2 (anhydrous)", ..., "Melt FeOt (anhydrous)"). A name the sheet has already is left to the sheet.
 void AddDerivedColumns(Run& run);
