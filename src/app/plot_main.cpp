@@ -148,6 +148,18 @@ int main(int argc, char** argv) {
                    "points where X and Y are melt compositions; repeatable")
         ->allow_extra_args(false)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    std::string diagram = "free";
+    cli.add_option("--diagram", diagram,
+                   "free (the columns of --x and --y, the default) or tas: the melt's Na2O+K2O against its SiO2, "
+                   "both anhydrous, over the rock fields of Le Bas et al. (1986), with the alkaline divide of Irvine & "
+                   "Baragar (1971) and a mark every --mark-every degrees")
+        ->check(CLI::IsMember({"free", "tas"}));
+    cli.add_option("--mark-every", choice.tas_mark_every,
+                   "With --diagram tas: a mark on each run's path every so many degrees C (default 50; 0: none)")
+        ->check(CLI::Range(0, 1000));
+    cli.add_flag("--short-names", choice.tas_short_names, "With --diagram tas: the fields' short names (O1, S2, ...)");
+    cli.add_flag("--no-divide", [&choice](std::int64_t) { choice.tas_divide = false; },
+                 "With --diagram tas: no alkaline/subalkaline divide");
     cli.add_option("--style", style, "both, lines or points (default both)")
         ->check(CLI::IsMember({"both", "lines", "points"}));
     cli.add_flag("--no-events", no_events, "Leave out the ticks at the first workbook's recharge and AFC steps");
@@ -193,7 +205,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (workbooks.empty()) return usage_error("no workbook given");
-    if (y_names.empty()) return usage_error("--y names no column (varnok-plot --list-columns WORKBOOK lists them)");
+    choice.diagram = diagram == "tas" ? kDiagramTas : kDiagramFree;
+    if (y_names.empty() && choice.diagram == kDiagramFree)
+        return usage_error("--y names no column (varnok-plot --list-columns WORKBOOK lists them)");
     if (format.empty()) {
         const std::string e = Extension(out);
         format = e == "svg" || e == "pdf" || e == "csv" ? e : "png";
@@ -225,6 +239,7 @@ int main(int argc, char** argv) {
     };
     choice.x = ResolveExploreName(runs, x_name, true, why);
     if (choice.x.empty()) return column_error("--x:");
+    if (choice.diagram != kDiagramFree) y_names.clear();  // the diagram's own columns
     for (const std::string& typed : y_names) {
         const std::string name = ResolveExploreName(runs, typed, false, why);
         if (name.empty()) return column_error("--y:");
@@ -243,7 +258,8 @@ int main(int argc, char** argv) {
     }
     choice.style = style == "lines" ? 1 : style == "points" ? 2 : 0;
     choice.events = !no_events;
-    if (out.empty()) out = std::filesystem::path(workbooks[0]).stem().string() + "_explore." + format;
+    if (out.empty())
+        out = std::filesystem::path(workbooks[0]).stem().string() + (choice.diagram == kDiagramTas ? "_tas." : "_explore.") + format;
 
     auto write = [&](const std::string& path, std::string& failure) {
         if (format != "csv") return WritePicture(runs, sample_pointers, choice, asked, dpi, format, path, failure);

@@ -55,6 +55,10 @@ void Fields(ViewSettings& s, Visit&& visit) {
     visit("explore_log_y", s.explore.log_y);
     visit("explore_style", s.explore.style);
     visit("explore_events", s.explore.events);
+    visit("explore_diagram", s.explore.diagram);
+    visit("explore_tas_short_names", s.explore.tas_short_names);
+    visit("explore_tas_divide", s.explore.tas_divide);
+    visit("explore_tas_mark_every", s.explore.tas_mark_every);
     visit("plot_picture_screen_background", s.plot_picture.screen_background);
     visit("plot_picture_step_marker", s.plot_picture.step_marker);
     visit("plot_picture_in_mm", s.plot_picture.in_mm);
@@ -121,6 +125,8 @@ bool InRange(const char* name, double v) {
     if (n == "melt_oxide_index") return v >= 0 && v <= 16;
     if (n == "right_plot" || n == "plot_page") return v == 0 || v == 1;
     if (n == "explore_style") return v >= 0 && v <= 2;
+    if (n == "explore_diagram") return v == kDiagramFree || v == kDiagramTas;
+    if (n == "explore_tas_mark_every") return v >= 0 && v <= 1000;
     if (n == "export_kind") return v >= 0 && v <= 2;
     if (n == "figure_width") return v == 0 || (v >= kFigureMin && v <= kFigureMax);
     if (n == "figure_height") return v == 0 || (v >= kFigureMin && v <= kFigureMax);

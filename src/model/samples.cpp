@@ -359,9 +359,9 @@ double SampleColumnValue(const SampleTable& table, std::size_t sample, const std
     if (sample >= table.size() || !MeltColumn(column, name, dry)) return kNaN;
     const Comparable c = table.Composition(sample, dry);
     if (const int o = ComparedIndex(name); o >= 0) return c[static_cast<std::size_t>(o)];
+    if (name == "Na2O+K2O") return TotalAlkalis(c);
     if (dry) return kNaN;
     if (name == "Mg#") return MgNumber(c);
-    if (name == "Na2O+K2O") return TotalAlkalis(c);
     if (name == "A/CNK") return ACNK(c);
     if (name == "A/NK") return ANK(c);
     return kNaN;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "composition.h"
+
 namespace {
 // Field corners of Le Bas et al. (1986), Fig. 2; the open sides close at the diagram's
 // bounds (35 and 100 % SiO2, 20 % alkalis).
@@ -76,4 +78,10 @@ bool IsAlkaline(double silica, double alkalis) {
             return alkalis > d[i - 1].alkalis + t * (d[i].alkalis - d[i - 1].alkalis);
         }
     return alkalis > d.back().alkalis;
+}
+
+const TasField* TasFieldOfMelt(const std::vector<double>& melt_composition) {
+    if (melt_composition.size() < 16) return nullptr;
+    const Comparable dry = Anhydrous(FromRunOxides(melt_composition.data()));
+    return TasFieldOf(dry[cSiO2], TotalAlkalis(dry));
 }

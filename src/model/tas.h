@@ -27,3 +27,6 @@ const TasField* TasFieldOf(double silica, double alkalis);
 const std::vector<TasPoint>& AlkalineDivide();
 // Whether a composition lies above the divide (alkaline); false where it has no value.
 bool IsAlkaline(double silica, double alkalis);
+// The field of a run's melt composition (16 oxides in the run's order), taken anhydrous;
+// null without a composition or outside every field.
+const TasField* TasFieldOfMelt(const std::vector<double>& melt_composition);

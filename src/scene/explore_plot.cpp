@@ -115,8 +115,41 @@ const glm::vec4 kSampleColours[] = {{0.95f, 0.25f, 0.75f, 1}, {1, 0.55f, 0.05f, 
 
 std::string RunShortName(const Run& run) { return NameWithoutExtension(run.name); }
 
+namespace {
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+// Marks where the path reaches each multiple of `every` degrees of magma temperature: the
+// first step at or below it, as the run cools (and again when a recharge heats it back).
+void MarkDegrees(const Run& run, const ExploreLine& line, int every, ExploreMarks& marks) {
+    double band_before = kNaN;
+    for (const auto& [step, state] : run.steps) {
+        if (step < 1 || static_cast<std::size_t>(step) > line.xs.size() || !std::isfinite(state.t_magma)) continue;
+        const double band = std::floor(state.t_magma / every);
+        const bool crossed = std::isfinite(band_before) && band < band_before;
+        band_before = band;
+        const std::size_t at = static_cast<std::size_t>(step - 1);
+        if (!crossed || std::isnan(line.xs[at]) || std::isnan(line.ys[at])) continue;
+        marks.degree_xs.push_back(line.xs[at]);
+        marks.degree_ys.push_back(line.ys[at]);
+        marks.degree_labels.push_back(std::to_string(static_cast<long long>((band + 1) * every)) + " \xC2\xB0" "C");
+    }
+}
+}  // namespace
+
+const char* const kDiagramNames[2] = {"Free", "TAS"};
+
+ExploreChoice DiagramColumns(const ExploreChoice& choice) {
+    ExploreChoice drawn = choice;
+    if (choice.diagram == kDiagramTas) {
+        drawn.x = "Melt SiO2 (anhydrous)";
+        drawn.y = {"Melt Na2O+K2O (anhydrous)"};
+        drawn.log_x = drawn.log_y = false;
+    }
+    return drawn;
+}
+
 ExplorePlot DefineExplore(const std::vector<const Run*>& runs, const std::vector<int>& shown_steps,
-                          const ExploreChoice& choice) {
+                          const ExploreChoice& asked) {
+    const ExploreChoice choice = DiagramColumns(asked);
     ExplorePlot plot;
     plot.x_label = SameIgnoringCase(choice.x, kExploreTemperature) ? kMagmaTemperatureAxis
                    : SameIgnoringCase(choice.x, kExploreStep)      ? "Step"
@@ -165,17 +198,20 @@ ExplorePlot DefineExplore(const std::vector<const Run*>& runs, const std::vector
                     line.ys[i] = kNaNf;
                     ++(choice.log_x && xs[i] <= 0 ? line.left_out : line.beyond);
                 }
-            line.name = several ? run_name + ": " + name : name;
+            // On a diagram the columns go without saying: its lines are the runs.
+            line.name = choice.diagram != kDiagramFree ? run_name : several ? run_name + ": " + name : name;
             if (line.left_out > 0) line.name += " (" + std::to_string(line.left_out) + " at or below 0 left out)";
             if (line.beyond > 0) line.name += " (" + std::to_string(line.beyond) + " too large to plot left out)";
             line.colour = Colour(plot.lines.size());
+            if (choice.diagram != kDiagramFree && choice.tas_mark_every > 0) MarkDegrees(run, line, choice.tas_mark_every, plot.marks.back());
             plot.lines.push_back(std::move(line));
         }
     }
     return plot;
 }
 
-void AddSamples(ExplorePlot& plot, const std::vector<const SampleTable*>& tables, const ExploreChoice& choice) {
+void AddSamples(ExplorePlot& plot, const std::vector<const SampleTable*>& tables, const ExploreChoice& asked) {
+    const ExploreChoice choice = DiagramColumns(asked);
     // Groups in the order first met, over every samples file.
     std::vector<std::string> groups;
     for (const SampleTable* table : tables)
@@ -222,7 +258,8 @@ void AddSamples(ExplorePlot& plot, const std::vector<const SampleTable*>& tables
     }
 }
 
-std::string ExploreCsv(const std::vector<const Run*>& runs, const ExploreChoice& choice) {
+std::string ExploreCsv(const std::vector<const Run*>& runs, const ExploreChoice& asked) {
+    const ExploreChoice choice = DiagramColumns(asked);
     std::string out = "run,step," + CsvField(choice.x);
     for (const std::string& name : choice.y) out += "," + CsvField(name);
     out += '\n';

@@ -18,7 +18,18 @@ struct ExploreChoice {
     bool log_x = false, log_y = false;
     int style = 0;               // 0: lines and points, 1: lines, 2: points
     bool events = true;          // recharge and AFC steps marked
+    // A standard diagram instead of the columns chosen: kDiagramFree (the columns), or
+    // kDiagramTas (the melt's anhydrous total alkalis against its anhydrous silica, over
+    // the fields of Le Bas et al. 1986).
+    int diagram = 0;
+    bool tas_short_names = false;  // the fields' short names ("O1") instead of full ones
+    bool tas_divide = true;        // the alkaline/subalkaline divide (Irvine & Baragar 1971)
+    int tas_mark_every = 50;       // a mark on each run's path every so many degrees C (0: none)
 };
+enum ExploreDiagram { kDiagramFree = 0, kDiagramTas = 1 };
+extern const char* const kDiagramNames[2];  // "Free", "TAS", as varnok-plot --diagram names them in lower case
+// The choice as drawn: a diagram's own columns in place of those chosen.
+ExploreChoice DiagramColumns(const ExploreChoice& choice);
 
 // The two choices of X that are no column (matched ignoring case).
 extern const char* const kExploreStep;         // "step"
@@ -40,6 +51,10 @@ struct ExploreMarks {
     int run = 0;
     std::vector<float> recharge, wallrock;  // the x of each recharge and AFC step
     float shown = 0;                        // the x of the shown step (NaN when it has none)
+    // On a diagram: where the run's path reaches each multiple of the mark's degrees
+    // (the first step at or below it), with its temperature as text ("1150 °C").
+    std::vector<float> degree_xs, degree_ys;
+    std::vector<std::string> degree_labels;
 };
 
 struct ExplorePlot {

@@ -7,12 +7,47 @@
 #include "plot_math.h"
 #include "plot_widget.h"
 #include "run_csv.h"
+#include "tas.h"
 #include "view_parts.h"
 #include "views.h"
 
 namespace {
 
 constexpr const char* kTitle = "Explore";
+constexpr const char* kTasTitle = "TAS";
+
+// The TAS diagram's fields, their names and the alkaline divide, behind the paths.
+void DrawTasFields(const ExploreChoice& choice) {
+    const ImVec4 lines = TextInk(0.45f), names = TextInk(0.6f);
+    for (const TasField& field : TasFields()) {
+        std::vector<float> xs, ys;
+        for (const TasPoint& p : field.outline) {
+            xs.push_back(static_cast<float>(p.silica));
+            ys.push_back(static_cast<float>(p.alkalis));
+        }
+        xs.push_back(xs.front());
+        ys.push_back(ys.front());
+        Plot::GuideLine(xs.data(), ys.data(), static_cast<int>(xs.size()), lines);
+        // The field's width at its label's height: a full name that does not fit gives way to the short one.
+        double from = 100, to = 35;
+        for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
+            const double y0 = ys[i], y1 = ys[i + 1], at = field.label.alkalis;
+            if ((y0 - at) * (y1 - at) > 0 || y0 == y1) continue;
+            const double x = xs[i] + (xs[i + 1] - xs[i]) * (at - y0) / (y1 - y0);
+            from = std::min(from, x);
+            to = std::max(to, x);
+        }
+        Plot::GuideTextFitting(field.label.silica, field.label.alkalis, choice.tas_short_names ? field.code : field.name,
+                               field.code, from, to, names);
+    }
+    if (!choice.tas_divide) return;
+    std::vector<float> xs, ys;
+    for (const TasPoint& p : AlkalineDivide()) {
+        xs.push_back(static_cast<float>(p.silica));
+        ys.push_back(static_cast<float>(p.alkalis));
+    }
+    Plot::GuideLine(xs.data(), ys.data(), static_cast<int>(xs.size()), names, 1);
+}
 const char* const kStyles[3] = {"Lines and points", "Lines", "Points"};
 
 ImVec4 Vec(const glm::vec4& c) { return ImVec4(c.r, c.g, c.b, c.a); }
@@ -90,17 +125,39 @@ void YChoice(ViewContext& view, float list_height) {
     ImGui::EndChild();
 }
 
+// The TAS diagram's own choices, in place of the columns.
+void TasChoices(ExploreChoice& choice) {
+    ImGui::TextWrapped("The melt's Na2O+K2O against its SiO2, both anhydrous, over the fields of Le Bas et al. (1986).");
+    ImGui::Checkbox("Short field names", &choice.tas_short_names);
+    ImGui::Checkbox("Alkaline/subalkaline divide", &choice.tas_divide);
+    TooltipOnHover("The divide of Irvine & Baragar (1971), dashed: alkaline series above, subalkaline below.");
+    ImGui::SetNextItemWidth(ImGui::CalcTextSize("0000").x + ImGui::GetFrameHeight() * 2 + 16);
+    if (ImGui::InputInt("Mark every (\xC2\xB0" "C)", &choice.tas_mark_every, 10, 50))
+        choice.tas_mark_every = std::clamp(choice.tas_mark_every, 0, 1000);
+    TooltipOnHover("A dot on each run's path where its magma cools past each multiple of this temperature; 0: none.");
+}
+
 void Controls(ViewContext& view) {
     ExploreChoice& choice = view.settings.explore;
-    XChoice(view);
+    ImGui::TextUnformatted("Diagram");
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(-1);
+    ImGui::Combo("##diagram", &choice.diagram, kDiagramNames, 2);
+    if (choice.diagram == kDiagramTas) {
+        TasChoices(choice);
+    } else {
+        XChoice(view);
+    }
     ImGui::Spacing();
     const float below = ImGui::GetFrameHeightWithSpacing() * (8 + static_cast<float>(view.samples.size()) +
                                                              (view.samples.empty() ? 0.0f : 1.0f)) +
                         ImGui::GetTextLineHeightWithSpacing() * 2;
-    YChoice(view, std::max(120.0f, ImGui::GetContentRegionAvail().y - below));
-    ImGui::Checkbox("Log X", &choice.log_x);
-    ImGui::SameLine();
-    ImGui::Checkbox("Log Y", &choice.log_y);
+    if (choice.diagram == kDiagramFree) {
+        YChoice(view, std::max(120.0f, ImGui::GetContentRegionAvail().y - below));
+        ImGui::Checkbox("Log X", &choice.log_x);
+        ImGui::SameLine();
+        ImGui::Checkbox("Log Y", &choice.log_y);
+    }
     ImGui::SetNextItemWidth(-1);
     ImGui::Combo("##style", &choice.style, kStyles, 3);
     ImGui::Checkbox("Mark recharge and AFC steps", &choice.events);
@@ -138,14 +195,15 @@ void Draw(ViewContext& view, const ExplorePlot& plot, const ImVec2& size, bool p
 
 unsigned long long ExploreGeneration(const ExploreChoice& choice, const std::vector<const Run*>& runs,
                                      unsigned long long data_generation) {
-    std::string key = choice.x + '\n' + (choice.log_x ? "lx" : "") + (choice.log_y ? "ly" : "");
+    std::string key = choice.x + '\n' + (choice.log_x ? "lx" : "") + (choice.log_y ? "ly" : "") + std::to_string(choice.diagram);
     for (const std::string& y : choice.y) key += '\n' + y;
     for (const Run* run : runs) key += '\n' + run->path + ':' + std::to_string(run->StepCount());
     return std::hash<std::string>()(key) ^ data_generation;
 }
 
-bool DrawExplorePlot(const ExplorePlot& plot, const ExploreChoice& choice, const ImVec2& size,
+bool DrawExplorePlot(const ExplorePlot& plot, const ExploreChoice& asked, const ImVec2& size,
                      unsigned long long generation, int shown_run, bool mark_shown, bool error_bars) {
+    const ExploreChoice choice = DiagramColumns(asked);
     std::vector<const std::vector<float>*> xs, ys;
     for (const ExploreLine& line : plot.lines) {
         xs.push_back(&line.xs);
@@ -153,14 +211,23 @@ bool DrawExplorePlot(const ExplorePlot& plot, const ExploreChoice& choice, const
     }
     PlotRange x, y;
     if (!FitRange(xs, x) || !FitRange(ys, y)) x = y = PlotRange();
+    // The TAS diagram at its usual extent, widened where the paths go beyond it.
+    if (choice.diagram == kDiagramTas) {
+        const bool data = x.max > x.min;
+        x = {data ? std::min(35.0, x.min) : 35.0, data ? std::max(80.0, x.max) : 80.0};
+        y = {0.0, data ? std::max(16.0, y.max) : 16.0};
+    }
     Plot::SetNextAxesLimits(x.min, x.max, y.min, y.max, ImGuiCond_Once, generation);
     Plot::SetNextPlotBackground(ImVec4(0.1f, 0.1f, 0.1f, 0.0f));
     const int x_flags = choice.log_x ? Plot::AxisLog : Plot::AxisNone;
     const int y_flags = choice.log_y ? Plot::AxisLog : Plot::AxisNone;
-    if (!Plot::BeginPlot(kTitle, plot.x_label.c_str(), plot.y_label.c_str(), size, x_flags, y_flags)) return false;
+    if (!Plot::BeginPlot(choice.diagram == kDiagramTas ? kTasTitle : kTitle, plot.x_label.c_str(), plot.y_label.c_str(),
+                         size, x_flags, y_flags))
+        return false;
+    if (choice.diagram == kDiagramTas) DrawTasFields(choice);
     for (const ExploreMarks& marks : plot.marks) {
         if (marks.run != shown_run) continue;
-        if (choice.events) {
+        if (choice.events && choice.diagram == kDiagramFree) {
             for (float v : marks.recharge) Plot::EdgeTick(v, ImVec4(0.34f, 0.71f, 0.91f, 1.0f), false);
             for (float v : marks.wallrock) Plot::EdgeTick(v, ImVec4(0.85f, 0.60f, 0.35f, 1.0f), true);
         }
@@ -174,7 +241,13 @@ bool DrawExplorePlot(const ExplorePlot& plot, const ExploreChoice& choice, const
                        line.run < 0 ? Plot::SampleMarkers : choice.style, line.run < 0 ? line.shape : 0);
         if (!line.labels.empty()) Plot::LabelLastSeries(line.labels);
     }
-    if (mark_shown)
+    for (const ExploreMarks& marks : plot.marks) {
+        const ImVec4 ink = TextInk(0.85f);
+        Plot::GuideDots(marks.degree_xs.data(), marks.degree_ys.data(), static_cast<int>(marks.degree_xs.size()), ink);
+        for (std::size_t i = 0; i < marks.degree_xs.size(); ++i)
+            Plot::GuideText(marks.degree_xs[i], marks.degree_ys[i], marks.degree_labels[i].c_str(), ink, true);
+    }
+    if (mark_shown && choice.diagram == kDiagramFree)
         for (const ExploreMarks& marks : plot.marks)
             if (marks.run == shown_run) Plot::Marker(marks.shown, TextInk(0.8f));
     Plot::EndPlot();
@@ -189,7 +262,7 @@ void ExplorePage(ViewContext& view) {
     ImGui::SameLine();
     ImGui::BeginChild("ExplorePlot", ImVec2(0, 0), false);
     const ExploreChoice& choice = view.settings.explore;
-    if (choice.y.empty()) {
+    if (choice.y.empty() && choice.diagram == kDiagramFree) {
         ImGui::TextWrapped("Choose one or more Y columns on the left: each is drawn against the X axis's choice, for "
                            "every open run.");
     } else {

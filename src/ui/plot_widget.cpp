@@ -294,6 +294,51 @@ void PlotLine(const char* name, const float* xs, const float* ys, int count, con
     for (const PlotPixel& p : thinned.markers) c.draw->Circle(ImVec2(p.x, p.y), 3.0f * Px(), col, 8, Px());
 }
 
+void GuideLine(const float* xs, const float* ys, int count, const ImVec4& colour, int dash) {
+    const Current& c = Ctx().current;
+    if (!c.state || !c.draw) return;
+    const ThinnedSeries thinned = ThinSeries({xs, ys, count, false}, FrameOf(c), true, false);
+    float travelled = 0;
+    const ImU32 col = ImGui::GetColorU32(colour);
+    for (const auto& [from, to] : thinned.segments)
+        DashedLine(c.draw, ImVec2(from.x, from.y), ImVec2(to.x, to.y), col, Px(), dash, travelled);
+}
+
+namespace {
+bool InArea(const Current& c, float px, float py) {
+    return std::isfinite(px) && std::isfinite(py) && px >= c.area.Min.x && px <= c.area.Max.x && py >= c.area.Min.y &&
+           py <= c.area.Max.y;
+}
+}  // namespace
+
+void GuideText(double x, double y, const char* text, const ImVec4& colour, bool beside) {
+    const Current& c = Ctx().current;
+    if (!c.state || !c.draw || !text) return;
+    const float px = ToX(x), py = ToY(y);
+    if (!InArea(c, px, py)) return;
+    const float font_size = ImGui::GetFontSize() * 0.8f;
+    const ImVec2 full = ImGui::CalcTextSize(text);
+    const ImVec2 size(full.x * 0.8f, full.y * 0.8f);
+    const ImVec2 at = beside ? ImVec2(px + 5 * Px(), py - size.y / 2) : ImVec2(px - size.x / 2, py - size.y / 2);
+    c.draw->Text(nullptr, font_size, at, ImGui::GetColorU32(colour), text);
+}
+
+void GuideTextFitting(double x, double y, const char* text, const char* fallback, double x_from, double x_to,
+                      const ImVec4& colour) {
+    if (!Ctx().current.state || !text) return;
+    const float room = std::fabs(ToX(x_to) - ToX(x_from)) - 4 * Px();
+    GuideText(x, y, ImGui::CalcTextSize(text).x * 0.8f <= room ? text : fallback, colour);
+}
+
+void GuideDots(const float* xs, const float* ys, int count, const ImVec4& colour) {
+    const Current& c = Ctx().current;
+    if (!c.state || !c.draw) return;
+    for (int i = 0; i < count; ++i) {
+        const float px = ToX(xs[i]), py = ToY(ys[i]);
+        if (InArea(c, px, py)) c.draw->Circle(ImVec2(px, py), 1.5f * Px(), ImGui::GetColorU32(colour), 8, 3.0f * Px());
+    }
+}
+
 void LabelLastSeries(const std::vector<std::string>& labels) {
     Current& c = Ctx().current;
     if (!c.series.empty()) c.series.back().labels = &labels;

@@ -48,6 +48,18 @@ void LabelLastSeries(const std::vector<std::string>& labels);
 // the axes' units; points or bars outside the area are cut at its edge.
 void ErrorBars(const float* xs, const float* ys, const float* x_error, const float* y_error, int count,
                const ImVec4& colour);
+// A line of the diagram itself (a field's boundary) in the axes' units: behind what is
+// added after it, in no legend, cut at the area's edge. `dash` as PlotLine's.
+void GuideLine(const float* xs, const float* ys, int count, const ImVec4& colour, int dash = 0);
+// Text of the diagram (a field's name) centred on (x, y) in the axes' units, or beside
+// that point on its right; in a smaller size; left out when the point lies outside the area.
+void GuideText(double x, double y, const char* text, const ImVec4& colour, bool beside = false);
+// A field's name centred on (x, y): `text` where it fits between x_from and x_to (the
+// field's width there, in the axes' units), else `fallback` (its short name).
+void GuideTextFitting(double x, double y, const char* text, const char* fallback, double x_from, double x_to,
+                      const ImVec4& colour);
+// Dots of the diagram (temperatures along a path) at (xs, ys), in no legend.
+void GuideDots(const float* xs, const float* ys, int count, const ImVec4& colour);
 // A vertical line at x across the plot area: where the shown step lies, or an event.
 void Marker(double x, const ImVec4& colour, float width = 1.5f);
 // A short vertical tick at x on the area's bottom (or top) edge: events too many for

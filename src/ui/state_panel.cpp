@@ -6,6 +6,7 @@
 #include <string>
 
 #include "state_table.h"
+#include "tas.h"
 #include "view_parts.h"
 
 void StatePanel(ViewContext& view, const VarnokState& S) {
@@ -34,6 +35,11 @@ void StatePanel(ViewContext& view, const VarnokState& S) {
     SavedNote(view, SavedFrom::StepTable);
     ImGui::Separator();
     ImGui::Text("Process: %s", S.event_name.c_str());
+    if (const TasField* field = TasFieldOfMelt(S.melt_composition)) {
+        ImGui::Text("melt: %s", field->name);
+        TooltipOnHover(std::string("The field of the TAS diagram (Le Bas et al. 1986) the melt falls in, "
+                                   "anhydrous: ") + field->code + ".");
+    }
     ImGui::Text("T magma: %.2f\xC2\xB0" "C", S.t_magma);
     ImGui::Text("T wallrock: %.2f\xC2\xB0" "C", S.t_wallrock);
     ImGui::Text("m magma: %.2f g", S.m_magma);

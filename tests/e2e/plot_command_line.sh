@@ -70,6 +70,19 @@ grep -q '<svg [^>]*width="84mm" height="60mm" viewBox="0 0 1984 1417"' mm.svg ||
   || fail "the PNG on standard output: $(identify -format '%w %h %x' -units PixelsPerInch stdout.png)"
 [ ! -e ./- ] || fail "a file named - was written"
 
+# The TAS diagram: well-formed SVG with its fields' names (the short one where the full
+# one has no room), axis titles and the runs as text; short names on asking; a diagram
+# it does not know is bad usage.
+"$P" --diagram tas --out tas.svg a.xlsx b.xlsx 2> err.txt || fail "$(cat err.txt)"
+xmllint --noout tas.svg || fail "the TAS SVG is not XML"
+for text in ">basalt</text>" ">andesite</text>" ">dacite</text>" ">rhyolite</text>" ">phonolite</text>" \
+  ">a</text>" ">b</text>" ">Melt SiO2 (anhydrous)</text>" ">Melt Na2O+K2O (anhydrous)</text>"; do
+  grep -qF "$text" tas.svg || fail "no $text in the TAS SVG"
+done
+"$P" --diagram tas --short-names --out tas_short.svg a.xlsx 2> err.txt || fail "$(cat err.txt)"
+grep -qF ">O2</text>" tas_short.svg && ! grep -qF ">andesite</text>" tas_short.svg || fail "short names not used"
+bad_usage "--diagram: harker not in" --diagram harker a.xlsx
+
 # The plot's CSV holds the stored values of both runs, as the whole run's CSV has them.
 "$P" --x "magma temperature" --y "Melt MgO,Fluid Mass" --log-y --out plot.csv a.xlsx b.xlsx 2> err.txt || fail "$(cat err.txt)"
 "$BUILD/varnok-dump" --csv a.xlsx > a.csv && "$BUILD/varnok-dump" --csv b.xlsx > b.csv || fail "dump --csv"
