@@ -160,9 +160,11 @@ void Controls(ViewContext& view) {
     }
     ImGui::SetNextItemWidth(-1);
     ImGui::Combo("##style", &choice.style, kStyles, 3);
-    ImGui::Checkbox("Mark recharge and AFC steps", &choice.events);
-    TooltipOnHover("Ticks at the shown run's recharge steps (blue, along the bottom) and AFC steps (brown, "
-                          "along the top).");
+    if (choice.diagram == kDiagramFree) {
+        ImGui::Checkbox("Mark recharge and AFC steps", &choice.events);
+        TooltipOnHover("Ticks at the shown run's recharge steps (blue, along the bottom) and AFC steps (brown, "
+                       "along the top).");
+    }
     if (ImGui::Button("Export run as CSV", ImVec2(-1, 0))) view.requests.save_run_csv = true;
     TooltipOnHover("The shown run as a table: a row per step, every column of its sheet, into the output folder.");
     ImGui::Separator();
