@@ -30,6 +30,19 @@ protected:
     }
 };
 
+// A generated run loaded and drawn by the headless tool's renderer.
+struct HeadlessRun {
+    fixture::TempDir dir;
+    BatchRenderer batch;
+    ::Run run;
+    void Make(int steps) {
+        ASSERT_TRUE(gen::WriteRun(dir.File("run.xlsx"), steps));
+        std::vector<LogMessage> messages;
+        ASSERT_TRUE(LoadRun(dir.File("run.xlsx"), run, batch.Colors(), messages));
+        batch.BuildDrawing(run);
+    }
+};
+
 }  // namespace
 
 TEST_F(RenderToolTest, DrawsWhatTheModelTabShows) {
@@ -135,13 +148,10 @@ TEST_F(RenderToolTest, ComparisonHoldsEachRunsOwnPicture) {
 TEST(KeyContrast, NamesInTheBackgroundsInk) {
     GLContext gl;
     ASSERT_TRUE(gl.ok()) << "no OpenGL 3.3 context";
-    fixture::TempDir dir;
-    ASSERT_TRUE(gen::WriteRun(dir.File("run.xlsx"), 30));
-    BatchRenderer batch;
-    ::Run run;
-    std::vector<LogMessage> messages;
-    ASSERT_TRUE(LoadRun(dir.File("run.xlsx"), run, batch.Colors(), messages));
-    batch.BuildDrawing(run);
+    HeadlessRun headless;
+    ASSERT_NO_FATAL_FAILURE(headless.Make(30));
+    BatchRenderer& batch = headless.batch;
+    const ::Run& run = headless.run;
     OffscreenGui gui;
     const struct {
         const char* name;
@@ -188,13 +198,10 @@ TEST(KeyContrast, NamesInTheBackgroundsInk) {
 TEST(PosterPicture, DrawnWithoutAKeptPileAsWithOne) {
     GLContext gl;
     ASSERT_TRUE(gl.ok()) << "no OpenGL 3.3 context";
-    fixture::TempDir dir;
-    ASSERT_TRUE(gen::WriteRun(dir.File("run.xlsx"), 300));
-    BatchRenderer batch;
-    ::Run run;
-    std::vector<LogMessage> messages;
-    ASSERT_TRUE(LoadRun(dir.File("run.xlsx"), run, batch.Colors(), messages));
-    batch.BuildDrawing(run);
+    HeadlessRun headless;
+    ASSERT_NO_FATAL_FAILURE(headless.Make(300));
+    BatchRenderer& batch = headless.batch;
+    const ::Run& run = headless.run;
     OffscreenGui gui;
     FrameTarget kept, poster;
     for (bool block : {true, false}) {
