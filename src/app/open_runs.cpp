@@ -173,7 +173,14 @@ bool OpenRuns::Reload(std::size_t index) {
     }
     if (!ok) {
         fresh = OpenRun();
-        if (was_drawn) MakeDrawing(open);
+        // What it held before: drawn again whatever the budget says now.
+        if (was_drawn) {
+            try {
+                open.drawing = ChamberRenderer::Build(open.run, colors);
+            } catch (const std::exception& e) {
+                log.AddLog("File: " + open.run.path + "\n" + DrawingFailure(e) + ".", CriticalError);
+            }
+        }
         // Not tried again until the file changes again.
         open.watch.ReadAt(StampOf(open.run.path));
         open.reload_failure = "could not be read again; the run is shown as it was (the log says why)";

@@ -125,7 +125,7 @@ bool InRange(const char* name, double v) {
     if (n == "melt_oxide_index") return v >= 0 && v <= 16;
     if (n == "right_plot" || n == "plot_page") return v == 0 || v == 1;
     if (n == "explore_style") return v >= 0 && v <= 2;
-    if (n == "explore_diagram") return v == kDiagramFree || v == kDiagramTas;
+    if (n == "explore_diagram") return v == 0 || v == 1;  // Free, TAS
     if (n == "explore_tas_mark_every") return v >= 0 && v <= 1000;
     if (n == "export_kind") return v >= 0 && v <= 2;
     if (n == "figure_width") return v == 0 || (v >= kFigureMin && v <= kFigureMax);
