@@ -160,6 +160,14 @@ int main(int argc, char** argv) {
     cli.add_flag("--short-names", choice.tas_short_names, "With --diagram tas: the fields' short names (O1, S2, ...)");
     cli.add_flag("--no-divide", [&choice](std::int64_t) { choice.tas_divide = false; },
                  "With --diagram tas: no alkaline/subalkaline divide");
+    std::string title, x_range, y_range;
+    bool has_title = false;
+    cli.add_option_function<std::string>("--title", [&](const std::string& text) { has_title = true; title = text; },
+                                         "The plot's title (default: Explore, or the diagram's name); \"\" for none");
+    cli.add_option("--x-title", choice.x_title, "The X axis's title (default: the column's name and unit)");
+    cli.add_option("--y-title", choice.y_title, "The Y axis's title (default: the column's name and unit)");
+    cli.add_option("--x-range", x_range, "The X axis from A to B, as A:B (default: fitted to the data)");
+    cli.add_option("--y-range", y_range, "The Y axis from A to B, as A:B (default: fitted to the data)");
     cli.add_option("--style", style, "both, lines or points (default both)")
         ->check(CLI::IsMember({"both", "lines", "points"}));
     cli.add_flag("--no-events", no_events, "Leave out the ticks at the first workbook's recharge and AFC steps");
@@ -206,6 +214,14 @@ int main(int argc, char** argv) {
     }
     if (workbooks.empty()) return usage_error("no workbook given");
     choice.diagram = diagram == "tas" ? kDiagramTas : kDiagramFree;
+    if (has_title) {
+        choice.show_title = !title.empty();
+        choice.title = title;
+    }
+    if (!x_range.empty() && !(choice.x_typed = ParseRange(x_range, choice.x_from, choice.x_to)))
+        return usage_error("--x-range " + x_range + ": expected A:B, two numbers with A below B");
+    if (!y_range.empty() && !(choice.y_typed = ParseRange(y_range, choice.y_from, choice.y_to)))
+        return usage_error("--y-range " + y_range + ": expected A:B, two numbers with A below B");
     if (y_names.empty() && choice.diagram == kDiagramFree)
         return usage_error("--y names no column (varnok-plot --list-columns WORKBOOK lists them)");
     if (format.empty()) {

@@ -59,6 +59,13 @@ void Fields(ViewSettings& s, Visit&& visit) {
     visit("explore_tas_short_names", s.explore.tas_short_names);
     visit("explore_tas_divide", s.explore.tas_divide);
     visit("explore_tas_mark_every", s.explore.tas_mark_every);
+    visit("explore_show_title", s.explore.show_title);
+    visit("explore_x_typed", s.explore.x_typed);
+    visit("explore_y_typed", s.explore.y_typed);
+    visit("explore_x_from", s.explore.x_from);
+    visit("explore_x_to", s.explore.x_to);
+    visit("explore_y_from", s.explore.y_from);
+    visit("explore_y_to", s.explore.y_to);
     visit("plot_picture_screen_background", s.plot_picture.screen_background);
     visit("plot_picture_step_marker", s.plot_picture.step_marker);
     visit("plot_picture_in_mm", s.plot_picture.in_mm);
@@ -295,6 +302,15 @@ bool LoadSettings(const std::string& path, ViewSettings& settings, std::vector<L
         for (const auto& v : *it)
             if (v.is_string() && loaded.explore.y.size() < 64) loaded.explore.y.push_back(v.get<std::string>());
     }
+    // The plot's own texts, as typed (no longer than the field that edits them).
+    for (auto [name, text] : {std::pair<const char*, std::string*>{"explore_title", &loaded.explore.title},
+                              {"explore_x_title", &loaded.explore.x_title},
+                              {"explore_y_title", &loaded.explore.y_title}})
+        if (auto it = doc.find(name); it != doc.end() && it->is_string() && it->get<std::string>().size() < 256)
+            *text = it->get<std::string>();
+    // A typed range the plot cannot draw is not taken.
+    if (!(loaded.explore.x_from < loaded.explore.x_to)) loaded.explore.x_typed = false;
+    if (!(loaded.explore.y_from < loaded.explore.y_to)) loaded.explore.y_typed = false;
     if (auto it = doc.find("browse_by_date"); it != doc.end() && it->is_boolean()) loaded.browse_by_date = it->get<bool>();
     if (auto it = doc.find("recent"); it != doc.end() && it->is_array()) {
         loaded.recent.clear();
@@ -354,6 +370,9 @@ std::string SettingsJson(const ViewSettings& settings) {
     doc["output_folder"] = PathValue(settings.output_folder);
     doc["explore_x"] = settings.explore.x;
     doc["explore_y"] = settings.explore.y;
+    doc["explore_title"] = settings.explore.title;
+    doc["explore_x_title"] = settings.explore.x_title;
+    doc["explore_y_title"] = settings.explore.y_title;
     doc["recent"] = json::array();
     for (const std::string& path : settings.recent) doc["recent"].push_back(PathValue(path));
     // Paths are kept as bytes above; anything else that is not UTF-8 is replaced, not thrown over.

@@ -137,6 +137,26 @@ void MarkDegrees(const Run& run, const ExploreLine& line, int every, ExploreMark
 
 const char* const kDiagramNames[2] = {"Free", "TAS"};
 
+std::string ExploreTitle(const ExploreChoice& choice) {
+    if (!choice.title.empty()) return choice.title;
+    return choice.diagram == kDiagramTas ? "TAS" : "Explore";
+}
+
+bool ParseRange(const std::string& text, double& from, double& to) {
+    const std::size_t colon = text.find(':');
+    if (colon == std::string::npos) return false;
+    const std::string a = text.substr(0, colon), b = text.substr(colon + 1);
+    double x = 0, y = 0;
+    const auto ra = std::from_chars(a.data(), a.data() + a.size(), x);
+    const auto rb = std::from_chars(b.data(), b.data() + b.size(), y);
+    if (a.empty() || b.empty() || ra.ec != std::errc() || ra.ptr != a.data() + a.size() || rb.ec != std::errc() ||
+        rb.ptr != b.data() + b.size() || !std::isfinite(x) || !std::isfinite(y) || !(x < y))
+        return false;
+    from = x;
+    to = y;
+    return true;
+}
+
 ExploreChoice DiagramColumns(const ExploreChoice& choice) {
     ExploreChoice drawn = choice;
     if (choice.diagram == kDiagramTas) {
@@ -161,6 +181,8 @@ ExplorePlot DefineExplore(const std::vector<const Run*>& runs, const std::vector
         if (UnitOf(AxisTitle(y)) != unit) unit.clear();
     plot.y_label = choice.y.size() == 1 ? AxisTitle(choice.y[0]) : unit.empty() ? "value" : "value (" + unit + ")";
     if (choice.log_y) plot.y_label += " (log)";
+    if (!choice.x_title.empty()) plot.x_label = choice.x_title;
+    if (!choice.y_title.empty()) plot.y_label = choice.y_title;
     const bool several = runs.size() > 1;
     std::vector<double> xs, ys;
     for (std::size_t r = 0; r < runs.size(); ++r) {

@@ -25,7 +25,17 @@ struct ExploreChoice {
     bool tas_short_names = false;  // the fields' short names ("O1") instead of full ones
     bool tas_divide = true;        // the alkaline/subalkaline divide (Irvine & Baragar 1971)
     int tas_mark_every = 50;       // a mark on each run's path every so many degrees C (0: none)
+    // What a figure needs said its own way: the title (shown or not, its text; "" the
+    // plot's own), the axes' titles ("" their own), and ranges typed instead of fitted.
+    bool show_title = true;
+    std::string title, x_title, y_title;
+    bool x_typed = false, y_typed = false;
+    double x_from = 0, x_to = 1, y_from = 0, y_to = 1;
 };
+// The title the plot has unless another is given: "Explore", or the diagram's name.
+std::string ExploreTitle(const ExploreChoice& choice);
+// Reads a range typed as "A:B" (A below B, both finite); false when it is not one.
+bool ParseRange(const std::string& text, double& from, double& to);
 enum ExploreDiagram { kDiagramFree = 0, kDiagramTas = 1 };
 extern const char* const kDiagramNames[2];  // "Free", "TAS", as varnok-plot --diagram names them in lower case
 // The choice as drawn: a diagram's own columns in place of those chosen.

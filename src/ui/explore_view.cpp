@@ -1,6 +1,7 @@
 #include "explore_view.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -14,7 +15,6 @@
 namespace {
 
 constexpr const char* kTitle = "Explore";
-constexpr const char* kTasTitle = "TAS";
 
 // The TAS diagram's fields, their names and the alkaline divide, behind the paths.
 void DrawTasFields(const ExploreChoice& choice) {
@@ -137,6 +137,67 @@ void TasChoices(ExploreChoice& choice) {
     TooltipOnHover("A dot on each run's path where its magma cools past each multiple of this temperature; 0: none.");
 }
 
+// A text of the choice edited in place ("" keeps the plot's own, shown as the hint).
+void TextField(const char* label, std::string& text, const std::string& hint) {
+    char buffer[256];
+    const std::size_t n = std::min(text.size(), sizeof buffer - 1);
+    text.copy(buffer, n);
+    buffer[n] = '\0';
+    ImGui::SetNextItemWidth(-1);
+    if (ImGui::InputTextWithHint(label, hint.c_str(), buffer, sizeof buffer)) text = buffer;
+}
+
+// A range typed as two numbers, used when on.
+void RangeField(const char* label, bool& on, double& from, double& to) {
+    ImGui::Checkbox(label, &on);
+    TooltipOnHover("Off: the range fits the data (a double click on the plot fits it again).");
+    if (!on) return;
+    ImGui::PushID(label);
+    const float half = (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) / 2;
+    double a = from, b = to;
+    ImGui::SetNextItemWidth(half);
+    const bool edited_a = ImGui::InputDouble("##from", &a, 0, 0, "%g");
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(half);
+    const bool edited_b = ImGui::InputDouble("##to", &b, 0, 0, "%g");
+    // Only a range that can be drawn is taken: from below to, both finite.
+    if ((edited_a || edited_b) && std::isfinite(a) && std::isfinite(b) && a < b) {
+        from = a;
+        to = b;
+    }
+    ImGui::PopID();
+}
+
+// The plot's title, axis titles and ranges, as a figure needs them.
+void FigureChoices(ViewContext& view) {
+    ExploreChoice& choice = view.settings.explore;
+    if (!ImGui::CollapsingHeader("Titles and ranges")) return;
+    ImGui::Checkbox("Title", &choice.show_title);
+    if (choice.show_title) {
+        ExploreChoice own = choice;
+        own.title.clear();
+        TextField("##title", choice.title, ExploreTitle(own));
+    }
+    ExploreChoice own = choice;
+    own.x_title.clear();
+    own.y_title.clear();
+    std::vector<int> steps(1, 1);
+    const ExplorePlot plain = DefineExplore({}, steps, own);
+    ImGui::TextUnformatted("X title");
+    TextField("##x_title", choice.x_title, plain.x_label);
+    ImGui::TextUnformatted("Y title");
+    TextField("##y_title", choice.y_title, plain.y_label);
+    RangeField("X range", choice.x_typed, choice.x_from, choice.x_to);
+    RangeField("Y range", choice.y_typed, choice.y_from, choice.y_to);
+    if (ImGui::Button("Default##titles")) {
+        const ExploreChoice defaults;
+        choice.show_title = defaults.show_title;
+        choice.title = choice.x_title = choice.y_title = "";
+        choice.x_typed = choice.y_typed = false;
+    }
+    TooltipOnHover("The plot's own title, axis titles and fitted ranges back.");
+}
+
 void Controls(ViewContext& view) {
     ExploreChoice& choice = view.settings.explore;
     ImGui::TextUnformatted("Diagram");
@@ -165,6 +226,7 @@ void Controls(ViewContext& view) {
         TooltipOnHover("Ticks at the shown run's recharge steps (blue, along the bottom) and AFC steps (brown, "
                        "along the top).");
     }
+    FigureChoices(view);
     if (ImGui::Button("Export run as CSV", ImVec2(-1, 0))) view.requests.save_run_csv = true;
     TooltipOnHover("The shown run as a table: a row per step, every column of its sheet, into the output folder.");
     ImGui::Separator();
@@ -219,13 +281,22 @@ bool DrawExplorePlot(const ExplorePlot& plot, const ExploreChoice& asked, const 
         x = {data ? std::min(35.0, x.min) : 35.0, data ? std::max(80.0, x.max) : 80.0};
         y = {0.0, data ? std::max(16.0, y.max) : 16.0};
     }
+    // A typed range is shown as typed (on a log axis, as the logarithms of its ends);
+    // typing another shows that one.
+    auto typed = [](bool on, double from, double to, bool log, PlotRange& range, unsigned long long& key) {
+        if (!on || (log && !(from > 0))) return;
+        range = log ? PlotRange{std::log10(from), std::log10(to)} : PlotRange{from, to};
+        key ^= std::hash<double>()(from) * 31 + std::hash<double>()(to);
+    };
+    typed(choice.x_typed, choice.x_from, choice.x_to, choice.log_x, x, generation);
+    typed(choice.y_typed, choice.y_from, choice.y_to, choice.log_y, y, generation);
     Plot::SetNextAxesLimits(x.min, x.max, y.min, y.max, ImGuiCond_Once, generation);
     Plot::SetNextPlotBackground(ImVec4(0.1f, 0.1f, 0.1f, 0.0f));
     const int x_flags = choice.log_x ? Plot::AxisLog : Plot::AxisNone;
     const int y_flags = choice.log_y ? Plot::AxisLog : Plot::AxisNone;
-    if (!Plot::BeginPlot(choice.diagram == kDiagramTas ? kTasTitle : kTitle, plot.x_label.c_str(), plot.y_label.c_str(),
-                         size, x_flags, y_flags))
-        return false;
+    // The plot keeps its view under one name whatever its title says.
+    const std::string title = (choice.show_title ? ExploreTitle(choice) : std::string()) + "###" + kTitle;
+    if (!Plot::BeginPlot(title.c_str(), plot.x_label.c_str(), plot.y_label.c_str(), size, x_flags, y_flags)) return false;
     if (choice.diagram == kDiagramTas) DrawTasFields(choice);
     for (const ExploreMarks& marks : plot.marks) {
         if (marks.run != shown_run) continue;

@@ -83,6 +83,21 @@ done
 grep -qF ">O2</text>" tas_short.svg && ! grep -qF ">andesite</text>" tas_short.svg || fail "short names not used"
 bad_usage "--diagram: harker not in" --diagram harker a.xlsx
 
+# A typed range is shown exactly: its ends are the first and last tick labels; the title
+# and the axis titles are those given, or none.
+"$P" --diagram tas --title "Liquid line of descent" --y-title "Na2O + K2O (wt%)" --x-range 40:70 --y-range 0:10 \
+  --out typed.svg a.xlsx 2> err.txt || fail "$(cat err.txt)"
+ticks() { grep -o '>[0-9.-]*</text>' "$1" | tr -d '<>/text' | sort -n | uniq | tr '\n' ' '; }
+for text in ">Liquid line of descent</text>" ">Na2O + K2O (wt%)</text>" ">40</text>" ">70</text>" ">10</text>"; do
+  grep -qF "$text" typed.svg || fail "no $text in the SVG of typed ranges (ticks: $(ticks typed.svg))"
+done
+for text in ">38</text>" ">72</text>" ">11</text>" ">TAS</text>"; do
+  ! grep -qF "$text" typed.svg || fail "$text in the SVG of typed ranges (ticks: $(ticks typed.svg))"
+done
+"$P" --y "Melt MgO" --title "" --out untitled.svg a.xlsx 2> err.txt || fail "$(cat err.txt)"
+! grep -qF ">Explore</text>" untitled.svg || fail "a title though none was asked for"
+bad_usage "--x-range 5:1: expected A:B" --y "Melt MgO" --x-range 5:1 a.xlsx
+
 # The plot's CSV holds the stored values of both runs, as the whole run's CSV has them.
 "$P" --x "magma temperature" --y "Melt MgO,Fluid Mass" --log-y --out plot.csv a.xlsx b.xlsx 2> err.txt || fail "$(cat err.txt)"
 "$BUILD/varnok-dump" --csv a.xlsx > a.csv && "$BUILD/varnok-dump" --csv b.xlsx > b.csv || fail "dump --csv"
