@@ -320,6 +320,8 @@ void GuideText(double x, double y, const char* text, const ImVec4& colour, bool 
     const ImVec2 full = ImGui::CalcTextSize(text);
     const ImVec2 size(full.x * 0.8f, full.y * 0.8f);
     const ImVec2 at = beside ? ImVec2(px + 5 * Px(), py - size.y / 2) : ImVec2(px - size.x / 2, py - size.y / 2);
+    // A name cut by the area's edge reads as another word: it is left out instead.
+    if (!beside && (!InArea(c, at.x, at.y) || !InArea(c, at.x + size.x, at.y + size.y))) return;
     c.draw->Text(nullptr, font_size, at, ImGui::GetColorU32(colour), text);
 }
 
