@@ -152,8 +152,19 @@ int main(int argc, char** argv) {
     cli.add_option("--diagram", diagram,
                    "free (the columns of --x and --y, the default) or tas: the melt's Na2O+K2O against its SiO2, "
                    "both anhydrous, over the rock fields of Le Bas et al. (1986), with the alkaline divide of Irvine & "
-                   "Baragar (1971) and a mark every --mark-every degrees")
-        ->check(CLI::IsMember({"free", "tas"}));
+                   "Baragar (1971) and a mark every --mark-every degrees; or harker: a panel per oxide of the melt "
+                   "against its SiO2 (anhydrous unless --as-given), those of --panels, --columns to a row")
+        ->check(CLI::IsMember({"free", "tas", "harker"}));
+    std::vector<std::string> panels;
+    cli.add_option("--panels", panels,
+                   "With --diagram harker: the oxides, comma-separated (default TiO2,Al2O3,FeOt,MgO,CaO,Na2O,K2O,P2O5)")
+        ->delimiter(',')
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    cli.add_option("--columns", choice.harker_columns, "With --diagram harker: panels a row, 2 to 4 (default 4)")
+        ->check(CLI::Range(2, 4));
+    cli.add_flag("--as-given", [&choice](std::int64_t) { choice.harker_anhydrous = false; },
+                 "With --diagram harker: the oxides as the runs give them, not anhydrous");
     cli.add_option("--mark-every", choice.tas_mark_every,
                    "With --diagram tas: a mark on each run's path every so many degrees C (default 50; 0: none)")
         ->check(CLI::Range(0, 1000));
@@ -213,7 +224,21 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (workbooks.empty()) return usage_error("no workbook given");
-    choice.diagram = diagram == "tas" ? kDiagramTas : kDiagramFree;
+    choice.diagram = diagram == "tas" ? kDiagramTas : diagram == "harker" ? kDiagramHarker : kDiagramFree;
+    if (!panels.empty()) {
+        choice.harker_oxides = 0;
+        for (const std::string& name : panels) {
+            int found = -1;
+            for (int oxide : HarkerOxides())
+                if (LowerCase(name) == LowerCase(kComparedNames[oxide])) found = oxide;
+            if (found < 0) {
+                std::string known;
+                for (int oxide : HarkerOxides()) known += std::string(known.empty() ? "" : ", ") + kComparedNames[oxide];
+                return usage_error("--panels: " + name + " is none of " + known);
+            }
+            choice.harker_oxides |= 1 << found;
+        }
+    }
     if (has_title) {
         choice.show_title = !title.empty();
         choice.title = title;
@@ -275,7 +300,7 @@ int main(int argc, char** argv) {
     choice.style = style == "lines" ? 1 : style == "points" ? 2 : 0;
     choice.events = !no_events;
     if (out.empty())
-        out = std::filesystem::path(workbooks[0]).stem().string() + (choice.diagram == kDiagramTas ? "_tas." : "_explore.") + format;
+        out = std::filesystem::path(workbooks[0]).stem().string() + (choice.diagram == kDiagramTas ? "_tas." : choice.diagram == kDiagramHarker ? "_harker." : "_explore.") + format;
 
     auto write = [&](const std::string& path, std::string& failure) {
         if (format != "csv") return WritePicture(runs, sample_pointers, choice, asked, dpi, format, path, failure);

@@ -59,6 +59,9 @@ void Fields(ViewSettings& s, Visit&& visit) {
     visit("explore_tas_short_names", s.explore.tas_short_names);
     visit("explore_tas_divide", s.explore.tas_divide);
     visit("explore_tas_mark_every", s.explore.tas_mark_every);
+    visit("explore_harker_oxides", s.explore.harker_oxides);
+    visit("explore_harker_columns", s.explore.harker_columns);
+    visit("explore_harker_anhydrous", s.explore.harker_anhydrous);
     visit("explore_show_title", s.explore.show_title);
     visit("explore_x_typed", s.explore.x_typed);
     visit("explore_y_typed", s.explore.y_typed);
@@ -132,7 +135,9 @@ bool InRange(const char* name, double v) {
     if (n == "melt_oxide_index") return v >= 0 && v <= 16;
     if (n == "right_plot" || n == "plot_page") return v == 0 || v == 1;
     if (n == "explore_style") return v >= 0 && v <= 2;
-    if (n == "explore_diagram") return v == 0 || v == 1;  // Free, TAS
+    if (n == "explore_diagram") return v >= 0 && v < kDiagrams;
+    if (n == "explore_harker_columns") return v >= 2 && v <= 4;
+    if (n == "explore_harker_oxides") return v >= 0 && v < (1 << kCompared);
     if (n == "explore_tas_mark_every") return v >= 0 && v <= 1000;
     if (n == "export_kind") return v >= 0 && v <= 2;
     if (n == "figure_width") return v == 0 || (v >= kFigureMin && v <= kFigureMax);

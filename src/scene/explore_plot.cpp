@@ -135,11 +135,16 @@ void MarkDegrees(const Run& run, const ExploreLine& line, int every, ExploreMark
 }
 }  // namespace
 
-const char* const kDiagramNames[2] = {"Free", "TAS"};
+const char* const kDiagramNames[kDiagrams] = {"Free", "TAS", "Harker"};
+
+const std::vector<int>& HarkerOxides() {
+    static const std::vector<int> oxides = {cTiO2, cAl2O3, cFeOt, cMgO, cCaO, cNa2O, cK2O, cP2O5, cMnO, cCr2O3, cNiO, cCoO};
+    return oxides;
+}
 
 std::string ExploreTitle(const ExploreChoice& choice) {
     if (!choice.title.empty()) return choice.title;
-    return choice.diagram == kDiagramTas ? "TAS" : "Explore";
+    return choice.diagram == kDiagramTas ? "TAS" : choice.diagram == kDiagramHarker ? "Harker" : "Explore";
 }
 
 bool ParseRange(const std::string& text, double& from, double& to) {
@@ -163,6 +168,13 @@ ExploreChoice DiagramColumns(const ExploreChoice& choice) {
         drawn.x = "Melt SiO2 (anhydrous)";
         drawn.y = {"Melt Na2O+K2O (anhydrous)"};
         drawn.log_x = drawn.log_y = false;
+    } else if (choice.diagram == kDiagramHarker) {
+        const std::string dry = choice.harker_anhydrous ? " (anhydrous)" : "";
+        drawn.x = "Melt SiO2" + dry;
+        drawn.y.clear();
+        for (int oxide : HarkerOxides())
+            if (choice.harker_oxides & (1 << oxide)) drawn.y.push_back(std::string("Melt ") + kComparedNames[oxide] + dry);
+        drawn.log_x = drawn.log_y = false;
     }
     return drawn;
 }
@@ -171,6 +183,7 @@ ExplorePlot DefineExplore(const std::vector<const Run*>& runs, const std::vector
                           const ExploreChoice& asked) {
     const ExploreChoice choice = DiagramColumns(asked);
     ExplorePlot plot;
+    plot.grid = choice.diagram == kDiagramHarker;
     plot.x_label = SameIgnoringCase(choice.x, kExploreTemperature) ? kMagmaTemperatureAxis
                    : SameIgnoringCase(choice.x, kExploreStep)      ? "Step"
                                                                    : AxisTitle(choice.x);
@@ -224,8 +237,11 @@ ExplorePlot DefineExplore(const std::vector<const Run*>& runs, const std::vector
             line.name = choice.diagram != kDiagramFree ? run_name : several ? run_name + ": " + name : name;
             if (line.left_out > 0) line.name += " (" + std::to_string(line.left_out) + " at or below 0 left out)";
             if (line.beyond > 0) line.name += " (" + std::to_string(line.beyond) + " too large to plot left out)";
-            line.colour = Colour(plot.lines.size());
-            if (choice.diagram != kDiagramFree && choice.tas_mark_every > 0) MarkDegrees(run, line, choice.tas_mark_every, plot.marks.back());
+            line.column = static_cast<int>(&name - choice.y.data());
+            // A grid's panels each hold one column: a run keeps its colour in all of them.
+            line.colour = Colour(choice.diagram == kDiagramHarker ? r : plot.lines.size());
+            if (choice.diagram == kDiagramTas && choice.tas_mark_every > 0)
+                MarkDegrees(run, line, choice.tas_mark_every, plot.marks.back());
             plot.lines.push_back(std::move(line));
         }
     }
@@ -273,8 +289,9 @@ void AddSamples(ExplorePlot& plot, const std::vector<const SampleTable*>& tables
                 }
             if (line.xs.empty()) continue;
             line.name = (group.empty() ? std::string("samples") : group + " (samples)") +
-                        (choice.y.size() > 1 ? ": " + y : std::string());
+                        (choice.y.size() > 1 && choice.diagram == kDiagramFree ? ": " + y : std::string());
             line.colour = colour;
+            line.column = static_cast<int>(&y - choice.y.data());
             plot.lines.push_back(std::move(line));
         }
     }

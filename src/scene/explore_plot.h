@@ -8,10 +8,16 @@
 
 #include <glm/vec4.hpp>
 
+#include "composition.h"
+
 struct Run;
 struct SampleTable;
 
 // What the user chose: kept in the settings and given to varnok-plot on its command line.
+// TiO2, Al2O3, FeOt, MgO, CaO, Na2O, K2O, P2O5 (bits of ComparedOxide).
+constexpr int kHarkerDefaultOxides = (1 << cTiO2) | (1 << cAl2O3) | (1 << cFeOt) | (1 << cMgO) | (1 << cCaO) |
+                                     (1 << cNa2O) | (1 << cK2O) | (1 << cP2O5);
+
 struct ExploreChoice {
     std::string x = "step";      // "step", "magma temperature" or a column's name
     std::vector<std::string> y;  // columns' names
@@ -25,6 +31,12 @@ struct ExploreChoice {
     bool tas_short_names = false;  // the fields' short names ("O1") instead of full ones
     bool tas_divide = true;        // the alkaline/subalkaline divide (Irvine & Baragar 1971)
     int tas_mark_every = 50;       // a mark on each run's path every so many degrees C (0: none)
+    // Harker panels: the oxides against SiO2, one panel each (a bit per ComparedOxide;
+    // by default TiO2, Al2O3, FeOt, MgO, CaO, Na2O, K2O and P2O5), so many to a row (2-4),
+    // anhydrous or as the runs give them.
+    int harker_oxides = kHarkerDefaultOxides;
+    int harker_columns = 4;
+    bool harker_anhydrous = true;
     // What a figure needs said its own way: the title (shown or not, its text; "" the
     // plot's own), the axes' titles ("" their own), and ranges typed instead of fitted.
     bool show_title = true;
@@ -36,8 +48,12 @@ struct ExploreChoice {
 std::string ExploreTitle(const ExploreChoice& choice);
 // Reads a range typed as "A:B" (A below B, both finite); false when it is not one.
 bool ParseRange(const std::string& text, double& from, double& to);
-enum ExploreDiagram { kDiagramFree = 0, kDiagramTas = 1 };
-extern const char* const kDiagramNames[2];  // "Free", "TAS", as varnok-plot --diagram names them in lower case
+enum ExploreDiagram { kDiagramFree = 0, kDiagramTas = 1, kDiagramHarker = 2 };
+constexpr int kDiagrams = 3;
+// "Free", "TAS", "Harker", as varnok-plot --diagram names them in lower case.
+extern const char* const kDiagramNames[kDiagrams];
+// The oxides a Harker grid may show, in its order (by ComparedOxide).
+const std::vector<int>& HarkerOxides();
 // The choice as drawn: a diagram's own columns in place of those chosen.
 ExploreChoice DiagramColumns(const ExploreChoice& choice);
 
@@ -53,6 +69,7 @@ struct ExploreLine {
     std::vector<std::string> labels;  // samples: each point's sample name
     int shape = 0;                    // samples: the group's marker shape
     std::vector<float> x_errors, y_errors;  // samples: 1 sigma where stated (NaN: none); not on log axes
+    int column = 0;            // which of the choice's Y columns it draws (a Harker grid's panel)
     int left_out = 0;          // points at or below zero on a log axis
     int beyond = 0;            // points past what the plot holds (beyond some 3.4e38)
 };
@@ -72,6 +89,7 @@ struct ExplorePlot {
     std::vector<ExploreLine> lines;
     std::vector<ExploreMarks> marks;  // per run
     std::vector<std::string> missing; // "<run>: <name>" for each choice a run lacks
+    bool grid = false;                // a grid of panels (Harker), a Y column each, its legend on the first
     bool Empty() const { return lines.empty(); }
 };
 

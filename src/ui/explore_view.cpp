@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "canvas.h"
 #include "plot_math.h"
 #include "plot_widget.h"
 #include "run_csv.h"
@@ -71,6 +72,8 @@ bool Contains(const std::string& text, const char* filter) {
 void AfterPlot(ViewContext& view, const ExplorePlot& plot, const std::vector<const Run*>& runs) {
     const ClickedPoint clicked = TakePlotRequests(view, PlotWhich::Explore, "explore",
                                                   [&] { return ExploreCsv(runs, view.settings.explore); });
+    // A grid's panels number their points each their own way: a click there shows nothing.
+    if (view.settings.explore.diagram == kDiagramHarker) return;
     if (clicked.series < 0 || static_cast<std::size_t>(clicked.series) >= plot.lines.size()) return;
     const int run = plot.lines[static_cast<std::size_t>(clicked.series)].run;
     if (run < 0) return;  // a sample's point
@@ -198,14 +201,34 @@ void FigureChoices(ViewContext& view) {
     TooltipOnHover("The plot's own title, axis titles and fitted ranges back.");
 }
 
+// The Harker grid's own choices: its panels, their number to a row, the basis.
+void HarkerChoices(ExploreChoice& choice) {
+    ImGui::TextWrapped("Each oxide of the melt against its SiO2, a panel each, every open run in each.");
+    ImGui::Checkbox("Anhydrous", &choice.harker_anhydrous);
+    TooltipOnHover("The oxides normalised to 100 % without H2O and CO2, as the runs' and samples' compositions are compared.");
+    // Three to a line, in columns.
+    const float column = ImGui::GetContentRegionAvail().x / 3.0f;
+    int shown = 0;
+    for (int oxide : HarkerOxides()) {
+        bool on = (choice.harker_oxides & (1 << oxide)) != 0;
+        if (shown % 3 != 0) ImGui::SameLine(static_cast<float>(shown % 3) * column + ImGui::GetStyle().WindowPadding.x);
+        ++shown;
+        if (ImGui::Checkbox(kComparedNames[oxide], &on)) choice.harker_oxides ^= 1 << oxide;
+    }
+    ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x * 0.5f);
+    ImGui::SliderInt("Panels a row", &choice.harker_columns, 2, 4);
+}
+
 void Controls(ViewContext& view) {
     ExploreChoice& choice = view.settings.explore;
     ImGui::TextUnformatted("Diagram");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(-1);
-    ImGui::Combo("##diagram", &choice.diagram, kDiagramNames, 2);
+    ImGui::Combo("##diagram", &choice.diagram, kDiagramNames, kDiagrams);
     if (choice.diagram == kDiagramTas) {
         TasChoices(choice);
+    } else if (choice.diagram == kDiagramHarker) {
+        HarkerChoices(choice);
     } else {
         XChoice(view);
     }
@@ -265,9 +288,77 @@ unsigned long long ExploreGeneration(const ExploreChoice& choice, const std::vec
     return std::hash<std::string>()(key) ^ data_generation;
 }
 
+namespace {
+// A Harker grid: a panel per oxide against the one X range all share, each panel its own
+// Y range, the legend on the first panel only; every open run in each.
+bool DrawHarker(const ExplorePlot& plot, const ExploreChoice& choice, const ImVec2& size, unsigned long long generation,
+                bool error_bars) {
+    const int panels = static_cast<int>(choice.y.size());
+    if (panels == 0) return false;
+    const int columns = std::clamp(choice.harker_columns, 2, 4), rows = (panels + columns - 1) / columns;
+    const ImVec2 origin = ImGui::GetCursorScreenPos();
+    // A figure's canvas records every panel, and the grid's title.
+    Canvas* const figure = Plot::NextCanvas();
+    DrawListCanvas window(ImGui::GetWindowDrawList());
+    Canvas* const canvas = figure ? figure : &window;
+    float top = 0;
+    if (choice.show_title) {
+        const std::string title = ExploreTitle(choice);
+        const ImVec2 text = ImGui::CalcTextSize(title.c_str());
+        canvas->Text(ImVec2(origin.x + (size.x - text.x) / 2, origin.y), ImGui::GetColorU32(ImGuiCol_Text), title.c_str());
+        top = text.y + 4;
+    }
+    const ImVec2 panel(std::floor(size.x / static_cast<float>(columns)), std::floor((size.y - top) / static_cast<float>(rows)));
+    std::vector<const std::vector<float>*> all_xs;
+    for (const ExploreLine& line : plot.lines) all_xs.push_back(&line.xs);
+    PlotRange x;
+    if (!FitRange(all_xs, x)) x = PlotRange();
+    if (choice.x_typed) x = {choice.x_from, choice.x_to};
+    bool drawn = false;
+    for (int k = 0; k < panels; ++k) {
+        std::vector<const std::vector<float>*> ys;
+        for (const ExploreLine& line : plot.lines)
+            if (line.column == k) ys.push_back(&line.ys);
+        PlotRange y;
+        if (!FitRange(ys, y)) y = PlotRange();
+        const std::string& column = choice.y[static_cast<std::size_t>(k)];
+        // "Melt TiO2 (anhydrous)": the panel says "TiO2", its axis the whole name.
+        std::string oxide = column.substr(column.rfind("Melt ", 0) == 0 ? 5 : 0);
+        oxide = oxide.substr(0, oxide.find(' '));
+        ImGui::SetCursorScreenPos(ImVec2(origin.x + panel.x * static_cast<float>(k % columns),
+                                         origin.y + top + panel.y * static_cast<float>(k / columns)));
+        Plot::SetNextAxesLimits(x.min, x.max, y.min, y.max, ImGuiCond_Once,
+                                generation ^ (std::hash<std::string>()(column) + static_cast<unsigned long long>(k)));
+        Plot::SetNextPlotBackground(ImVec4(0.1f, 0.1f, 0.1f, 0.0f));
+        if (k > 0) Plot::SetNextNoLegend();
+        if (figure) Plot::SetNextCanvas(figure);
+        const std::string title = oxide + "###Harker" + std::to_string(k);
+        const std::string y_label = column + (column.find("(anhydrous)") == std::string::npos ? " (wt%)" : "");
+        if (!Plot::BeginPlot(title.c_str(), plot.x_label.c_str(), y_label.c_str(), ImVec2(panel.x - 4, panel.y - 4)))
+            continue;
+        for (const ExploreLine& line : plot.lines) {
+            if (line.column != k) continue;
+            const ImVec4 colour = Vec(line.colour);
+            if (line.run < 0 && error_bars)
+                Plot::ErrorBars(line.xs.data(), line.ys.data(), line.x_errors.data(), line.y_errors.data(),
+                                static_cast<int>(line.xs.size()), colour);
+            Plot::PlotLine(line.name.c_str(), line.xs.data(), line.ys.data(), static_cast<int>(line.xs.size()), &colour,
+                           line.run < 0 ? Plot::SampleMarkers : choice.style, line.run < 0 ? line.shape : 0);
+            if (!line.labels.empty()) Plot::LabelLastSeries(line.labels);
+        }
+        Plot::EndPlot();
+        drawn = true;
+    }
+    ImGui::SetCursorScreenPos(ImVec2(origin.x, origin.y + size.y));
+    ImGui::Dummy(ImVec2(0, 0));
+    return drawn;
+}
+}  // namespace
+
 bool DrawExplorePlot(const ExplorePlot& plot, const ExploreChoice& asked, const ImVec2& size,
                      unsigned long long generation, int shown_run, bool mark_shown, bool error_bars) {
     const ExploreChoice choice = DiagramColumns(asked);
+    if (choice.diagram == kDiagramHarker) return DrawHarker(plot, choice, size, generation, error_bars);
     std::vector<const std::vector<float>*> xs, ys;
     for (const ExploreLine& line : plot.lines) {
         xs.push_back(&line.xs);
@@ -358,6 +449,7 @@ void ExplorePicture(ViewContext& view, const ImVec2& size) { Draw(view, Define(v
 
 std::vector<std::string> ExploreLegend(const ExplorePlot& plot) {
     std::vector<std::string> names;
+    if (plot.grid) return names;  // inside its first panel, which leaves the panels one size
     for (const ExploreLine& line : plot.lines) names.push_back(line.name);
     return names;
 }

@@ -19,7 +19,7 @@ std::string Legend(Current& c, PlotState& s) {
     const ImVec2 legend_min = c.legend_outside ? ImVec2(a.Max.x + 6, a.Min.y) : ImVec2(a.Max.x - legend_w - line - 14, a.Min.y + 4);
     const ImRect legend(legend_min, ImVec2(legend_min.x + legend_w + line + 10, legend_min.y + c.series.size() * line + 6));
     std::string hovered_entry;
-    if (c.series.empty() || !s.show_legend) return hovered_entry;
+    if (c.series.empty() || !s.show_legend || c.no_legend) return hovered_entry;
     Canvas* draw = c.draw;
     if (!c.legend_outside) draw->FilledRect(legend.Min, legend.Max, ImGui::GetColorU32(ImGuiCol_PopupBg, 0.6f));
     for (std::size_t i = 0; i < c.series.size(); ++i) {

@@ -79,9 +79,13 @@ void SetNextAxesLimits(double x_min, double x_max, double y_min, double y_max, I
 
 void SetNextPlotBackground(const ImVec4& colour) { Ctx().next.background = colour; }
 
+void SetNextNoLegend() { Ctx().next.no_legend = true; }
+
 void SetNextPictureChoice(PictureChoice* choice) { Ctx().next.picture = choice; }
 
 void SetNextCanvas(Canvas* canvas) { Ctx().next.canvas = canvas; }
+
+Canvas* NextCanvas() { return Ctx().next.canvas; }
 
 void SetNextLegendOutside(const std::vector<std::string>& names) {
     float widest = 0;
@@ -148,6 +152,7 @@ bool BeginPlot(const char* title, const char* x_label, const char* y_label, cons
     c.frame = ImRect(pos, ImVec2(pos.x + size.x, pos.y + size.y));
     c.picture = next.picture;
     c.legend_outside = next.legend_outside_width > 0 && state.show_legend;
+    c.no_legend = next.no_legend;
     c.x_flags = x_flags ^ (state.invert_x ? AxisInvert : 0);
     c.y_flags = y_flags ^ (state.invert_y ? AxisInvert : 0);
     state.clicked = -1;

@@ -32,6 +32,8 @@ void SetNextAxesLimits(double x_min, double x_max, double y_min, double y_max, I
                        unsigned long long generation = 0);
 // Background of the plot area (default transparent).
 void SetNextPlotBackground(const ImVec4& colour);
+// The next plot shows no legend (a panel of a grid whose first panel shows it).
+void SetNextNoLegend();
 
 bool BeginPlot(const char* title, const char* x_label, const char* y_label, const ImVec2& size, int x_flags = 0,
                int y_flags = 0);
@@ -86,6 +88,9 @@ bool TakeImageRequest(ImageRequest& request);
 // The next BeginPlot draws onto this canvas (a figure's, for a vector file) rather than
 // into the current window; it must last until EndPlot.
 void SetNextCanvas(Canvas* canvas);
+// The canvas SetNextCanvas gave for the next plot (null: the window's): a grid of plots
+// hands it on to each of its panels.
+Canvas* NextCanvas();
 // The next BeginPlot's menu offers these picture choices (and changes them).
 void SetNextPictureChoice(PictureChoice* choice);
 // The next BeginPlot sets its legend, of these entries, right of the data area rather

@@ -54,6 +54,7 @@ struct Current {
     Canvas* draw = nullptr;       // where the plot is drawn: `own`, or a figure's canvas
     PictureChoice* picture = nullptr;  // the picture choices its menu offers
     bool legend_outside = false;
+    bool no_legend = false;
 };
 
 // What the next BeginPlot is asked for; taken, and reset as a whole, by that BeginPlot
@@ -69,6 +70,7 @@ struct NextPlot {
     PictureChoice* picture = nullptr;
     Canvas* canvas = nullptr;  // draw there rather than into the window
     float legend_outside_width = 0;  // > 0: the legend right of the area, this wide
+    bool no_legend = false;          // a panel of a grid whose legend another shows
 };
 
 // The widget's state in one GUI context: plots of another context (an off-screen

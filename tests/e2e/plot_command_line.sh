@@ -81,7 +81,19 @@ for text in ">basalt</text>" ">andesite</text>" ">dacite</text>" ">rhyolite</tex
 done
 "$P" --diagram tas --short-names --out tas_short.svg a.xlsx 2> err.txt || fail "$(cat err.txt)"
 grep -qF ">O2</text>" tas_short.svg && ! grep -qF ">andesite</text>" tas_short.svg || fail "short names not used"
-bad_usage "--diagram: harker not in" --diagram harker a.xlsx
+bad_usage "--diagram: afm not in" --diagram afm a.xlsx
+
+# A Harker grid as one SVG: a panel per oxide asked for, titled by it, its axis titles as
+# text; an oxide it does not know is bad usage.
+"$P" --diagram harker --panels "MgO,FeOt,K2O,CaO" --columns 2 --out harker.svg a.xlsx b.xlsx 2> err.txt || fail "$(cat err.txt)"
+xmllint --noout harker.svg || fail "the Harker SVG is not XML"
+for oxide in MgO FeOt K2O CaO; do
+  grep -qF ">$oxide</text>" harker.svg || fail "no panel titled $oxide"
+  grep -qF ">Melt $oxide (anhydrous)</text>" harker.svg || fail "no Y title of $oxide"
+done
+[ "$(grep -cF ">Melt SiO2 (anhydrous)</text>" harker.svg)" -eq 4 ] || fail "not four X titles in the Harker SVG"
+! grep -qF ">TiO2</text>" harker.svg || fail "a panel not asked for"
+bad_usage "--panels: SO3 is none of" --diagram harker --panels MgO,SO3 a.xlsx
 
 # A typed range is shown exactly: its ends are the first and last tick labels; the title
 # and the axis titles are those given, or none.
