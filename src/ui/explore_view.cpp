@@ -289,6 +289,17 @@ unsigned long long ExploreGeneration(const ExploreChoice& choice, const std::vec
 }
 
 namespace {
+// One series: a run's line in the plot's style, or samples as marks (with their error bars).
+void DrawLine(const ExploreLine& line, int style, bool error_bars) {
+    const ImVec4 colour = Vec(line.colour);
+    if (line.run < 0 && error_bars)
+        Plot::ErrorBars(line.xs.data(), line.ys.data(), line.x_errors.data(), line.y_errors.data(),
+                        static_cast<int>(line.xs.size()), colour);
+    Plot::PlotLine(line.name.c_str(), line.xs.data(), line.ys.data(), static_cast<int>(line.xs.size()), &colour,
+                   line.run < 0 ? Plot::SampleMarkers : style, line.run < 0 ? line.shape : 0);
+    if (!line.labels.empty()) Plot::LabelLastSeries(line.labels);
+}
+
 // A Harker grid: a panel per oxide against the one X range all share, each panel its own
 // Y range, the legend on the first panel only; every open run in each.
 bool DrawHarker(const ExplorePlot& plot, const ExploreChoice& choice, const ImVec2& size, unsigned long long generation,
@@ -336,16 +347,8 @@ bool DrawHarker(const ExplorePlot& plot, const ExploreChoice& choice, const ImVe
         const std::string y_label = column + (column.find("(anhydrous)") == std::string::npos ? " (wt%)" : "");
         if (!Plot::BeginPlot(title.c_str(), plot.x_label.c_str(), y_label.c_str(), ImVec2(panel.x - 4, panel.y - 4)))
             continue;
-        for (const ExploreLine& line : plot.lines) {
-            if (line.column != k) continue;
-            const ImVec4 colour = Vec(line.colour);
-            if (line.run < 0 && error_bars)
-                Plot::ErrorBars(line.xs.data(), line.ys.data(), line.x_errors.data(), line.y_errors.data(),
-                                static_cast<int>(line.xs.size()), colour);
-            Plot::PlotLine(line.name.c_str(), line.xs.data(), line.ys.data(), static_cast<int>(line.xs.size()), &colour,
-                           line.run < 0 ? Plot::SampleMarkers : choice.style, line.run < 0 ? line.shape : 0);
-            if (!line.labels.empty()) Plot::LabelLastSeries(line.labels);
-        }
+        for (const ExploreLine& line : plot.lines)
+            if (line.column == k) DrawLine(line, choice.style, error_bars);
         Plot::EndPlot();
         drawn = true;
     }
@@ -396,15 +399,7 @@ bool DrawExplorePlot(const ExplorePlot& plot, const ExploreChoice& asked, const 
             for (float v : marks.wallrock) Plot::EdgeTick(v, ImVec4(0.85f, 0.60f, 0.35f, 1.0f), true);
         }
     }
-    for (const ExploreLine& line : plot.lines) {
-        const ImVec4 colour = Vec(line.colour);
-        if (line.run < 0 && error_bars)
-            Plot::ErrorBars(line.xs.data(), line.ys.data(), line.x_errors.data(), line.y_errors.data(),
-                            static_cast<int>(line.xs.size()), colour);
-        Plot::PlotLine(line.name.c_str(), line.xs.data(), line.ys.data(), static_cast<int>(line.xs.size()), &colour,
-                       line.run < 0 ? Plot::SampleMarkers : choice.style, line.run < 0 ? line.shape : 0);
-        if (!line.labels.empty()) Plot::LabelLastSeries(line.labels);
-    }
+    for (const ExploreLine& line : plot.lines) DrawLine(line, choice.style, error_bars);
     for (const ExploreMarks& marks : plot.marks) {
         const ImVec4 ink = TextInk(0.85f);
         Plot::GuideDots(marks.degree_xs.data(), marks.degree_ys.data(), static_cast<int>(marks.degree_xs.size()), ink);
