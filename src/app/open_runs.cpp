@@ -73,21 +73,22 @@ bool OpenRuns::ReadRun(const std::string& path, OpenRun& into, PhaseColors& load
     return true;
 }
 
-bool OpenRuns::MakeDrawing(OpenRun& open) {
+bool OpenRuns::MakeDrawing(OpenRun& open, bool within_budget) {
     if (open.drawing) return true;
     ReturnFreedMemory();
     const std::uint64_t before = ResidentBytes();
     try {
         // What is left of the budget bounds the geometry; the GL buffers it is copied into
         // are measured once built.
-        open.drawing = ChamberRenderer::Build(open.run, colors, std::min<std::uint64_t>(kDrawingBudget, Room()));
+        open.drawing = ChamberRenderer::Build(open.run, colors,
+                                              within_budget ? std::min<std::uint64_t>(kDrawingBudget, Room()) : kDrawingBudget);
     } catch (const std::exception& e) {
         log.AddLog("File: " + open.run.path + "\nfailed to load: " + DrawingFailure(e) + ".", CriticalError);
         ReturnFreedMemory();
         return false;
     }
     ReturnFreedMemory();
-    if (!StillWithinBudget(open.run.path, "its drawing", before, "drawn")) {
+    if (within_budget && !StillWithinBudget(open.run.path, "its drawing", before, "drawn")) {
         open.drawing.reset();
         ReturnFreedMemory();
         return false;
@@ -173,14 +174,7 @@ bool OpenRuns::Reload(std::size_t index) {
     }
     if (!ok) {
         fresh = OpenRun();
-        // What it held before: drawn again whatever the budget says now.
-        if (was_drawn) {
-            try {
-                open.drawing = ChamberRenderer::Build(open.run, colors);
-            } catch (const std::exception& e) {
-                log.AddLog("File: " + open.run.path + "\n" + DrawingFailure(e) + ".", CriticalError);
-            }
-        }
+        if (was_drawn) MakeDrawing(open, false);
         // Not tried again until the file changes again.
         open.watch.ReadAt(StampOf(open.run.path));
         open.reload_failure = "could not be read again; the run is shown as it was (the log says why)";

@@ -59,7 +59,9 @@ public:
     PhaseColors& Colors() { return colors; }
 
     // Builds the run's drawing when it has none; false (logged) when it cannot be drawn.
-    bool MakeDrawing(OpenRun& open);
+    // `within_budget` false: what the run held before (a failed reload's) is drawn again
+    // whatever the memory budget says now.
+    bool MakeDrawing(OpenRun& open, bool within_budget = true);
 
     std::size_t Count() const { return runs.size(); }
     std::size_t ShownIndex() const { return shown_index; }
