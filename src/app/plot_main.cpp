@@ -175,8 +175,8 @@ int main(int argc, char** argv) {
     bool has_title = false;
     cli.add_option_function<std::string>("--title", [&](const std::string& text) { has_title = true; title = text; },
                                          "The plot's title (default: Explore, or the diagram's name); \"\" for none");
-    cli.add_option("--x-title", choice.x_title, "The X axis's title (default: the column's name and unit)");
-    cli.add_option("--y-title", choice.y_title, "The Y axis's title (default: the column's name and unit)");
+    cli.add_option("--x-title", choice.look.x_title, "The X axis's title (default: the column's name and unit)");
+    cli.add_option("--y-title", choice.look.y_title, "The Y axis's title (default: the column's name and unit)");
     cli.add_option("--x-range", x_range, "The X axis from A to B, as A:B (default: fitted to the data)");
     cli.add_option("--y-range", y_range, "The Y axis from A to B, as A:B (default: fitted to the data)");
     cli.add_option("--style", style, "both, lines or points (default both)")
@@ -240,12 +240,12 @@ int main(int argc, char** argv) {
         }
     }
     if (has_title) {
-        choice.show_title = !title.empty();
-        choice.title = title;
+        choice.look.show_title = !title.empty();
+        choice.look.title = title;
     }
-    if (!x_range.empty() && !(choice.x_typed = ParseRange(x_range, choice.x_from, choice.x_to)))
+    if (!x_range.empty() && !(choice.look.x_typed = ParseRange(x_range, choice.look.x_from, choice.look.x_to)))
         return usage_error("--x-range " + x_range + ": expected A:B, two numbers with A below B");
-    if (!y_range.empty() && !(choice.y_typed = ParseRange(y_range, choice.y_from, choice.y_to)))
+    if (!y_range.empty() && !(choice.look.y_typed = ParseRange(y_range, choice.look.y_from, choice.look.y_to)))
         return usage_error("--y-range " + y_range + ": expected A:B, two numbers with A below B");
     if (y_names.empty() && choice.diagram == kDiagramFree)
         return usage_error("--y names no column (varnok-plot --list-columns WORKBOOK lists them)");

@@ -18,6 +18,7 @@
 
 #include "event_log.h"
 #include "pending_file.h"
+#include "plot_recipe.h"
 
 using nlohmann::json;
 
@@ -62,13 +63,6 @@ void Fields(ViewSettings& s, Visit&& visit) {
     visit("explore_harker_oxides", s.explore.harker_oxides);
     visit("explore_harker_columns", s.explore.harker_columns);
     visit("explore_harker_anhydrous", s.explore.harker_anhydrous);
-    visit("explore_show_title", s.explore.show_title);
-    visit("explore_x_typed", s.explore.x_typed);
-    visit("explore_y_typed", s.explore.y_typed);
-    visit("explore_x_from", s.explore.x_from);
-    visit("explore_x_to", s.explore.x_to);
-    visit("explore_y_from", s.explore.y_from);
-    visit("explore_y_to", s.explore.y_to);
     visit("plot_picture_screen_background", s.plot_picture.screen_background);
     visit("plot_picture_step_marker", s.plot_picture.step_marker);
     visit("plot_picture_in_mm", s.plot_picture.in_mm);
@@ -307,15 +301,30 @@ bool LoadSettings(const std::string& path, ViewSettings& settings, std::vector<L
         for (const auto& v : *it)
             if (v.is_string() && loaded.explore.y.size() < 64) loaded.explore.y.push_back(v.get<std::string>());
     }
-    // The plot's own texts, as typed (no longer than the field that edits them).
-    for (auto [name, text] : {std::pair<const char*, std::string*>{"explore_title", &loaded.explore.title},
-                              {"explore_x_title", &loaded.explore.x_title},
-                              {"explore_y_title", &loaded.explore.y_title}})
-        if (auto it = doc.find(name); it != doc.end() && it->is_string() && it->get<std::string>().size() < 256)
-            *text = it->get<std::string>();
-    // A typed range the plot cannot draw is not taken.
-    if (!(loaded.explore.x_from < loaded.explore.x_to)) loaded.explore.x_typed = false;
-    if (!(loaded.explore.y_from < loaded.explore.y_to)) loaded.explore.y_typed = false;
+    // Each plot's look; the Explore plot's texts and ranges of earlier versions, one key each.
+    if (auto it = doc.find("explore_look"); it != doc.end()) {
+        ReadLook(*it, loaded.explore.look);
+    } else {
+        PlotLook& look = loaded.explore.look;
+        for (auto [name, text] : {std::pair<const char*, std::string*>{"explore_title", &look.title},
+                                  {"explore_x_title", &look.x_title},
+                                  {"explore_y_title", &look.y_title}})
+            if (auto t = doc.find(name); t != doc.end() && t->is_string() && t->get<std::string>().size() < 256)
+                *text = t->get<std::string>();
+        for (auto [name, flag] : {std::pair<const char*, bool*>{"explore_show_title", &look.show_title},
+                                  {"explore_x_typed", &look.x_typed},
+                                  {"explore_y_typed", &look.y_typed}})
+            if (auto t = doc.find(name); t != doc.end() && t->is_boolean()) *flag = t->get<bool>();
+        for (auto [name, number] : {std::pair<const char*, double*>{"explore_x_from", &look.x_from},
+                                    {"explore_x_to", &look.x_to},
+                                    {"explore_y_from", &look.y_from},
+                                    {"explore_y_to", &look.y_to}})
+            if (auto t = doc.find(name); t != doc.end() && t->is_number()) *number = t->get<double>();
+        HoldLook(look);
+    }
+    if (auto it = doc.find("plot_looks"); it != doc.end() && it->is_object())
+        for (int k = 0; k < kFixedPlots; ++k)
+            if (auto one = it->find(kFixedPlotKeys[k]); one != it->end()) ReadLook(*one, loaded.plot_looks[k]);
     if (auto it = doc.find("browse_by_date"); it != doc.end() && it->is_boolean()) loaded.browse_by_date = it->get<bool>();
     if (auto it = doc.find("recent"); it != doc.end() && it->is_array()) {
         loaded.recent.clear();
@@ -375,9 +384,9 @@ std::string SettingsJson(const ViewSettings& settings) {
     doc["output_folder"] = PathValue(settings.output_folder);
     doc["explore_x"] = settings.explore.x;
     doc["explore_y"] = settings.explore.y;
-    doc["explore_title"] = settings.explore.title;
-    doc["explore_x_title"] = settings.explore.x_title;
-    doc["explore_y_title"] = settings.explore.y_title;
+    doc["explore_look"] = LookJson(settings.explore.look);
+    doc["plot_looks"] = json::object();
+    for (int k = 0; k < kFixedPlots; ++k) doc["plot_looks"][kFixedPlotKeys[k]] = LookJson(settings.plot_looks[k]);
     doc["recent"] = json::array();
     for (const std::string& path : settings.recent) doc["recent"].push_back(PathValue(path));
     // Paths are kept as bytes above; anything else that is not UTF-8 is replaced, not thrown over.

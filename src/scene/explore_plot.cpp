@@ -11,11 +11,13 @@
 #include <filesystem>
 #include <limits>
 
+#include "afm.h"
 #include "csv_text.h"
 #include "plot_lines.h"
 #include "run.h"
 
 const char* const kExploreStep = "step";
+const char* const kAfmColumns[3] = {"Melt Na2O+K2O", "Melt FeOt", "Melt MgO"};
 const char* const kExploreTemperature = "magma temperature";
 
 namespace {
@@ -113,6 +115,8 @@ const glm::vec4 kSampleColours[] = {{0.95f, 0.25f, 0.75f, 1}, {1, 0.55f, 0.05f, 
                                     {0.45f, 0.75f, 0.1f, 1},  {0.9f, 0.15f, 0.15f, 1}, {0.6f, 0.35f, 0.9f, 1}};
 }  // namespace
 
+glm::vec4 ExploreRunColour(std::size_t run) { return Colour(run); }
+
 std::string RunShortName(const Run& run) { return NameWithoutExtension(run.name); }
 
 namespace {
@@ -135,7 +139,7 @@ void MarkDegrees(const Run& run, const ExploreLine& line, int every, ExploreMark
 }
 }  // namespace
 
-const char* const kDiagramNames[kDiagrams] = {"Free", "TAS", "Harker"};
+const char* const kDiagramNames[kDiagrams] = {"Free", "TAS", "Harker", "AFM"};
 
 const std::vector<int>& HarkerOxides() {
     static const std::vector<int> oxides = {cTiO2, cAl2O3, cFeOt, cMgO, cCaO, cNa2O, cK2O, cP2O5, cMnO, cCr2O3, cNiO, cCoO};
@@ -143,8 +147,9 @@ const std::vector<int>& HarkerOxides() {
 }
 
 std::string ExploreTitle(const ExploreChoice& choice) {
-    if (!choice.title.empty()) return choice.title;
-    return choice.diagram == kDiagramTas ? "TAS" : choice.diagram == kDiagramHarker ? "Harker" : "Explore";
+    if (!choice.look.title.empty()) return choice.look.title;
+    if (choice.diagram > kDiagramFree && choice.diagram < kDiagrams) return kDiagramNames[choice.diagram];
+    return "Explore";
 }
 
 bool ParseRange(const std::string& text, double& from, double& to) {
@@ -175,9 +180,46 @@ ExploreChoice DiagramColumns(const ExploreChoice& choice) {
         for (int oxide : HarkerOxides())
             if (choice.harker_oxides & (1 << oxide)) drawn.y.push_back(std::string("Melt ") + kComparedNames[oxide] + dry);
         drawn.log_x = drawn.log_y = false;
+    } else if (choice.diagram == kDiagramAfm) {
+        drawn.x = kAfmColumns[0];
+        drawn.y = {kAfmColumns[1], kAfmColumns[2]};
+        drawn.log_x = drawn.log_y = false;
     }
     return drawn;
 }
+
+namespace {
+// The AFM ternary: each run's path through the triangle, marked every so many degrees.
+void DefineAfm(const std::vector<const Run*>& runs, const ExploreChoice& choice, ExplorePlot& plot) {
+    std::vector<double> values[3];
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        const Run& run = *runs[r];
+        const std::string run_name = RunShortName(run);
+        bool whole = true;
+        for (int k = 0; k < 3; ++k)
+            if (!Values(run, kAfmColumns[k], values[k])) {
+                plot.missing.push_back(run_name + ": " + kAfmColumns[k]);
+                whole = false;
+            }
+        if (!whole) continue;
+        ExploreMarks marks;
+        marks.run = static_cast<int>(r);
+        marks.shown = kNaNf;
+        ExploreLine line;
+        line.run = static_cast<int>(r);
+        line.name = run_name;
+        for (std::size_t i = 0; i < values[0].size(); ++i) {
+            const TernaryXY p = AfmPlace(values[0][i], values[1][i], values[2][i]);
+            line.xs.push_back(static_cast<float>(p.x));
+            line.ys.push_back(static_cast<float>(p.y));
+        }
+        line.colour = Colour(r);
+        if (choice.tas_mark_every > 0) MarkDegrees(run, line, choice.tas_mark_every, marks);
+        plot.marks.push_back(std::move(marks));
+        plot.lines.push_back(std::move(line));
+    }
+}
+}  // namespace
 
 ExplorePlot DefineExplore(const std::vector<const Run*>& runs, const std::vector<int>& shown_steps,
                           const ExploreChoice& asked) {
@@ -194,8 +236,14 @@ ExplorePlot DefineExplore(const std::vector<const Run*>& runs, const std::vector
         if (UnitOf(AxisTitle(y)) != unit) unit.clear();
     plot.y_label = choice.y.size() == 1 ? AxisTitle(choice.y[0]) : unit.empty() ? "value" : "value (" + unit + ")";
     if (choice.log_y) plot.y_label += " (log)";
-    if (!choice.x_title.empty()) plot.x_label = choice.x_title;
-    if (!choice.y_title.empty()) plot.y_label = choice.y_title;
+    if (!choice.look.x_title.empty()) plot.x_label = choice.look.x_title;
+    if (!choice.look.y_title.empty()) plot.y_label = choice.look.y_title;
+    if (choice.diagram == kDiagramAfm) {
+        plot.x_label = "A: Na2O+K2O";
+        plot.y_label = "F: FeOt, M: MgO";
+        DefineAfm(runs, choice, plot);
+        return plot;
+    }
     const bool several = runs.size() > 1;
     std::vector<double> xs, ys;
     for (std::size_t r = 0; r < runs.size(); ++r) {
@@ -248,8 +296,44 @@ ExplorePlot DefineExplore(const std::vector<const Run*>& runs, const std::vector
     return plot;
 }
 
+namespace {
+// Samples in the AFM triangle: a mark per sample, a shape per group.
+void AddAfmSamples(ExplorePlot& plot, const std::vector<const SampleTable*>& tables) {
+    std::vector<std::string> groups;
+    for (const SampleTable* table : tables)
+        for (std::size_t i = 0; table && i < table->size(); ++i)
+            if (std::find(groups.begin(), groups.end(), table->groups[i]) == groups.end()) groups.push_back(table->groups[i]);
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        ExploreLine line;
+        line.run = -1;
+        line.shape = static_cast<int>(g);
+        for (const SampleTable* table : tables)
+            for (std::size_t i = 0; table && i < table->size(); ++i) {
+                if (table->groups[i] != groups[g]) continue;
+                const TernaryXY p = AfmPlace(SampleColumnValue(*table, i, kAfmColumns[0]),
+                                             SampleColumnValue(*table, i, kAfmColumns[1]),
+                                             SampleColumnValue(*table, i, kAfmColumns[2]));
+                if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
+                line.xs.push_back(static_cast<float>(p.x));
+                line.ys.push_back(static_cast<float>(p.y));
+                line.x_errors.push_back(kNaNf);
+                line.y_errors.push_back(kNaNf);
+                line.labels.push_back(table->names[i]);
+            }
+        if (line.xs.empty()) continue;
+        line.name = groups[g].empty() ? std::string("samples") : groups[g] + " (samples)";
+        line.colour = kSampleColours[g % (sizeof kSampleColours / sizeof kSampleColours[0])];
+        plot.lines.push_back(std::move(line));
+    }
+}
+}  // namespace
+
 void AddSamples(ExplorePlot& plot, const std::vector<const SampleTable*>& tables, const ExploreChoice& asked) {
     const ExploreChoice choice = DiagramColumns(asked);
+    if (choice.diagram == kDiagramAfm) {
+        AddAfmSamples(plot, tables);
+        return;
+    }
     // Groups in the order first met, over every samples file.
     std::vector<std::string> groups;
     for (const SampleTable* table : tables)

@@ -9,6 +9,7 @@
 #include <glm/vec4.hpp>
 
 #include "composition.h"
+#include "plot_look.h"
 
 struct Run;
 struct SampleTable;
@@ -37,29 +38,28 @@ struct ExploreChoice {
     int harker_oxides = kHarkerDefaultOxides;
     int harker_columns = 4;
     bool harker_anhydrous = true;
-    // What a figure needs said its own way: the title (shown or not, its text; "" the
-    // plot's own), the axes' titles ("" their own), and ranges typed instead of fitted.
-    bool show_title = true;
-    std::string title, x_title, y_title;
-    bool x_typed = false, y_typed = false;
-    double x_from = 0, x_to = 1, y_from = 0, y_to = 1;
+    // Its texts, ranges, ticks, legend and lines as a figure needs them.
+    PlotLook look;
 };
 // The title the plot has unless another is given: "Explore", or the diagram's name.
 std::string ExploreTitle(const ExploreChoice& choice);
 // Reads a range typed as "A:B" (A below B, both finite); false when it is not one.
 bool ParseRange(const std::string& text, double& from, double& to);
-enum ExploreDiagram { kDiagramFree = 0, kDiagramTas = 1, kDiagramHarker = 2 };
-constexpr int kDiagrams = 3;
-// "Free", "TAS", "Harker", as varnok-plot --diagram names them in lower case.
+enum ExploreDiagram { kDiagramFree = 0, kDiagramTas = 1, kDiagramHarker = 2, kDiagramAfm = 3 };
+constexpr int kDiagrams = 4;
+// "Free", "TAS", "Harker", "AFM", as varnok-plot --diagram names them in lower case.
 extern const char* const kDiagramNames[kDiagrams];
 // The oxides a Harker grid may show, in its order (by ComparedOxide).
 const std::vector<int>& HarkerOxides();
-// The choice as drawn: a diagram's own columns in place of those chosen.
+// The choice as drawn: a diagram's own columns in place of those chosen (the AFM
+// ternary's: X the melt's Na2O+K2O, Y its FeOt and MgO, placed in the triangle).
 ExploreChoice DiagramColumns(const ExploreChoice& choice);
 
 // The two choices of X that are no column (matched ignoring case).
 extern const char* const kExploreStep;         // "step"
 extern const char* const kExploreTemperature;  // "magma temperature"
+// The AFM ternary's columns: A, F and M.
+extern const char* const kAfmColumns[3];
 
 struct ExploreLine {
     std::string name;          // the column's name, "<run>: <column>" with several runs
@@ -92,6 +92,9 @@ struct ExplorePlot {
     bool grid = false;                // a grid of panels (Harker), a Y column each, its legend on the first
     bool Empty() const { return lines.empty(); }
 };
+
+// The colour of the run at this place among those plotted (its lines' on a diagram).
+glm::vec4 ExploreRunColour(std::size_t run);
 
 // A run's short name for legends: its file name without folder and extension.
 std::string RunShortName(const Run& run);

@@ -9,6 +9,7 @@
 #include "plot_math.h"
 #include "plot_widget.h"
 #include "run_csv.h"
+#include "afm.h"
 #include "tas.h"
 #include "view_parts.h"
 #include "views.h"
@@ -49,6 +50,48 @@ void DrawTasFields(const ExploreChoice& choice) {
     }
     Plot::GuideLine(xs.data(), ys.data(), static_cast<int>(xs.size()), names, 1);
 }
+// The AFM triangle: its sides, a grid every 20 %, the parts named at the corners, and
+// the tholeiitic/calc-alkaline boundary (dashed) with the two series named.
+void DrawAfmFrame() {
+    const ImVec4 sides = TextInk(0.8f), grid = TextInk(0.15f), names = TextInk(0.6f), ink = TextInk(0.9f);
+    auto line = [](const AfmPoint& a, const AfmPoint& b, const ImVec4& colour, int dash) {
+        const TernaryXY p = TernaryOf(a), q = TernaryOf(b);
+        const float xs[2] = {static_cast<float>(p.x), static_cast<float>(q.x)};
+        const float ys[2] = {static_cast<float>(p.y), static_cast<float>(q.y)};
+        Plot::GuideLine(xs, ys, 2, colour, dash);
+    };
+    for (int k = 20; k < 100; k += 20) {
+        const double v = k, rest = 100 - k;
+        line({v, rest, 0}, {v, 0, rest}, grid, 0);  // A = k
+        line({rest, v, 0}, {0, v, rest}, grid, 0);  // F = k
+        line({rest, 0, v}, {0, rest, v}, grid, 0);  // M = k
+        // Each side's scale: A along the base from M, M along the right side from F, F along the left from A.
+        const TernaryXY base = TernaryOf({v, 0, rest}), right = TernaryOf({0, rest, v}), left = TernaryOf({rest, v, 0});
+        const std::string label = std::to_string(k);
+        Plot::GuideText(base.x, base.y - 3.5, label.c_str(), names);
+        Plot::GuideText(right.x + 4, right.y, label.c_str(), names);
+        Plot::GuideText(left.x - 4, left.y, label.c_str(), names);
+    }
+    line({100, 0, 0}, {0, 0, 100}, sides, 0);
+    line({0, 0, 100}, {0, 100, 0}, sides, 0);
+    line({0, 100, 0}, {100, 0, 0}, sides, 0);
+    const TernaryXY a = TernaryOf({100, 0, 0}), f = TernaryOf({0, 100, 0}), m = TernaryOf({0, 0, 100});
+    Plot::GuideText(a.x, a.y - 8, "A (Na2O+K2O)", ink);
+    Plot::GuideText(m.x, m.y - 8, "M (MgO)", ink);
+    Plot::GuideText(f.x, f.y + 4, "F (FeOt)", ink);
+    const std::vector<AfmPoint>& boundary = TholeiiticBoundary();
+    std::vector<float> xs, ys;
+    for (const AfmPoint& p : boundary) {
+        const TernaryXY q = TernaryOf(p);
+        xs.push_back(static_cast<float>(q.x));
+        ys.push_back(static_cast<float>(q.y));
+    }
+    Plot::GuideLine(xs.data(), ys.data(), static_cast<int>(xs.size()), ink, 1);
+    const TernaryXY tholeiitic = TernaryOf({20, 62, 18}), calc_alkaline = TernaryOf({45, 30, 25});
+    Plot::GuideText(tholeiitic.x, tholeiitic.y, "Tholeiitic", names);
+    Plot::GuideText(calc_alkaline.x, calc_alkaline.y, "Calc-alkaline", names);
+}
+
 const char* const kStyles[3] = {"Lines and points", "Lines", "Points"};
 
 ImVec4 Vec(const glm::vec4& c) { return ImVec4(c.r, c.g, c.b, c.a); }
@@ -140,65 +183,25 @@ void TasChoices(ExploreChoice& choice) {
     TooltipOnHover("A dot on each run's path where its magma cools past each multiple of this temperature; 0: none.");
 }
 
-// A text of the choice edited in place ("" keeps the plot's own, shown as the hint).
-void TextField(const char* label, std::string& text, const std::string& hint) {
-    char buffer[256];
-    const std::size_t n = std::min(text.size(), sizeof buffer - 1);
-    text.copy(buffer, n);
-    buffer[n] = '\0';
-    ImGui::SetNextItemWidth(-1);
-    if (ImGui::InputTextWithHint(label, hint.c_str(), buffer, sizeof buffer)) text = buffer;
-}
-
-// A range typed as two numbers, used when on.
-void RangeField(const char* label, bool& on, double& from, double& to) {
-    ImGui::Checkbox(label, &on);
-    TooltipOnHover("Off: the range fits the data (a double click on the plot fits it again).");
-    if (!on) return;
-    ImGui::PushID(label);
-    const float half = (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) / 2;
-    double a = from, b = to;
-    ImGui::SetNextItemWidth(half);
-    const bool edited_a = ImGui::InputDouble("##from", &a, 0, 0, "%g");
-    ImGui::SameLine();
-    ImGui::SetNextItemWidth(half);
-    const bool edited_b = ImGui::InputDouble("##to", &b, 0, 0, "%g");
-    // Only a range that can be drawn is taken: from below to, both finite.
-    if ((edited_a || edited_b) && std::isfinite(a) && std::isfinite(b) && a < b) {
-        from = a;
-        to = b;
-    }
-    ImGui::PopID();
-}
-
-// The plot's title, axis titles and ranges, as a figure needs them.
+// The plot's look, as a figure needs it: the titles the plot has of its own as hints, a
+// line for each plotted run.
 void FigureChoices(ViewContext& view) {
     ExploreChoice& choice = view.settings.explore;
-    if (!ImGui::CollapsingHeader("Titles and ranges")) return;
-    ImGui::Checkbox("Title", &choice.show_title);
-    if (choice.show_title) {
-        ExploreChoice own = choice;
-        own.title.clear();
-        TextField("##title", choice.title, ExploreTitle(own));
-    }
+    LookHints hints;
     ExploreChoice own = choice;
-    own.x_title.clear();
-    own.y_title.clear();
+    own.look = PlotLook();
+    hints.title = ExploreTitle(own);
     std::vector<int> steps(1, 1);
     const ExplorePlot plain = DefineExplore({}, steps, own);
-    ImGui::TextUnformatted("X title");
-    TextField("##x_title", choice.x_title, plain.x_label);
-    ImGui::TextUnformatted("Y title");
-    TextField("##y_title", choice.y_title, plain.y_label);
-    RangeField("X range", choice.x_typed, choice.x_from, choice.x_to);
-    RangeField("Y range", choice.y_typed, choice.y_from, choice.y_to);
-    if (ImGui::Button("Default##titles")) {
-        const ExploreChoice defaults;
-        choice.show_title = defaults.show_title;
-        choice.title = choice.x_title = choice.y_title = "";
-        choice.x_typed = choice.y_typed = false;
+    hints.x_title = plain.x_label;
+    hints.y_title = plain.y_label;
+    hints.axes = choice.diagram != kDiagramAfm;
+    const std::vector<const Run*> runs = PlottedRuns(view);
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        hints.series.push_back(RunShortName(*runs[r]));
+        hints.colours.push_back(ExploreRunColour(r));
     }
-    TooltipOnHover("The plot's own title, axis titles and fitted ranges back.");
+    LookChoices(choice.look, hints);
 }
 
 // The Harker grid's own choices: its panels, their number to a row, the basis.
@@ -227,6 +230,12 @@ void Controls(ViewContext& view) {
     ImGui::Combo("##diagram", &choice.diagram, kDiagramNames, kDiagrams);
     if (choice.diagram == kDiagramTas) {
         TasChoices(choice);
+    } else if (choice.diagram == kDiagramAfm) {
+        ImGui::TextWrapped("The melt's Na2O+K2O (A), FeOt (F) and MgO (M), taken to 100 %%, with the tholeiitic/"
+                           "calc-alkaline boundary of Irvine & Baragar (1971).");
+        ImGui::SetNextItemWidth(ImGui::CalcTextSize("0000").x + ImGui::GetFrameHeight() * 2 + 16);
+        if (ImGui::InputInt("Mark every (\xC2\xB0" "C)", &choice.tas_mark_every, 10, 50))
+            choice.tas_mark_every = std::clamp(choice.tas_mark_every, 0, 1000);
     } else if (choice.diagram == kDiagramHarker) {
         HarkerChoices(choice);
     } else {
@@ -289,15 +298,60 @@ unsigned long long ExploreGeneration(const ExploreChoice& choice, const std::vec
 }
 
 namespace {
-// One series: a run's line in the plot's style, or samples as marks (with their error bars).
-void DrawLine(const ExploreLine& line, int style, bool error_bars) {
-    const ImVec4 colour = Vec(line.colour);
-    if (line.run < 0 && error_bars)
-        Plot::ErrorBars(line.xs.data(), line.ys.data(), line.x_errors.data(), line.y_errors.data(),
-                        static_cast<int>(line.xs.size()), colour);
-    Plot::PlotLine(line.name.c_str(), line.xs.data(), line.ys.data(), static_cast<int>(line.xs.size()), &colour,
-                   line.run < 0 ? Plot::SampleMarkers : style, line.run < 0 ? line.shape : 0);
+// One series: a run's line in the plot's style and the run's look, or samples as marks
+// (with their error bars).
+void DrawLine(const ExploreLine& line, int style, bool error_bars, const PlotLook& look) {
+    if (line.run < 0) {
+        const ImVec4 colour = Vec(line.colour);
+        if (error_bars)
+            Plot::ErrorBars(line.xs.data(), line.ys.data(), line.x_errors.data(), line.y_errors.data(),
+                            static_cast<int>(line.xs.size()), colour);
+        Plot::PlotLine(line.name.c_str(), line.xs.data(), line.ys.data(), static_cast<int>(line.xs.size()), &colour,
+                       Plot::SampleMarkers, line.shape);
+    } else {
+        const SeriesLook own = look.Series(static_cast<std::size_t>(line.run));
+        const ImVec4 colour = Vec(own.own_colour ? own.colour : line.colour);
+        Plot::PlotLine(line.name.c_str(), line.xs.data(), line.ys.data(), static_cast<int>(line.xs.size()), &colour,
+                       style, std::max(0, own.dash), own.width, own.marker);
+    }
     if (!line.labels.empty()) Plot::LabelLastSeries(line.labels);
+}
+
+// The widget's layout of a plot of this look.
+Plot::Layout LayoutOf(const PlotLook& look, bool frame_only = false) {
+    Plot::Layout layout;
+    layout.legend = look.legend;
+    layout.x_tick = look.x_tick;
+    layout.y_tick = look.y_tick;
+    layout.frame_only = frame_only;
+    return layout;
+}
+
+// A grid's one legend right of its panels or below them: each run (and sample group)
+// once, as its lines are drawn.
+float GridLegend(Canvas* canvas, const ExplorePlot& plot, const PlotLook& look, const ImVec2& origin, const ImVec2& size,
+                 bool measure_only) {
+    std::vector<const ExploreLine*> entries;
+    for (const ExploreLine& line : plot.lines)
+        if (std::none_of(entries.begin(), entries.end(), [&](const ExploreLine* e) { return e->name == line.name; }))
+            entries.push_back(&line);
+    const float line_h = ImGui::GetTextLineHeight();
+    float widest = 0;
+    for (const ExploreLine* e : entries) widest = std::max(widest, ImGui::CalcTextSize(e->name.c_str()).x);
+    const bool right = look.legend == kLegendRight;
+    if (measure_only || entries.empty()) return entries.empty() ? 0 : right ? widest + line_h + 20 : line_h + 8;
+    float x = right ? origin.x + size.x - widest - line_h - 14 : origin.x + 6;
+    float y = right ? origin.y + line_h + 10 : origin.y + size.y - line_h - 4;
+    for (const ExploreLine* e : entries) {
+        const SeriesLook own = e->run >= 0 ? look.Series(static_cast<std::size_t>(e->run)) : SeriesLook();
+        const glm::vec4 c = own.own_colour ? own.colour : e->colour;
+        const float w = ImGui::CalcTextSize(e->name.c_str()).x;
+        canvas->FilledRect(ImVec2(x, y + 3), ImVec2(x + line_h - 6, y + line_h - 3), ImGui::GetColorU32(Vec(c)));
+        canvas->Text(ImVec2(x + line_h, y), ImGui::GetColorU32(ImGuiCol_Text), e->name.c_str());
+        if (right) y += line_h;
+        else x += w + line_h + 18;
+    }
+    return 0;
 }
 
 // A Harker grid: a panel per oxide against the one X range all share, each panel its own
@@ -313,18 +367,24 @@ bool DrawHarker(const ExplorePlot& plot, const ExploreChoice& choice, const ImVe
     DrawListCanvas window(ImGui::GetWindowDrawList());
     Canvas* const canvas = figure ? figure : &window;
     float top = 0;
-    if (choice.show_title) {
+    if (choice.look.show_title) {
         const std::string title = ExploreTitle(choice);
         const ImVec2 text = ImGui::CalcTextSize(title.c_str());
         canvas->Text(ImVec2(origin.x + (size.x - text.x) / 2, origin.y), ImGui::GetColorU32(ImGuiCol_Text), title.c_str());
         top = text.y + 4;
     }
-    const ImVec2 panel(std::floor(size.x / static_cast<float>(columns)), std::floor((size.y - top) / static_cast<float>(rows)));
+    // One legend for the grid: in the first panel, or beside or below them all.
+    const bool legend_apart = choice.look.legend == kLegendRight || choice.look.legend == kLegendBelow;
+    const float apart = legend_apart ? GridLegend(canvas, plot, choice.look, origin, size, true) : 0;
+    const float right = choice.look.legend == kLegendRight ? apart : 0, below = choice.look.legend == kLegendBelow ? apart : 0;
+    if (legend_apart) GridLegend(canvas, plot, choice.look, origin, size, false);
+    const ImVec2 panel(std::floor((size.x - right) / static_cast<float>(columns)),
+                       std::floor((size.y - top - below) / static_cast<float>(rows)));
     std::vector<const std::vector<float>*> all_xs;
     for (const ExploreLine& line : plot.lines) all_xs.push_back(&line.xs);
     PlotRange x;
     if (!FitRange(all_xs, x)) x = PlotRange();
-    if (choice.x_typed) x = {choice.x_from, choice.x_to};
+    if (choice.look.x_typed) x = {choice.look.x_from, choice.look.x_to};
     bool drawn = false;
     for (int k = 0; k < panels; ++k) {
         std::vector<const std::vector<float>*> ys;
@@ -341,14 +401,17 @@ bool DrawHarker(const ExplorePlot& plot, const ExploreChoice& choice, const ImVe
         Plot::SetNextAxesLimits(x.min, x.max, y.min, y.max, ImGuiCond_Once,
                                 generation ^ (std::hash<std::string>()(column) + static_cast<unsigned long long>(k)));
         Plot::SetNextPlotBackground(ImVec4(0.1f, 0.1f, 0.1f, 0.0f));
-        if (k > 0) Plot::SetNextNoLegend();
+        if (k > 0 || legend_apart || choice.look.legend == kLegendNone) Plot::SetNextNoLegend();
+        Plot::Layout layout = LayoutOf(choice.look);
+        if (layout.legend == kLegendRight || layout.legend == kLegendBelow) layout.legend = kLegendAuto;
+        Plot::SetNextLayout(layout);
         if (figure) Plot::SetNextCanvas(figure);
         const std::string title = oxide + "###Harker" + std::to_string(k);
         const std::string y_label = column + (column.find("(anhydrous)") == std::string::npos ? " (wt%)" : "");
         if (!Plot::BeginPlot(title.c_str(), plot.x_label.c_str(), y_label.c_str(), ImVec2(panel.x - 4, panel.y - 4)))
             continue;
         for (const ExploreLine& line : plot.lines)
-            if (line.column == k) DrawLine(line, choice.style, error_bars);
+            if (line.column == k) DrawLine(line, choice.style, error_bars, choice.look);
         Plot::EndPlot();
         drawn = true;
     }
@@ -375,6 +438,12 @@ bool DrawExplorePlot(const ExplorePlot& plot, const ExploreChoice& asked, const 
         x = {data ? std::min(35.0, x.min) : 35.0, data ? std::max(80.0, x.max) : 80.0};
         y = {0.0, data ? std::max(16.0, y.max) : 16.0};
     }
+    // The AFM triangle whole, with room for its corners' names; typed ranges do not apply.
+    const bool ternary = choice.diagram == kDiagramAfm;
+    if (ternary) {
+        x = {-12.0, 112.0};
+        y = {-14.0, 95.0};
+    }
     // A typed range is shown as typed (on a log axis, as the logarithms of its ends);
     // typing another shows that one.
     auto typed = [](bool on, double from, double to, bool log, PlotRange& range, unsigned long long& key) {
@@ -382,16 +451,20 @@ bool DrawExplorePlot(const ExplorePlot& plot, const ExploreChoice& asked, const 
         range = log ? PlotRange{std::log10(from), std::log10(to)} : PlotRange{from, to};
         key ^= std::hash<double>()(from) * 31 + std::hash<double>()(to);
     };
-    typed(choice.x_typed, choice.x_from, choice.x_to, choice.log_x, x, generation);
-    typed(choice.y_typed, choice.y_from, choice.y_to, choice.log_y, y, generation);
+    if (!ternary) {
+        typed(choice.look.x_typed, choice.look.x_from, choice.look.x_to, choice.log_x, x, generation);
+        typed(choice.look.y_typed, choice.look.y_from, choice.look.y_to, choice.log_y, y, generation);
+    }
     Plot::SetNextAxesLimits(x.min, x.max, y.min, y.max, ImGuiCond_Once, generation);
+    Plot::SetNextLayout(LayoutOf(choice.look, ternary));
     Plot::SetNextPlotBackground(ImVec4(0.1f, 0.1f, 0.1f, 0.0f));
     const int x_flags = choice.log_x ? Plot::AxisLog : Plot::AxisNone;
     const int y_flags = choice.log_y ? Plot::AxisLog : Plot::AxisNone;
     // The plot keeps its view under one name whatever its title says.
-    const std::string title = (choice.show_title ? ExploreTitle(choice) : std::string()) + "###" + kTitle;
+    const std::string title = (choice.look.show_title ? ExploreTitle(choice) : std::string()) + "###" + kTitle;
     if (!Plot::BeginPlot(title.c_str(), plot.x_label.c_str(), plot.y_label.c_str(), size, x_flags, y_flags)) return false;
     if (choice.diagram == kDiagramTas) DrawTasFields(choice);
+    if (ternary) DrawAfmFrame();
     for (const ExploreMarks& marks : plot.marks) {
         if (marks.run != shown_run) continue;
         if (choice.events && choice.diagram == kDiagramFree) {
@@ -399,7 +472,7 @@ bool DrawExplorePlot(const ExplorePlot& plot, const ExploreChoice& asked, const 
             for (float v : marks.wallrock) Plot::EdgeTick(v, ImVec4(0.85f, 0.60f, 0.35f, 1.0f), true);
         }
     }
-    for (const ExploreLine& line : plot.lines) DrawLine(line, choice.style, error_bars);
+    for (const ExploreLine& line : plot.lines) DrawLine(line, choice.style, error_bars, choice.look);
     for (const ExploreMarks& marks : plot.marks) {
         const ImVec4 ink = TextInk(0.85f);
         Plot::GuideDots(marks.degree_xs.data(), marks.degree_ys.data(), static_cast<int>(marks.degree_xs.size()), ink);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "plot_look.h"
 #include "plot_widget_state.h"
 
 namespace Plot::detail {
@@ -13,26 +14,55 @@ std::string Legend(Current& c, PlotState& s) {
     const ImGuiIO& io = ImGui::GetIO();
     const ImRect& a = c.area;
     const float line = ImGui::GetTextLineHeight();
+    std::string hovered_entry;
+    if (c.series.empty() || c.legend == kLegendNone) return hovered_entry;
     float legend_w = 0;
     for (const Series& se : c.series) legend_w = std::max(legend_w, ImGui::CalcTextSize(se.name.c_str()).x);
-    // Over the data, top right; or right of it, on the picture's background.
-    const ImVec2 legend_min = c.legend_outside ? ImVec2(a.Max.x + 6, a.Min.y) : ImVec2(a.Max.x - legend_w - line - 14, a.Min.y + 4);
-    const ImRect legend(legend_min, ImVec2(legend_min.x + legend_w + line + 10, legend_min.y + c.series.size() * line + 6));
-    std::string hovered_entry;
-    if (c.series.empty() || !s.show_legend || c.no_legend) return hovered_entry;
+    // Each entry's top left: a column right of the area or at a corner inside it, or rows
+    // below it (the x axis's title in between).
+    const float column_w = legend_w + line + 10, column_h = static_cast<float>(c.series.size()) * line + 6;
+    std::vector<ImVec2> at;
+    ImRect box;
+    if (c.legend == kLegendBelow) {
+        const float left = c.frame.Min.x + 6, right = c.frame.Max.x - 6;
+        float x = left, y = c.frame.Max.y - c.legend_below + 2;
+        for (const Series& se : c.series) {
+            const float entry = ImGui::CalcTextSize(se.name.c_str()).x + line + 18;
+            if (x > left && x + entry > right) {
+                x = left;
+                y += line;
+            }
+            at.emplace_back(x, y);
+            x += entry;
+        }
+        box = ImRect(ImVec2(left, c.frame.Max.y - c.legend_below), ImVec2(right, c.frame.Max.y));
+    } else {
+        ImVec2 corner;
+        switch (c.legend) {
+        case kLegendRight: corner = ImVec2(a.Max.x + 6, a.Min.y); break;
+        case kLegendInsideUpperLeft: corner = ImVec2(a.Min.x + 4, a.Min.y + 4); break;
+        case kLegendInsideLowerLeft: corner = ImVec2(a.Min.x + 4, a.Max.y - column_h - 4); break;
+        case kLegendInsideLowerRight: corner = ImVec2(a.Max.x - column_w - 4, a.Max.y - column_h - 4); break;
+        default: corner = ImVec2(a.Max.x - column_w - 4, a.Min.y + 4);
+        }
+        box = ImRect(corner, ImVec2(corner.x + column_w, corner.y + column_h));
+        for (std::size_t i = 0; i < c.series.size(); ++i)
+            at.emplace_back(corner.x + 4, corner.y + 3 + static_cast<float>(i) * line);
+    }
     Canvas* draw = c.draw;
-    if (!c.legend_outside) draw->FilledRect(legend.Min, legend.Max, ImGui::GetColorU32(ImGuiCol_PopupBg, 0.6f));
+    const bool over_data = c.legend != kLegendRight && c.legend != kLegendBelow;
+    if (over_data) draw->FilledRect(box.Min, box.Max, ImGui::GetColorU32(ImGuiCol_PopupBg, 0.6f));
     for (std::size_t i = 0; i < c.series.size(); ++i) {
         const Series& se = c.series[i];
-        const ImVec2 top(legend.Min.x + 4, legend.Min.y + 3 + i * line);
-        const ImRect entry(top, ImVec2(legend.Max.x, top.y + line));
+        const ImVec2 top = at[i];
+        const ImRect entry(top, ImVec2(top.x + ImGui::CalcTextSize(se.name.c_str()).x + line + 4, top.y + line));
         const bool hidden = s.hidden[se.name];
         const bool hovered = entry.Contains(io.MousePos) && ImGui::IsWindowHovered();
         if (hovered) hovered_entry = se.name;
         const ImU32 swatch = hidden ? ImGui::GetColorU32(ImGuiCol_TextDisabled) : se.colour;
         draw->FilledRect(ImVec2(top.x, top.y + 3), ImVec2(top.x + line - 6, top.y + line - 3), swatch);
         draw->Text(ImVec2(top.x + line, top.y), ImGui::GetColorU32(hidden ? ImGuiCol_TextDisabled : ImGuiCol_Text),
-                      se.name.c_str());
+                   se.name.c_str());
         if (hovered && ImGui::IsMouseClicked(0)) s.hidden[se.name] = !hidden;
     }
     return hovered_entry;

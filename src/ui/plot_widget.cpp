@@ -12,6 +12,7 @@
 
 #include <imgui_internal.h>
 
+#include "plot_look.h"
 #include "plot_math.h"
 #include "plot_widget_state.h"
 
@@ -47,8 +48,16 @@ PlotFrame FrameOf(const Current& c) {
     return frame;
 }
 
-std::vector<double> Ticks(const PlotRange& r, int flags, double pixels, double label_pixels) {
-    return flags & AxisLog ? PlotLogTicks(r, pixels, label_pixels) : PlotTicks(r, pixels, label_pixels);
+std::vector<double> Ticks(const PlotRange& r, int flags, double pixels, double label_pixels, double step) {
+    if (flags & AxisLog) return PlotLogTicks(r, pixels, label_pixels);
+    // A typed spacing, unless it would crowd the axis past reading: then one that fits.
+    if (step > 0 && std::isfinite(step) && (r.max - r.min) / step <= 200) {
+        std::vector<double> ticks;
+        for (double k = std::ceil(r.min / step - 1e-9); k * step <= r.max + step * 1e-9; k += 1)
+            ticks.push_back(std::fabs(k) < 0.5 ? 0.0 : k * step);
+        return ticks;
+    }
+    return PlotTicks(r, pixels, label_pixels);
 }
 std::string TickLabel(double v, int flags, const std::vector<double>& ticks) {
     return flags & AxisLog ? PlotLogTickLabel(v) : PlotTickLabel(v, PlotTickStep(ticks));
@@ -81,6 +90,14 @@ void SetNextPlotBackground(const ImVec4& colour) { Ctx().next.background = colou
 
 void SetNextNoLegend() { Ctx().next.no_legend = true; }
 
+void SetNextLayout(const Layout& layout) { Ctx().next.layout = layout; }
+
+void SetNextLegendEntries(const std::vector<std::string>& names) {
+    std::vector<float>& widths = Ctx().next.legend_widths;
+    widths.clear();
+    for (const std::string& name : names) widths.push_back(ImGui::CalcTextSize(name.c_str()).x);
+}
+
 void SetNextPictureChoice(PictureChoice* choice) { Ctx().next.picture = choice; }
 
 void SetNextCanvas(Canvas* canvas) { Ctx().next.canvas = canvas; }
@@ -88,9 +105,8 @@ void SetNextCanvas(Canvas* canvas) { Ctx().next.canvas = canvas; }
 Canvas* NextCanvas() { return Ctx().next.canvas; }
 
 void SetNextLegendOutside(const std::vector<std::string>& names) {
-    float widest = 0;
-    for (const std::string& name : names) widest = std::max(widest, ImGui::CalcTextSize(name.c_str()).x);
-    Ctx().next.legend_outside_width = names.empty() ? 0 : widest + ImGui::GetTextLineHeight() + 14;
+    SetNextLegendEntries(names);
+    Ctx().next.legend_outside = !names.empty();
 }
 
 void SetNextView(const View& view) {
@@ -151,8 +167,14 @@ bool BeginPlot(const char* title, const char* x_label, const char* y_label, cons
     c.state = &state;
     c.frame = ImRect(pos, ImVec2(pos.x + size.x, pos.y + size.y));
     c.picture = next.picture;
-    c.legend_outside = next.legend_outside_width > 0 && state.show_legend;
-    c.no_legend = next.no_legend;
+    // Auto: over the data, or right of it where the caller asks (a picture for print).
+    c.legend = next.layout.legend > 0 ? next.layout.legend
+               : next.legend_outside  ? kLegendRight
+                                      : kLegendInsideUpperRight;
+    if (next.no_legend || !state.show_legend) c.legend = kLegendNone;
+    c.frame_only = next.layout.frame_only;
+    c.x_tick = next.layout.x_tick;
+    c.y_tick = next.layout.y_tick;
     c.x_flags = x_flags ^ (state.invert_x ? AxisInvert : 0);
     c.y_flags = y_flags ^ (state.invert_y ? AxisInvert : 0);
     state.clicked = -1;
@@ -167,26 +189,67 @@ bool BeginPlot(const char* title, const char* x_label, const char* y_label, cons
 
     const float line = ImGui::GetTextLineHeight();
     const float pad = 6;
-    // The y tick labels' width, measured on the labels of the current range.
-    const std::vector<double> probe = Ticks(state.y, c.y_flags, size.y, line);
-    float label_w = ImGui::CalcTextSize("0").x;
-    for (double v : probe) label_w = std::max(label_w, ImGui::CalcTextSize(TickLabel(v, c.y_flags, probe).c_str()).x);
-    const float legend_room = c.legend_outside ? next.legend_outside_width + pad : 0;
-    c.area = ImRect(ImVec2(c.frame.Min.x + line + pad + label_w + pad, c.frame.Min.y + line + pad),
-                    ImVec2(c.frame.Max.x - pad - legend_room, c.frame.Max.y - 2 * line - 2 * pad));
-    if (c.area.GetWidth() < 10 || c.area.GetHeight() < 10) return false;
-
     Canvas* draw = c.draw;
     const ImU32 text = ImGui::GetColorU32(ImGuiCol_Text);
     const ImU32 grid = ImGui::GetColorU32(ImGuiCol_Text, 0.15f);
+    const ImVec2 title_size = ImGui::CalcTextSize(title, nullptr, true);
+    const float title_room = title_size.x > 0 ? line + pad : pad;
+    // The legend's room: right of the area as wide as its widest entry, or below it in
+    // as many rows as its entries need across the plot's width.
+    float widest = 0;
+    for (float w : next.legend_widths) widest = std::max(widest, w);
+    const bool has_entries = !next.legend_widths.empty();
+    const float legend_room = c.legend == kLegendRight && has_entries ? widest + line + 14 + pad : 0;
+    if (c.legend == kLegendBelow && has_entries) {
+        const float across = std::max(1.0f, size.x - 2 * pad);
+        float x = 0;
+        int rows = 1;
+        for (float w : next.legend_widths) {
+            const float entry = w + line + 18;
+            if (x > 0 && x + entry > across) {
+                ++rows;
+                x = 0;
+            }
+            x += entry;
+        }
+        c.legend_below = static_cast<float>(rows) * line + 8;
+    }
+    if (c.frame_only) {
+        // A ternary diagram: the area is the frame less the title and the legend, and one
+        // unit is as long on both axes (the wider range grows about its middle).
+        c.area = ImRect(ImVec2(c.frame.Min.x + pad, c.frame.Min.y + title_room),
+                        ImVec2(c.frame.Max.x - pad - legend_room, c.frame.Max.y - pad - c.legend_below));
+        if (c.area.GetWidth() < 10 || c.area.GetHeight() < 10) return false;
+        const double per_x = (state.x.max - state.x.min) / c.area.GetWidth();
+        const double per_y = (state.y.max - state.y.min) / c.area.GetHeight();
+        if (per_x > per_y) {
+            const double half = per_x * c.area.GetHeight() / 2, mid = (state.y.min + state.y.max) / 2;
+            state.y = {mid - half, mid + half};
+        } else {
+            const double half = per_y * c.area.GetWidth() / 2, mid = (state.x.min + state.x.max) / 2;
+            state.x = {mid - half, mid + half};
+        }
+        draw->FilledRect(c.area.Min, c.area.Max, ImGui::ColorConvertFloat4ToU32(next.background));
+        draw->Text(ImVec2(c.area.GetCenter().x - title_size.x / 2, c.frame.Min.y), text, title,
+                   ImGui::FindRenderedTextEnd(title));
+        draw->PushClip(c.area.Min, c.area.Max);
+        return true;
+    }
+    // The y tick labels' width, measured on the labels of the current range.
+    const std::vector<double> probe = Ticks(state.y, c.y_flags, size.y, line, c.y_tick);
+    float label_w = ImGui::CalcTextSize("0").x;
+    for (double v : probe) label_w = std::max(label_w, ImGui::CalcTextSize(TickLabel(v, c.y_flags, probe).c_str()).x);
+    c.area = ImRect(ImVec2(c.frame.Min.x + line + pad + label_w + pad, c.frame.Min.y + line + pad),
+                    ImVec2(c.frame.Max.x - pad - legend_room, c.frame.Max.y - 2 * line - 2 * pad - c.legend_below));
+    if (c.area.GetWidth() < 10 || c.area.GetHeight() < 10) return false;
+
     draw->FilledRect(c.area.Min, c.area.Max, ImGui::ColorConvertFloat4ToU32(next.background));
 
     // Title, axis labels.
-    const ImVec2 title_size = ImGui::CalcTextSize(title, nullptr, true);
     draw->Text(ImVec2(c.area.GetCenter().x - title_size.x / 2, c.frame.Min.y), text, title,
                ImGui::FindRenderedTextEnd(title));
     const ImVec2 x_label_size = ImGui::CalcTextSize(x_label);
-    draw->Text(ImVec2(c.area.GetCenter().x - x_label_size.x / 2, c.frame.Max.y - line - pad / 2),
+    draw->Text(ImVec2(c.area.GetCenter().x - x_label_size.x / 2, c.area.Max.y + line + pad * 1.5f),
                text, x_label);
     draw->VerticalText(ImVec2(c.frame.Min.x + line / 2 + 1, c.area.GetCenter().y), text, y_label);
 
@@ -194,7 +257,8 @@ bool BeginPlot(const char* title, const char* x_label, const char* y_label, cons
     const std::string wide = c.x_flags & AxisLog ? "0.0001e-100"
                                                  : PlotTickLabel(-std::max(std::fabs(state.x.min), std::fabs(state.x.max)),
                                                                  (state.x.max - state.x.min) / 10);
-    const std::vector<double> x_ticks = Ticks(state.x, c.x_flags, c.area.GetWidth(), ImGui::CalcTextSize(wide.c_str()).x);
+    const std::vector<double> x_ticks =
+        Ticks(state.x, c.x_flags, c.area.GetWidth(), ImGui::CalcTextSize(wide.c_str()).x, c.x_tick);
     for (double v : x_ticks) {
         const float px = ToX(v);
         draw->Line(ImVec2(px, c.area.Min.y), ImVec2(px, c.area.Max.y), grid);
@@ -202,7 +266,7 @@ bool BeginPlot(const char* title, const char* x_label, const char* y_label, cons
         const ImVec2 ls = ImGui::CalcTextSize(label.c_str());
         draw->Text(ImVec2(px - ls.x / 2, c.area.Max.y + pad / 2), text, label.c_str());
     }
-    const std::vector<double> y_ticks = Ticks(state.y, c.y_flags, c.area.GetHeight(), line);
+    const std::vector<double> y_ticks = Ticks(state.y, c.y_flags, c.area.GetHeight(), line, c.y_tick);
     for (double v : y_ticks) {
         const float py = ToY(v);
         draw->Line(ImVec2(c.area.Min.x, py), ImVec2(c.area.Max.x, py), grid);
@@ -251,48 +315,62 @@ void DashedLine(Canvas* draw, ImVec2 a, ImVec2 b, ImU32 colour, float thickness,
 }
 }  // namespace
 
-void PlotLine(const char* name, const float* xs, const float* ys, int count, const ImVec4* colour, int style, int dash) {
+namespace {
+// A solid mark of radius r and stroke w: 0 square, 1 ring, 2 triangle, 3 diamond, 4 cross, 5 plus.
+void Shape(Canvas* draw, float x, float y, float r, float w, int shape, ImU32 col) {
+    switch (((shape % kSampleShapes) + kSampleShapes) % kSampleShapes) {
+    case 0: draw->FilledRect(ImVec2(x - r * 0.8f, y - r * 0.8f), ImVec2(x + r * 0.8f, y + r * 0.8f), col); break;
+    case 1: draw->Circle(ImVec2(x, y), r, col, 12, w); break;
+    case 2:
+        draw->Line(ImVec2(x, y - r), ImVec2(x + r, y + r * 0.8f), col, w);
+        draw->Line(ImVec2(x + r, y + r * 0.8f), ImVec2(x - r, y + r * 0.8f), col, w);
+        draw->Line(ImVec2(x - r, y + r * 0.8f), ImVec2(x, y - r), col, w);
+        break;
+    case 3:
+        draw->Line(ImVec2(x, y - r), ImVec2(x + r, y), col, w);
+        draw->Line(ImVec2(x + r, y), ImVec2(x, y + r), col, w);
+        draw->Line(ImVec2(x, y + r), ImVec2(x - r, y), col, w);
+        draw->Line(ImVec2(x - r, y), ImVec2(x, y - r), col, w);
+        break;
+    case 4:
+        draw->Line(ImVec2(x - r, y - r), ImVec2(x + r, y + r), col, w);
+        draw->Line(ImVec2(x - r, y + r), ImVec2(x + r, y - r), col, w);
+        break;
+    default:
+        draw->Line(ImVec2(x - r, y), ImVec2(x + r, y), col, w);
+        draw->Line(ImVec2(x, y - r), ImVec2(x, y + r), col, w);
+    }
+}
+}  // namespace
+
+void PlotLine(const char* name, const float* xs, const float* ys, int count, const ImVec4* colour, int style, int dash,
+              float width, int marker) {
     Current& c = Ctx().current;
     if (!c.state) return;
     const ImU32 col = colour ? ImGui::ColorConvertFloat4ToU32(*colour) : kPalette[c.palette_index % 10];
     if (!colour) ++c.palette_index;
     c.series.push_back({name, col, style, xs, ys, count});
-    const bool lines = style != MarkersOnly && style != SampleMarkers, markers = style != LinesOnly;
+    // A run's own marker shows its points whatever the style; "none" hides them.
+    const bool lines = style != MarkersOnly && style != SampleMarkers;
+    const bool markers = marker == kMarkerNone ? false : marker > kMarkerNone || style != LinesOnly;
     float travelled = 0;
     if (c.state->hidden[name]) return;
 
-    const float thickness = (c.state->hovered_legend == name ? 2.5f : 1.0f) * Px();
+    const float line_width = std::clamp(width, kLineWidthMin, kLineWidthMax);
+    const float thickness = (c.state->hovered_legend == name ? 2.5f : 1.0f) * Px() * line_width;
     const ThinnedSeries thinned = ThinSeries({xs, ys, count, false}, FrameOf(c), lines, markers);
     for (const auto& [from, to] : thinned.segments)
         DashedLine(c.draw, ImVec2(from.x, from.y), ImVec2(to.x, to.y), col, thickness, dash, travelled);
     if (style == SampleMarkers) {
         // Analysed samples: a shape per group, larger and bolder than a run's points.
-        const float r = 5.0f * Px(), w = 2.0f * Px();
-        for (const PlotPixel& p : thinned.markers) {
-            const float x = p.x, y = p.y;
-            switch (((dash % kSampleShapes) + kSampleShapes) % kSampleShapes) {
-            case 0: c.draw->FilledRect(ImVec2(x - r * 0.8f, y - r * 0.8f), ImVec2(x + r * 0.8f, y + r * 0.8f), col); break;
-            case 1: c.draw->Circle(ImVec2(x, y), r, col, 12, w); break;
-            case 2:
-                c.draw->Line(ImVec2(x, y - r), ImVec2(x + r, y + r * 0.8f), col, w);
-                c.draw->Line(ImVec2(x + r, y + r * 0.8f), ImVec2(x - r, y + r * 0.8f), col, w);
-                c.draw->Line(ImVec2(x - r, y + r * 0.8f), ImVec2(x, y - r), col, w);
-                break;
-            case 3:
-                c.draw->Line(ImVec2(x, y - r), ImVec2(x + r, y), col, w);
-                c.draw->Line(ImVec2(x + r, y), ImVec2(x, y + r), col, w);
-                c.draw->Line(ImVec2(x, y + r), ImVec2(x - r, y), col, w);
-                c.draw->Line(ImVec2(x - r, y), ImVec2(x, y - r), col, w);
-                break;
-            case 4:
-                c.draw->Line(ImVec2(x - r, y - r), ImVec2(x + r, y + r), col, w);
-                c.draw->Line(ImVec2(x - r, y + r), ImVec2(x + r, y - r), col, w);
-                break;
-            default:
-                c.draw->Line(ImVec2(x - r, y), ImVec2(x + r, y), col, w);
-                c.draw->Line(ImVec2(x, y - r), ImVec2(x, y + r), col, w);
-            }
-        }
+        for (const PlotPixel& p : thinned.markers) Shape(c.draw, p.x, p.y, 5.0f * Px(), 2.0f * Px(), dash, col);
+        return;
+    }
+    // A run's shape (square .. plus, as the samples' shapes), smaller than a sample's.
+    static constexpr int kShapeOf[kMarkerShapes] = {1, 1, 1, 0, 2, 3, 4, 5};
+    if (marker > kMarkerCircle && marker < kMarkerShapes) {
+        for (const PlotPixel& p : thinned.markers)
+            Shape(c.draw, p.x, p.y, 3.5f * Px() * std::sqrt(line_width), Px() * std::sqrt(line_width), kShapeOf[marker], col);
         return;
     }
     // Markers: hollow circles of 3 px.

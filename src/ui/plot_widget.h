@@ -13,6 +13,9 @@
 
 #include <imgui.h>
 
+#include <string>
+#include <vector>
+
 #include "canvas.h"
 #include "plot_view.h"
 
@@ -34,6 +37,20 @@ void SetNextAxesLimits(double x_min, double x_max, double y_min, double y_max, I
 void SetNextPlotBackground(const ImVec4& colour);
 // The next plot shows no legend (a panel of a grid whose first panel shows it).
 void SetNextNoLegend();
+// How the next plot is laid out beyond its data: where its legend goes (a LegendPlace;
+// auto: over the data, or right of it after SetNextLegendOutside), its ticks' spacing in
+// the axes' units (0: chosen to fit; not on log axes), and whether it is a frame only (a
+// ternary diagram drawing its own axes: no ticks, grid or axis titles, and one scale for
+// both axes).
+struct Layout {
+    int legend = 0;
+    double x_tick = 0, y_tick = 0;
+    bool frame_only = false;
+};
+void SetNextLayout(const Layout& layout);
+// The entries the next plot's legend will hold, so that room is made for it beside or
+// below the data.
+void SetNextLegendEntries(const std::vector<std::string>& names);
 
 bool BeginPlot(const char* title, const char* x_label, const char* y_label, const ImVec2& size, int x_flags = 0,
                int y_flags = 0);
@@ -41,8 +58,10 @@ bool BeginPlot(const char* title, const char* x_label, const char* y_label, cons
 // leave a gap.
 // `dash`: 0 solid, 1 dashed, 2 dotted, 3 dash-dot (series told apart by their line
 // when colours tell runs apart).
+// `width`: times the plot's line; `marker`: a MarkerShape of the run's own (0: hollow
+// circles, as the style has them).
 void PlotLine(const char* name, const float* xs, const float* ys, int count, const ImVec4* colour = nullptr,
-              int style = LinesAndMarkers, int dash = 0);
+              int style = LinesAndMarkers, int dash = 0, float width = 1.0f, int marker = 0);
 // Names the points of the series added last (they must last until EndPlot): the
 // tooltip over a point says its name.
 void LabelLastSeries(const std::vector<std::string>& labels);
@@ -94,7 +113,7 @@ Canvas* NextCanvas();
 // The next BeginPlot's menu offers these picture choices (and changes them).
 void SetNextPictureChoice(PictureChoice* choice);
 // The next BeginPlot sets its legend, of these entries, right of the data area rather
-// than over it (a picture for print).
+// than over it (a picture for print), unless its layout places it elsewhere.
 void SetNextLegendOutside(const std::vector<std::string>& names);
 // The next BeginPlot starts from this view (ranges, hidden series, legend and axis
 // choices): a picture of another plot, also one of another GUI context.

@@ -53,8 +53,10 @@ struct Current {
     DrawListCanvas own{nullptr};  // the window's draw list
     Canvas* draw = nullptr;       // where the plot is drawn: `own`, or a figure's canvas
     PictureChoice* picture = nullptr;  // the picture choices its menu offers
-    bool legend_outside = false;
-    bool no_legend = false;
+    int legend = 0;             // where the legend goes (a LegendPlace, never auto)
+    float legend_below = 0;     // the height kept below the area for it
+    bool frame_only = false;
+    double x_tick = 0, y_tick = 0;
 };
 
 // What the next BeginPlot is asked for; taken, and reset as a whole, by that BeginPlot
@@ -69,8 +71,10 @@ struct NextPlot {
     View view;  // start from this view (a picture of another plot)
     PictureChoice* picture = nullptr;
     Canvas* canvas = nullptr;  // draw there rather than into the window
-    float legend_outside_width = 0;  // > 0: the legend right of the area, this wide
-    bool no_legend = false;          // a panel of a grid whose legend another shows
+    bool legend_outside = false;       // auto places the legend right of the area
+    std::vector<float> legend_widths;  // of the entries' texts, to make room for them
+    bool no_legend = false;            // a panel of a grid whose legend another shows
+    Layout layout;
 };
 
 // The widget's state in one GUI context: plots of another context (an off-screen
@@ -99,7 +103,8 @@ inline float ToX(double v) { return static_cast<float>(FrameOf(Ctx().current).To
 inline float ToY(double v) { return static_cast<float>(FrameOf(Ctx().current).ToY(v)); }
 
 // Tick positions and labels of an axis with these AxisFlags.
-std::vector<double> Ticks(const PlotRange& r, int flags, double pixels, double label_pixels);
+// `step` > 0: at its multiples (not on log axes, nor so many that they cannot be read).
+std::vector<double> Ticks(const PlotRange& r, int flags, double pixels, double label_pixels, double step = 0);
 std::string TickLabel(double v, int flags, const std::vector<double>& ticks);
 // A position on an axis as the data has it, to the precision `span` calls for.
 std::string ValueText(double v, int flags, double span);

@@ -90,6 +90,7 @@ void PhaseLabel(const ViewSettings& settings, const std::string& text, const glm
 }
 
 void BeforePlot(ViewContext& view, const std::vector<std::string>& legend) {
+    Plot::SetNextLegendEntries(legend);
     if (view.picture) Plot::SetNextLegendOutside(legend);
     else Plot::SetNextPictureChoice(&view.settings.plot_picture);
 }

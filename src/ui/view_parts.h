@@ -7,6 +7,7 @@
 
 #include <glm/vec4.hpp>
 
+#include "plot_look.h"
 #include "views.h"
 
 // "None" and the 16 oxides of a composition, in column order.
@@ -106,6 +107,17 @@ void OxideList(const std::vector<double>& composition);
 // Before a plot's BeginPlot: on screen its menu offers the picture choices; in a
 // picture its legend, of these entries, stands right of the data.
 void BeforePlot(ViewContext& view, const std::vector<std::string>& legend);
+// What a plot's look editor says of the plot's own look: its title and axis titles (the
+// fields' hints), its runs' names and colours (a line each), and which choices apply.
+struct LookHints {
+    std::string title, x_title, y_title;
+    std::vector<std::string> series;
+    std::vector<glm::vec4> colours;
+    bool axes = true;    // ranges and ticks (not on a ternary)
+    bool log_y = false;  // a log Y choice of the look's own
+};
+// A plot's look edited in two collapsing parts, each with its "Default".
+void LookChoices(PlotLook& look, const LookHints& hints);
 // Whether a plot marks the shown step: on screen always, in a picture when asked.
 bool MarkShown(const ViewContext& view);
 // Whether the GUI's colours are the light theme's (dark text), as set by SetViewerColours.

@@ -5,6 +5,8 @@
 
 #include "view_settings.h"
 
+const char* const kFixedPlotKeys[kFixedPlots] = {"melt_composition", "cumulates", "subsystem_mass"};
+
 void ReturnToDefaults(ViewSettings& settings) {
     ViewSettings fresh;
     fresh.phase_colours = std::move(settings.phase_colours);

@@ -10,6 +10,12 @@
 #include "explore_plot.h"
 #include "plot_view.h"
 
+// The fixed plots of the Plot data tab, each with a look of its own.
+enum FixedPlot { kMeltPlot = 0, kCumulatePlot = 1, kSubsystemPlot = 2 };
+constexpr int kFixedPlots = 3;
+// "melt_composition", "cumulates", "subsystem_mass": their keys in the settings.
+extern const char* const kFixedPlotKeys[kFixedPlots];
+
 struct ViewSettings {
     // The chamber drawing.
     bool block_mode = true;
@@ -63,6 +69,9 @@ struct ViewSettings {
     int fit_sort = 0;           // the Fit table's sort column (0: as read), negative: descending
     ExploreChoice explore;
     Plot::PictureChoice plot_picture;  // how the plots' pictures are made
+    // The looks of the fixed plots (by FixedPlot), and whether their editor is open.
+    PlotLook plot_looks[kFixedPlots];
+    bool plot_look_open = false;
     char explore_x_filter[64] = "";  // the search fields of the Explore page's column lists
     char explore_y_filter[64] = "";
 
