@@ -3,6 +3,8 @@
 
 #include "application.h"
 
+#include "plot_recipe.h"
+
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 
@@ -97,6 +99,7 @@ Application::~Application() {
     KeepSettings();
     exports.Cancel();
     for (auto& picture : picture_gui) picture.reset();
+    sized_picture_gui.reset();
     gui.Destroy();
     ForgetViewState();
     Input::ShutDown(ImGui::GetIO());
@@ -268,6 +271,14 @@ OffscreenGui& Application::PictureGui(int factor) {
     return *picture;
 }
 
+OffscreenGui& Application::PictureGuiAt(float scale) {
+    if (!sized_picture_gui || sized_picture_gui->Scale() != scale) {
+        sized_picture_gui.reset();
+        sized_picture_gui = std::make_unique<OffscreenGui>(scale);
+    }
+    return *sized_picture_gui;
+}
+
 PictureOptions Application::ChamberFigure() const {
     // Unset, the chamber's part of the window with room for the key, as the dialog offers.
     int width = 0, height = 0;
@@ -367,7 +378,14 @@ bool Application::SavePlotPicture(const ViewRequests::PlotPicture& plot) {
     }
     figure.background = glm::vec4(background[0], background[1], background[2], 1);
     FigureCanvas canvas(figure);
-    OffscreenGui& picture = PictureGui(size.font_scale);
+    // Text in points when the plot's look asks, else grown with the resolution.
+    const PlotLook& look = plot.which == PlotWhich::Explore       ? settings.explore.look
+                           : plot.which == PlotWhich::MeltComposition ? settings.plot_looks[kMeltPlot]
+                           : settings.right_plot == 0                ? settings.plot_looks[kCumulatePlot]
+                                                                     : settings.plot_looks[kSubsystemPlot];
+    OffscreenGui& picture = look.text_pt > 0 ? PictureGuiAt(content_scale * Plot::PictureTextScale(choice, look.text_pt,
+                                                                                                  plot.scale))
+                                             : PictureGui(size.font_scale);
     picture.Begin(static_cast<float>(size.width), static_cast<float>(size.height), background);
     ViewRequests ignored;
     ViewContext view = MakeView(ignored, picture.LargeFont(), glfwGetTime(), false);
@@ -379,6 +397,43 @@ bool Application::SavePlotPicture(const ViewRequests::PlotPicture& plot) {
     if (vector) return saved.WriteVector(SavePlace(), figure, plot.file, plot.name, what, SavedFrom::Plot);
     const std::string suffix = choice.in_mm ? "_" + std::to_string(choice.dpi) + "dpi" : plot.scale == 2 ? "_2x" : "";
     return saved.WritePicture(SavePlace(), target, plot.name + suffix, what, SavedFrom::Plot, choice.in_mm ? choice.dpi : 0);
+}
+
+void Application::SaveRecipe() {
+    PlotRecipe recipe;
+    recipe.choice = settings.explore;
+    const Plot::PictureChoice& picture = settings.plot_picture;
+    recipe.in_mm = picture.in_mm;
+    recipe.width_mm = picture.width_mm;
+    recipe.height_mm = picture.height_mm;
+    recipe.dpi = picture.dpi;
+    std::string diagram = kDiagramNames[settings.explore.diagram];
+    for (char& c : diagram) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    saved.WriteText(SavePlace(), RecipeText(recipe), diagram + "_recipe", "Plot recipe", SavedFrom::Plot, "json");
+}
+
+void Application::ApplyRecipe(const std::string& path) {
+    PlotRecipe recipe;
+    std::string why;
+    if (!LoadRecipe(path, recipe, why)) {
+        log.AddLog("\nRecipe " + path + " not applied: " + why + ".", CriticalError);
+        return;
+    }
+    settings.explore = recipe.choice;
+    settings.plot_page = 1;
+    Plot::PictureChoice& picture = settings.plot_picture;
+    picture.in_mm = recipe.in_mm;
+    picture.width_mm = recipe.width_mm;
+    picture.height_mm = recipe.height_mm;
+    picture.dpi = recipe.dpi;
+    // What the shown run lacks is said; the rest is drawn.
+    std::vector<int> steps(1, 1);
+    const ExplorePlot plot = DefineExplore({&ShownRun()}, steps, settings.explore);
+    std::string missing;
+    for (const std::string& m : plot.missing) missing += (missing.empty() ? "" : ", ") + m;
+    log.AddLog("\nRecipe " + path + " applied to the Explore plot" +
+                   (missing.empty() ? "." : "; not in the shown run, left out: " + missing + "."),
+               missing.empty() ? Info : Warning);
 }
 
 void Application::SaveStateCsv() {
@@ -436,7 +491,7 @@ void Application::Act(const ViewRequests& requests) {
         const std::filesystem::path target = std::filesystem::absolute(requests.browse_to, ec);
         browser.folder = ec ? requests.browse_to : target.lexically_normal().string();
         if (browser.folder.size() > 1 && browser.folder.back() == '/') browser.folder.pop_back();
-        browser.entries = ListFolder(browser.folder, browser.error, settings.browse_for_samples);
+        browser.entries = ListFolder(browser.folder, browser.error, settings.browse_for_samples, settings.browse_for_recipe);
     }
     if (!requests.save_plot_name.empty())
         saved.WriteText(SavePlace(), requests.save_plot_csv, requests.save_plot_name, "Plot data", SavedFrom::Plot);
@@ -449,6 +504,8 @@ void Application::Act(const ViewRequests& requests) {
         StartExport(ComparisonExportName(), static_cast<ExportKind>(settings.export_kind), true);
     if (requests.save_plot_png.scale > 0) SavePlotPicture(requests.save_plot_png);
     if (!requests.open_samples.empty()) OpenSamplesFile(requests.open_samples);
+    if (requests.save_recipe) SaveRecipe();
+    if (!requests.apply_recipe.empty()) ApplyRecipe(requests.apply_recipe);
     if (requests.reload_samples >= 0) {
         std::string message;
         const bool reloaded = samples.Reload(static_cast<std::size_t>(requests.reload_samples), message);

@@ -180,11 +180,16 @@ private:
     SavedFiles::Place SavePlace() const;
     // Writes the shown step's numbers as "<workbook name>_step_<k>.csv" in the folder.
     void SaveStateCsv();
+    // The Explore plot's recipe into the output folder; a recipe file applied to it.
+    void SaveRecipe();
+    void ApplyRecipe(const std::string& path);
     static constexpr double kFollowSeconds = 1;
     static constexpr float kDoubleClickSeconds = 0.30f;  // the GUI's own default
     void RescanFolder(bool skip_owner_files);
     // The GUI for pictures at `factor` times the window's scale (1 to 4), made when first needed.
     OffscreenGui& PictureGui(int factor);
+    // The GUI for pictures whose text is in points: at exactly this scale (the last one kept).
+    OffscreenGui& PictureGuiAt(float scale);
     double last_follow_time = -1;
 
     GLFWwindow* window = nullptr;
@@ -212,4 +217,5 @@ private:
     float content_scale = 1;
     static constexpr int kPictureScales = 4;
     std::unique_ptr<OffscreenGui> picture_gui[kPictureScales];
+    std::unique_ptr<OffscreenGui> sized_picture_gui;
 };

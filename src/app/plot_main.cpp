@@ -31,6 +31,7 @@
 #include "library_versions.h"
 #include "offscreen_gui.h"
 #include "pending_file.h"
+#include "plot_recipe.h"
 #include "phase_colors.h"
 #include "plot_widget.h"
 #include "png_writer.h"
@@ -42,19 +43,27 @@
 
 namespace {
 
+// The scale of the picture's GUI: its text in points at the picture's resolution (96
+// dpi for a size in pixels) when the look asks, else as the viewer's pictures grow theirs
+// with the dpi.
+float TextScale(const PlotLook& look, bool in_mm, int dpi) {
+    if (look.text_pt > 0) return look.text_pt * static_cast<float>(in_mm ? dpi : 96) / 72.0f / 20.0f;
+    return in_mm ? static_cast<float>(std::clamp(static_cast<int>(std::lround(dpi / 150.0)), 1, 4)) : 1.0f;
+}
+
 // The picture of the plot as the viewer saves it from the plot tab: the same GUI, plot
-// widget, size and background.
+// widget, size and background. A vector figure is recorded into `figure`; a PNG is read
+// into `shot`.
 // `size` in pixels, and in millimetres when asked so at `dpi` (the PNG then says its dpi,
 // the vector files are of that size, and the text grows with the dpi as the viewer's does).
-bool WritePicture(const std::vector<const Run*>& runs, const std::vector<const SampleTable*>& samples,
-                  const ExploreChoice& choice, const PictureSizeAsked& size, int dpi, const std::string& format,
-                  const std::string& path, std::string& why) {
+bool DrawPicture(const std::vector<const Run*>& runs, const std::vector<const SampleTable*>& samples,
+                 const ExploreChoice& choice, const PictureSizeAsked& size, int dpi, bool vector, Figure& figure,
+                 Screenshot& shot, std::string& why) {
     const int width = size.width, height = size.height;
     HeadlessContext context;
     if (!context.Create(why)) return false;
     // On white, as the viewer saves its plots' pictures by default.
     const float white[3] = {1, 1, 1};
-    const bool vector = format == "svg" || format == "pdf";
     // A vector file records the drawing's shapes and text: the pixels are not read, so a
     // token target keeps a 4096 x 4096 figure from taking pixels' memory.
     const int target_width = vector ? std::min(width, 64) : width, target_height = vector ? std::min(height, 64) : height;
@@ -64,16 +73,13 @@ bool WritePicture(const std::vector<const Run*>& runs, const std::vector<const S
         why = "a picture of " + std::to_string(width) + " x " + std::to_string(height) + " pixels cannot be drawn here";
         return false;
     }
-    // A vector file: the same drawing recorded as shapes and text.
-    Figure figure;
     figure.width = width;
     figure.height = height;
     figure.width_mm = size.width_mm;
     figure.height_mm = size.height_mm;
     FigureCanvas canvas(figure);
     {
-        const bool in_mm = size.width_mm > 0;
-        OffscreenGui gui(in_mm ? static_cast<float>(std::clamp(static_cast<int>(std::lround(dpi / 150.0)), 1, 4)) : 1.0f);
+        OffscreenGui gui(TextScale(choice.look, size.width_mm > 0, dpi));
         gui.Begin(static_cast<float>(width), static_cast<float>(height), white);
         ImGui::SetCursorScreenPos(ImVec2(0, 0));
         if (vector) Plot::SetNextCanvas(&canvas);
@@ -87,9 +93,20 @@ bool WritePicture(const std::vector<const Run*>& runs, const std::vector<const S
                         ExploreGeneration(choice, runs, 0), 0, false);
         gui.End();
     }
-    if (vector) return WriteFigure(path, figure, format == "svg" ? VectorFormat::Svg : VectorFormat::Pdf, &why);
-    Screenshot shot = ReadBackFramebuffer(target.ResolvedFramebuffer(), width, height);
+    if (vector) return true;
+    shot = ReadBackFramebuffer(target.ResolvedFramebuffer(), width, height);
     shot.dpi = dpi;
+    return true;
+}
+
+bool WritePicture(const std::vector<const Run*>& runs, const std::vector<const SampleTable*>& samples,
+                  const ExploreChoice& choice, const PictureSizeAsked& size, int dpi, const std::string& format,
+                  const std::string& path, std::string& why) {
+    const bool vector = format == "svg" || format == "pdf";
+    Figure figure;
+    Screenshot shot;
+    if (!DrawPicture(runs, samples, choice, size, dpi, vector, figure, shot, why)) return false;
+    if (vector) return WriteFigure(path, figure, format == "svg" ? VectorFormat::Svg : VectorFormat::Pdf, &why);
     return WritePng(path, shot, &why);
 }
 
@@ -153,8 +170,10 @@ int main(int argc, char** argv) {
                    "free (the columns of --x and --y, the default) or tas: the melt's Na2O+K2O against its SiO2, "
                    "both anhydrous, over the rock fields of Le Bas et al. (1986), with the alkaline divide of Irvine & "
                    "Baragar (1971) and a mark every --mark-every degrees; or harker: a panel per oxide of the melt "
-                   "against its SiO2 (anhydrous unless --as-given), those of --panels, --columns to a row")
-        ->check(CLI::IsMember({"free", "tas", "harker"}));
+                   "against its SiO2 (anhydrous unless --as-given), those of --panels, --columns to a row; or afm: the "
+                   "melt's Na2O+K2O, FeOt and MgO in a ternary with the tholeiitic/calc-alkaline boundary of Irvine & "
+                   "Baragar (1971)")
+        ->check(CLI::IsMember({"free", "tas", "harker", "afm"}));
     std::vector<std::string> panels;
     cli.add_option("--panels", panels,
                    "With --diagram harker: the oxides, comma-separated (default TiO2,Al2O3,FeOt,MgO,CaO,Na2O,K2O,P2O5)")
@@ -179,6 +198,29 @@ int main(int argc, char** argv) {
     cli.add_option("--y-title", choice.look.y_title, "The Y axis's title (default: the column's name and unit)");
     cli.add_option("--x-range", x_range, "The X axis from A to B, as A:B (default: fitted to the data)");
     cli.add_option("--y-range", y_range, "The Y axis from A to B, as A:B (default: fitted to the data)");
+    std::string legend;
+    cli.add_option("--legend", legend,
+                   "Where the legend goes: right (of the plot, the default), inside (upper right), upper-left, "
+                   "lower-left, lower-right, below or none")
+        ->check(CLI::IsMember({"auto", "right", "inside", "upper-left", "lower-left", "lower-right", "below", "none"}));
+    cli.add_option("--x-tick", choice.look.x_tick, "The distance between the X axis's ticks (default: chosen to fit)")
+        ->check(CLI::PositiveNumber);
+    cli.add_option("--y-tick", choice.look.y_tick, "The distance between the Y axis's ticks (default: chosen to fit)")
+        ->check(CLI::PositiveNumber);
+    cli.add_option("--text-pt", choice.look.text_pt,
+                   "The text's size in points, 4 to 36 (default: as the resolution gives; 96 dpi for a size in pixels)")
+        ->check(CLI::Range(4.0, 36.0));
+    std::vector<std::string> recipes;
+    cli.add_option("--recipe", recipes,
+                   "Draw the figure of a recipe file saved by the viewer (its diagram, columns, choices, look, size, "
+                   "dpi and format; --out, --format, --size and --dpi given here take precedence); repeatable with "
+                   "--format pdf, one page a recipe")
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    std::string save_recipe;
+    cli.add_option("--save-recipe", save_recipe,
+                   "Also write the figure's recipe (what the options chose) to this file, for the viewer's \"Apply "
+                   "recipe...\" and --recipe");
     cli.add_option("--style", style, "both, lines or points (default both)")
         ->check(CLI::IsMember({"both", "lines", "points"}));
     cli.add_flag("--no-events", no_events, "Leave out the ticks at the first workbook's recharge and AFC steps");
@@ -224,7 +266,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (workbooks.empty()) return usage_error("no workbook given");
-    choice.diagram = diagram == "tas" ? kDiagramTas : diagram == "harker" ? kDiagramHarker : kDiagramFree;
+    choice.diagram = diagram == "tas"      ? kDiagramTas
+                     : diagram == "harker" ? kDiagramHarker
+                     : diagram == "afm"    ? kDiagramAfm
+                                           : kDiagramFree;
+    if (!legend.empty()) choice.look.legend = LegendPlaceNamed(legend);
     if (!panels.empty()) {
         choice.harker_oxides = 0;
         for (const std::string& name : panels) {
@@ -247,12 +293,18 @@ int main(int argc, char** argv) {
         return usage_error("--x-range " + x_range + ": expected A:B, two numbers with A below B");
     if (!y_range.empty() && !(choice.look.y_typed = ParseRange(y_range, choice.look.y_from, choice.look.y_to)))
         return usage_error("--y-range " + y_range + ": expected A:B, two numbers with A below B");
-    if (y_names.empty() && choice.diagram == kDiagramFree)
+    if (!recipes.empty()) {
+        if (recipes.size() > 1 && !format.empty() && format != "pdf")
+            return usage_error("several --recipe make one PDF, a page each (--format pdf)");
+    } else if (y_names.empty() && choice.diagram == kDiagramFree)
         return usage_error("--y names no column (varnok-plot --list-columns WORKBOOK lists them)");
+    const bool format_given = !format.empty() || !out.empty(), size_given = cli.count("--size") > 0,
+               dpi_given = dpi > 0;
     if (format.empty()) {
         const std::string e = Extension(out);
-        format = e == "svg" || e == "pdf" || e == "csv" ? e : "png";
+        format = e == "svg" || e == "pdf" || e == "csv" ? e : out.empty() && recipes.size() > 1 ? "pdf" : "png";
     }
+    if (recipes.size() > 1 && format != "pdf") return usage_error("several --recipe make one PDF, a page each (--format pdf)");
     PictureSizeAsked asked;
     const bool mm = size.size() > 2 && size.compare(size.size() - 2, 2, "mm") == 0;
     if (mm && dpi == 0) dpi = 300;
@@ -278,14 +330,6 @@ int main(int argc, char** argv) {
                      why.c_str());
         return 2;
     };
-    choice.x = ResolveExploreName(runs, x_name, true, why);
-    if (choice.x.empty()) return column_error("--x:");
-    if (choice.diagram != kDiagramFree) y_names.clear();  // the diagram's own columns
-    for (const std::string& typed : y_names) {
-        const std::string name = ResolveExploreName(runs, typed, false, why);
-        if (name.empty()) return column_error("--y:");
-        choice.y.push_back(name);
-    }
     std::vector<SampleTable> sample_tables(samples_paths.size());
     std::vector<const SampleTable*> sample_pointers;
     for (std::size_t i = 0; i < samples_paths.size(); ++i) {
@@ -297,16 +341,120 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "varnok-plot: %s: %s\n", samples_paths[i].c_str(), note.c_str());
         sample_pointers.push_back(&sample_tables[i]);
     }
-    choice.style = style == "lines" ? 1 : style == "points" ? 2 : 0;
-    choice.events = !no_events;
+    // The figures to draw: the options' one, or a recipe's each.
+    struct Page {
+        ExploreChoice choice;
+        PictureSizeAsked size;
+        int dpi = 0;
+        std::string format, source;
+    };
+    std::vector<Page> pages;
+    if (recipes.empty()) {
+        choice.x = ResolveExploreName(runs, x_name, true, why);
+        if (choice.x.empty()) return column_error("--x:");
+        if (choice.diagram != kDiagramFree) y_names.clear();  // the diagram's own columns
+        for (const std::string& typed : y_names) {
+            const std::string name = ResolveExploreName(runs, typed, false, why);
+            if (name.empty()) return column_error("--y:");
+            choice.y.push_back(name);
+        }
+        choice.style = style == "lines" ? 1 : style == "points" ? 2 : 0;
+        choice.events = !no_events;
+        pages.push_back({choice, asked, dpi, format, ""});
+    }
+    for (const std::string& file : recipes) {
+        PlotRecipe recipe;
+        if (!LoadRecipe(file, recipe, why)) {
+            std::fprintf(stderr, "varnok-plot: %s: not a recipe: %s\n", file.c_str(), why.c_str());
+            return 1;
+        }
+        Page page{recipe.choice, asked, dpi, format, file};
+        if (!format_given) page.format = recipe.format;
+        if (!dpi_given) page.dpi = recipe.in_mm ? recipe.dpi : 0;
+        if (!size_given) {
+            const std::string text = recipe.in_mm ? std::to_string(recipe.width_mm) + "x" + std::to_string(recipe.height_mm) + "mm"
+                                                  : std::to_string(recipe.width_px) + "x" + std::to_string(recipe.height_px);
+            PictureSizeAsked from_recipe;
+            if (!ParsePictureSize(text, page.dpi > 0 ? page.dpi : 300, from_recipe) || from_recipe.width > kFigureMax ||
+                from_recipe.height > kFigureMax) {
+                std::fprintf(stderr, "varnok-plot: %s: its picture of %s is larger than %d x %d pixels\n", file.c_str(),
+                             text.c_str(), kFigureMax, kFigureMax);
+                return 1;
+            }
+            page.size = from_recipe;
+            if (from_recipe.width_mm > 0 && page.dpi == 0) page.dpi = 300;
+        }
+        // Columns the runs lack are said and left out; the rest is drawn.
+        ExploreChoice& c = page.choice;
+        if (c.diagram == kDiagramFree) {
+            const std::string x = ResolveExploreName(runs, c.x, true, why);
+            if (x.empty()) {
+                std::fprintf(stderr, "varnok-plot: %s: its X axis cannot be drawn: %s\n", file.c_str(), why.c_str());
+                return 1;
+            }
+            c.x = x;
+            std::vector<std::string> ys;
+            for (const std::string& typed : c.y) {
+                const std::string name = ResolveExploreName(runs, typed, false, why);
+                if (name.empty()) std::fprintf(stderr, "varnok-plot: %s: left out: %s\n", file.c_str(), why.c_str());
+                else ys.push_back(name);
+            }
+            if (ys.empty()) {
+                std::fprintf(stderr, "varnok-plot: %s: none of its Y columns is in these runs\n", file.c_str());
+                return 1;
+            }
+            c.y = ys;
+        }
+        std::vector<int> first_steps(runs.size(), 1);
+        for (const std::string& missing : DefineExplore(runs, first_steps, c).missing)
+            std::fprintf(stderr, "varnok-plot: %s: left out: %s (not in that run)\n", file.c_str(), missing.c_str());
+        pages.push_back(page);
+    }
     if (out.empty())
-        out = std::filesystem::path(workbooks[0]).stem().string() + (choice.diagram == kDiagramTas ? "_tas." : choice.diagram == kDiagramHarker ? "_harker." : "_explore.") + format;
+        out = std::filesystem::path(workbooks[0]).stem().string() +
+              (pages.size() > 1 || !recipes.empty() ? "_recipe."
+               : choice.diagram == kDiagramTas      ? "_tas."
+               : choice.diagram == kDiagramHarker   ? "_harker."
+               : choice.diagram == kDiagramAfm      ? "_afm."
+                                                    : "_explore.") +
+              pages.front().format;
+    if (!save_recipe.empty()) {
+        PlotRecipe recipe;
+        recipe.choice = pages.front().choice;
+        recipe.in_mm = pages.front().size.width_mm > 0;
+        recipe.width_mm = pages.front().size.width_mm;
+        recipe.height_mm = pages.front().size.height_mm;
+        recipe.width_px = pages.front().size.width;
+        recipe.height_px = pages.front().size.height;
+        recipe.dpi = pages.front().dpi > 0 ? pages.front().dpi : 300;
+        recipe.format = pages.front().format == "csv" ? "png" : pages.front().format;
+        const std::string text = RecipeText(recipe);
+        std::string placed;
+        if (!WriteWhole(save_recipe, text.data(), text.size(), true, placed, why)) {
+            std::fprintf(stderr, "varnok-plot: %s not written: %s\n", save_recipe.c_str(), why.c_str());
+            return 1;
+        }
+    }
 
     auto write = [&](const std::string& path, std::string& failure) {
-        if (format != "csv") return WritePicture(runs, sample_pointers, choice, asked, dpi, format, path, failure);
-        const std::string csv = ExploreCsv(runs, choice);
-        std::string placed;
-        return WriteWhole(path, csv.data(), csv.size(), true, placed, failure);
+        const Page& first = pages.front();
+        if (first.format == "csv") {
+            const std::string csv = ExploreCsv(runs, first.choice);
+            std::string placed;
+            return WriteWhole(path, csv.data(), csv.size(), true, placed, failure);
+        }
+        if (pages.size() == 1)
+            return WritePicture(runs, sample_pointers, first.choice, first.size, first.dpi, first.format, path, failure);
+        std::vector<Figure> figures(pages.size());
+        std::vector<const Figure*> pointers;
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            Screenshot unused;
+            if (!DrawPicture(runs, sample_pointers, pages[i].choice, pages[i].size, pages[i].dpi, true, figures[i], unused,
+                             failure))
+                return false;
+            pointers.push_back(&figures[i]);
+        }
+        return WritePdfPages(path, pointers, &failure);
     };
     const bool to_stdout = out == "-";
     const bool written = to_stdout ? ToStandardOutput(write, why) : write(out, why);

@@ -39,8 +39,8 @@ bool SavedFiles::WriteVector(const Place& place, const Figure& figure, int file,
 }
 
 bool SavedFiles::WriteText(const Place& place, const std::string& text, const std::string& suffix,
-                           const std::string& what, SavedFrom from) {
-    const std::string path = OutputPath(place.folder, place.run_name, suffix, "csv");
+                           const std::string& what, SavedFrom from, const char* extension) {
+    const std::string path = OutputPath(place.folder, place.run_name, suffix, extension);
     return Save(place, path, what, from, [text](const std::string& to, std::string& placed, std::string& why) {
         return WriteWhole(to, text.data(), text.size(), false, placed, why);
     });

@@ -44,9 +44,9 @@ public:
     // A figure as SVG or PDF (`file` a FigureFile).
     bool WriteVector(const Place& place, const Figure& figure, int file, const std::string& suffix,
                      const std::string& what, SavedFrom from);
-    // A table as CSV.
+    // A table as CSV (or a text of another kind, by its extension).
     bool WriteText(const Place& place, const std::string& text, const std::string& suffix, const std::string& what,
-                   SavedFrom from);
+                   SavedFrom from, const char* extension = "csv");
 
     // Logs that `what` was saved as `path` (or why not) and notes it where it was asked.
     void Told(const Place& place, SavedFrom from, const std::string& what, const std::string& path,

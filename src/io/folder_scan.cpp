@@ -40,7 +40,14 @@ bool IsTableName(const std::string& name) {
     return suffix == ".csv" || suffix == ".tsv" || suffix == ".txt";
 }
 
-std::vector<FolderEntry> ListFolder(const std::string& folder, std::string& error, bool tables) {
+bool IsRecipeName(const std::string& name) {
+    if (name.size() < 6) return false;
+    std::string suffix = name.substr(name.size() - 5);
+    std::transform(suffix.begin(), suffix.end(), suffix.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return suffix == ".json";
+}
+
+std::vector<FolderEntry> ListFolder(const std::string& folder, std::string& error, bool tables, bool recipes) {
     std::vector<FolderEntry> entries;
     error.clear();
     std::error_code ec;
@@ -55,7 +62,8 @@ std::vector<FolderEntry> ListFolder(const std::string& folder, std::string& erro
             continue;
         std::error_code e2;
         const bool is_folder = it->is_directory(e2);
-        if (!is_folder && !IsWorkbookName(name) && !(tables && IsTableName(name))) continue;
+        if (!is_folder && (recipes ? !IsRecipeName(name) : !IsWorkbookName(name) && !(tables && IsTableName(name))))
+            continue;
         FolderEntry entry;
         entry.name = name;
         entry.folder = is_folder;

@@ -141,21 +141,34 @@ void Draw(cairo_t* cr, const Figure& figure) {
     }
 }
 
-std::string FigurePdf(const Figure& figure, std::string& error) {
+// One page a figure, each of its own size.
+std::string FiguresPdf(const std::vector<const Figure*>& figures, std::string& error) {
     std::string pdf;
-    // The page in points: of the millimetres asked, else 0.75 a pixel.
-    const bool in_mm = figure.width_mm > 0 && figure.height_mm > 0 && figure.width > 0 && figure.height > 0;
-    const double page_width = in_mm ? figure.width_mm / 25.4 * 72 : figure.width * kPdfPointsPerPixel;
-    const double page_height = in_mm ? figure.height_mm / 25.4 * 72 : figure.height * kPdfPointsPerPixel;
+    if (figures.empty()) return pdf;
+    auto page = [](const Figure& figure, double& width, double& height) {
+        // The page in points: of the millimetres asked, else 0.75 a pixel.
+        const bool in_mm = figure.width_mm > 0 && figure.height_mm > 0 && figure.width > 0 && figure.height > 0;
+        width = in_mm ? figure.width_mm / 25.4 * 72 : figure.width * kPdfPointsPerPixel;
+        height = in_mm ? figure.height_mm / 25.4 * 72 : figure.height * kPdfPointsPerPixel;
+        return in_mm;
+    };
+    double page_width = 0, page_height = 0;
+    page(*figures.front(), page_width, page_height);
     cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(Collect, &pdf, page_width, page_height);
-    if (!figure.title.empty())
-        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, ValidUtf8(figure.title, true).c_str());
-    cairo_t* cr = cairo_create(surface);
-    if (in_mm) cairo_scale(cr, page_width / figure.width, page_height / figure.height);
-    else cairo_scale(cr, kPdfPointsPerPixel, kPdfPointsPerPixel);
-    Draw(cr, figure);
-    const cairo_status_t drawn = cairo_status(cr);
-    cairo_destroy(cr);
+    if (!figures.front()->title.empty())
+        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, ValidUtf8(figures.front()->title, true).c_str());
+    cairo_status_t drawn = CAIRO_STATUS_SUCCESS;
+    for (const Figure* figure : figures) {
+        const bool in_mm = page(*figure, page_width, page_height);
+        cairo_pdf_surface_set_size(surface, page_width, page_height);
+        cairo_t* cr = cairo_create(surface);
+        if (in_mm) cairo_scale(cr, page_width / figure->width, page_height / figure->height);
+        else cairo_scale(cr, kPdfPointsPerPixel, kPdfPointsPerPixel);
+        Draw(cr, *figure);
+        cairo_show_page(cr);
+        if (drawn == CAIRO_STATUS_SUCCESS) drawn = cairo_status(cr);
+        cairo_destroy(cr);
+    }
     cairo_surface_finish(surface);
     const cairo_status_t finished = cairo_surface_status(surface);
     cairo_surface_destroy(surface);
@@ -166,6 +179,8 @@ std::string FigurePdf(const Figure& figure, std::string& error) {
     }
     return pdf;
 }
+
+std::string FigurePdf(const Figure& figure, std::string& error) { return FiguresPdf({&figure}, error); }
 }  // namespace
 
 const char* VectorExtension(VectorFormat format) { return format == VectorFormat::Svg ? "svg" : "pdf"; }
@@ -222,6 +237,16 @@ std::string FigureSvg(const Figure& figure) {
     }
     svg += "</svg>\n";
     return svg;
+}
+
+bool WritePdfPages(const std::string& path, const std::vector<const Figure*>& figures, std::string* error) {
+    std::string why;
+    const std::string data = FiguresPdf(figures, why);
+    std::string placed;
+    if (why.empty() && !data.empty()) WriteWhole(path, data.data(), data.size(), false, placed, why);
+    else if (why.empty()) why = "nothing to write";
+    if (error) *error = why;
+    return why.empty();
 }
 
 bool WriteFigure(const std::string& path, const Figure& figure, VectorFormat format, std::string* error) {

@@ -5,6 +5,7 @@
 // figure asks for millimetres: the SVG's size and the PDF's page are then those.
 
 #include <string>
+#include <vector>
 
 #include "figure.h"
 
@@ -17,3 +18,5 @@ std::string FigureSvg(const Figure& figure);
 // Writes the figure as a whole file (through a temporary one, so that a failure leaves
 // no partial file); false with the reason in `error`.
 bool WriteFigure(const std::string& path, const Figure& figure, VectorFormat format, std::string* error = nullptr);
+// Writes the figures as one PDF, a page each of its own size, as WriteFigure does.
+bool WritePdfPages(const std::string& path, const std::vector<const Figure*>& figures, std::string* error = nullptr);

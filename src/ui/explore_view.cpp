@@ -259,6 +259,16 @@ void Controls(ViewContext& view) {
                        "along the top).");
     }
     FigureChoices(view);
+    const float half = (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) / 2;
+    if (ImGui::Button("Save recipe...", ImVec2(half, 0))) view.requests.save_recipe = true;
+    TooltipOnHover("This plot's choices (diagram, columns, titles, ranges, legend, lines) and the picture's size and "
+                   "DPI as a small JSON file in the output folder: \"Apply recipe...\" or varnok-plot --recipe draws "
+                   "the same figure from other runs.");
+    ImGui::SameLine();
+    if (ImGui::Button("Apply recipe...", ImVec2(-1, 0)))
+        StartBrowsing(view, view.settings.browse_folder.empty() ? view.folder : view.settings.browse_folder, false, false,
+                      true);
+    TooltipOnHover("Draw this plot as a saved recipe says.");
     if (ImGui::Button("Export run as CSV", ImVec2(-1, 0))) view.requests.save_run_csv = true;
     TooltipOnHover("The shown run as a table: a row per step, every column of its sheet, into the output folder.");
     ImGui::Separator();

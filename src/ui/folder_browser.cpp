@@ -47,12 +47,13 @@ bool BeginNameCombo(const char* id, const std::string& preview, int flags) {
     return open;
 }
 
-void StartBrowsing(ViewContext& view, const std::string& folder, bool for_output, bool for_samples) {
+void StartBrowsing(ViewContext& view, const std::string& folder, bool for_output, bool for_samples, bool for_recipe) {
     view.requests.browse_to = folder;
     view.settings.browse_selected = -1;
     view.settings.browse_for_output = for_output;
     view.settings.browse_for_samples = for_samples && !for_output;
-    ImGui::OpenPopup(for_output ? kChooseOutputFolder : for_samples ? kOpenSamples : kOpenWorkbook);
+    view.settings.browse_for_recipe = for_recipe && !for_output && !for_samples;
+    ImGui::OpenPopup(for_output ? kChooseOutputFolder : for_samples ? kOpenSamples : for_recipe ? kApplyRecipe : kOpenWorkbook);
 }
 
 // Folders first, then (when opening) workbooks, by name or by date. Double-click enters a
@@ -61,15 +62,19 @@ void StartBrowsing(ViewContext& view, const std::string& folder, bool for_output
 void FolderBrowser(ViewContext& view) {
     ViewSettings& settings = view.settings;
     const bool for_output = settings.browse_for_output, for_samples = settings.browse_for_samples && !for_output;
+    const bool for_recipe = settings.browse_for_recipe && !for_output && !for_samples;
     const FolderListing& listing = view.browser;
     const ImGuiIO& io = ImGui::GetIO();
     ImGui::SetNextWindowSize(ImVec2(std::min(720.0f, io.DisplaySize.x - 40), std::min(560.0f, io.DisplaySize.y - 40)),
                              ImGuiCond_Appearing);
-    if (!ImGui::BeginPopupModal(for_output ? kChooseOutputFolder : for_samples ? kOpenSamples : kOpenWorkbook, nullptr,
-                                ImGuiWindowFlags_NoSavedSettings))
+    if (!ImGui::BeginPopupModal(for_output    ? kChooseOutputFolder
+                                : for_samples ? kOpenSamples
+                                : for_recipe  ? kApplyRecipe
+                                              : kOpenWorkbook,
+                                nullptr, ImGuiWindowFlags_NoSavedSettings))
         return;
     auto open_file = [&](const std::string& path) {
-        (for_samples ? view.requests.open_samples : view.requests.load_path) = path;
+        (for_samples ? view.requests.open_samples : for_recipe ? view.requests.apply_recipe : view.requests.load_path) = path;
         settings.browse_folder = listing.folder;
         ImGui::CloseCurrentPopup();
     };
@@ -95,6 +100,7 @@ void FolderBrowser(ViewContext& view) {
     else if (shown.empty())
         ImGui::TextDisabled(for_output    ? "No folders here."
                             : for_samples ? "No folders, tables (.csv, .tsv, .txt) or workbooks here."
+                            : for_recipe  ? "No folders or recipes (.json) here."
                                           : "No folders or .xlsx workbooks here.");
     for (int i = 0; i < static_cast<int>(shown.size()); ++i) {
         const FolderEntry& e = *shown[static_cast<std::size_t>(i)];
@@ -115,12 +121,14 @@ void FolderBrowser(ViewContext& view) {
     ImGui::SetNextItemWidth(-1);
     if (ImGui::InputTextWithHint("##typed", for_output    ? "a folder, then Enter"
                                      : for_samples ? "a folder or a samples file, then Enter"
+                                     : for_recipe  ? "a folder or a recipe, then Enter"
                                                    : "a folder or a workbook, then Enter",
                                  settings.typed_path, sizeof settings.typed_path,
                                  ImGuiInputTextFlags_EnterReturnsTrue)) {
         // Relative to the folder shown; an absolute path replaces it.
         const std::string typed = Join(listing.folder, settings.typed_path);
-        if (!for_output && (IsWorkbookName(typed) || (for_samples && IsTableName(typed)))) open_file(typed);
+        if (for_recipe ? IsRecipeName(typed) : !for_output && (IsWorkbookName(typed) || (for_samples && IsTableName(typed))))
+            open_file(typed);
         else view.requests.browse_to = typed;
         settings.typed_path[0] = '\0';
     }

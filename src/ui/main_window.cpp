@@ -120,7 +120,7 @@ bool ViewRequests::Asks() const {
     const auto& [load_path, show_run, show_step, close_run, reload_run, rescan_folder, export_name, reset_window_size, quit,
                  chamber_visible, cancel_export, save_state_csv, save_run_csv, compare_csv, browse_to, save_plot_name, save_plot_csv,
                  dismiss_export_note, save_chamber_figure, save_plot_png, export_overlay, compared,
-                 save_comparison_figure, export_comparison, save_answer, open_samples, reload_samples, close_samples,
+                 save_comparison_figure, export_comparison, save_answer, open_samples, save_recipe, apply_recipe, reload_samples, close_samples,
                  save_fit_csv] = *this;
     (void)chamber_visible;  // what the views saw, not what they ask
     (void)show_step;        // goes with show_run
@@ -131,7 +131,7 @@ bool ViewRequests::Asks() const {
            !browse_to.empty() ||
            !save_plot_name.empty() || !save_plot_csv.empty() || dismiss_export_note || save_chamber_figure ||
            save_comparison_figure || export_comparison || save_answer != SaveAnswer::None ||
-           save_plot_png.scale > 0 || !open_samples.empty() || reload_samples >= 0 || close_samples >= 0 || save_fit_csv;
+           save_plot_png.scale > 0 || !open_samples.empty() || save_recipe || !apply_recipe.empty() || reload_samples >= 0 || close_samples >= 0 || save_fit_csv;
 }
 
 void DrawMainWindow(ViewContext& view) {

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <functional>
+#include <limits>
 #include <vector>
 
 #include "run_names.h"
@@ -26,6 +28,66 @@ void AfterPlot(ViewContext& view, PlotWhich which, const PlotDefinition& plot) {
     if (clicked.index < 0) return;
     view.cursor.step = ClampStep(view.run, clicked.index + 2);
     view.cursor.playing = false;
+}
+
+// The values as a log Y axis takes them (log10; NaN at or below zero), in `store`.
+const float* LogValues(const std::vector<float>& values, int count, std::vector<float>& store) {
+    store.resize(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const float v = values[static_cast<std::size_t>(i)];
+        store[static_cast<std::size_t>(i)] = v > 0 ? std::log10(v) : std::numeric_limits<float>::quiet_NaN();
+    }
+    return store.data();
+}
+
+// A fixed plot's look applied to its widget: the title (its id kept whatever it says),
+// axis titles, typed ranges (folded into the fit's generation), ticks and legend.
+struct LookedPlot {
+    std::string title, x_label, y_label;
+    double x_lo, x_hi, y_lo, y_hi;
+    unsigned long long generation;
+};
+LookedPlot ApplyLook(const PlotLook& look, const char* title, const char* y_label, double x_lo, double x_hi, double y_lo,
+                     double y_hi, unsigned long long generation) {
+    LookedPlot p{(look.show_title ? (look.title.empty() ? std::string(title) : look.title) : std::string()) + "###" + title,
+                 look.x_title.empty() ? kMagmaTemperatureAxis : look.x_title,
+                 look.y_title.empty() ? std::string(y_label) + (look.log_y ? " (log)" : "") : look.y_title,
+                 x_lo, x_hi, y_lo, y_hi, generation};
+    if (look.x_typed) {
+        p.x_lo = look.x_from;
+        p.x_hi = look.x_to;
+        p.generation ^= std::hash<double>()(look.x_from) * 31 + std::hash<double>()(look.x_to);
+    }
+    if (look.y_typed && (!look.log_y || look.y_from > 0)) {
+        p.y_lo = look.log_y ? std::log10(look.y_from) : look.y_from;
+        p.y_hi = look.log_y ? std::log10(look.y_to) : look.y_to;
+        p.generation ^= std::hash<double>()(look.y_from) * 37 + std::hash<double>()(look.y_to);
+    }
+    if (look.log_y) p.generation ^= 0x9e3779b97f4a7c15ull;
+    Plot::Layout layout;
+    layout.legend = look.legend;
+    layout.x_tick = look.x_tick;
+    layout.y_tick = look.log_y ? 0 : look.y_tick;
+    Plot::SetNextLayout(layout);
+    return p;
+}
+
+// A log Y axis's range: the decades the positive values span.
+void LogRange(const std::vector<const std::vector<float>*>& values, double& lo, double& hi) {
+    float least = 0, most = 0;
+    for (const std::vector<float>* v : values)
+        for (float x : *v)
+            if (x > 0) {
+                least = least > 0 ? std::min(least, x) : x;
+                most = std::max(most, x);
+            }
+    lo = least > 0 ? std::floor(std::log10(least)) : 0;
+    hi = most > 0 ? std::ceil(std::log10(most)) : 1;
+    if (!(hi > lo)) hi = lo + 1;
+}
+
+int FixedOf(PlotKind kind) {
+    return kind == PlotKind::MeltComposition ? kMeltPlot : kind == PlotKind::CumulateMasses ? kCumulatePlot : kSubsystemPlot;
 }
 
 PlotKind KindOf(const ViewContext& view, PlotWhich which) {
@@ -66,20 +128,37 @@ bool DrawComparedPlot(ViewContext& view, PlotWhich which, const ImVec2& plot_siz
     // Fitted again when the data or the lines shown change.
     unsigned long long generation = ShownLinesKey(definitions);
     for (const PlotSeries* series : plots) generation = generation * 1000003ull + series->generation;
-    Plot::SetNextAxesLimits(x_lo, x_hi, 0, y_max, ImGuiCond_Once, generation);
-    Plot::SetNextPlotBackground(ImVec4(0.1f, 0.1f, 0.1f, 0.0f));
+    const PlotLook& look = view.settings.plot_looks[FixedOf(kind)];
+    double y_lo = 0, y_hi = y_max;
+    if (look.log_y) {
+        std::vector<const std::vector<float>*> values;
+        for (const ComparedPlotLine& line : lines) values.push_back(line.values);
+        LogRange(values, y_lo, y_hi);
+    }
+    const PlotDefinition& first = definitions.front();
     std::vector<std::string> legend;
     for (const ComparedPlotLine& line : lines) legend.push_back(line.name);
     BeforePlot(view, legend);
-    // Many entries: the legend right of the data, never over it.
+    // Many entries: the legend right of the data, never over it (unless the look places it).
     Plot::SetNextLegendOutside(legend);
-    const PlotDefinition& first = definitions.front();
-    if (!Plot::BeginPlot(first.title, kMagmaTemperatureAxis, first.y_label, plot_size, Plot::AxisInvert)) return true;
+    const LookedPlot looked = ApplyLook(look, first.title, first.y_label, x_lo, x_hi, y_lo, y_hi, generation);
+    Plot::SetNextAxesLimits(looked.x_lo, looked.x_hi, looked.y_lo, looked.y_hi, ImGuiCond_Once, looked.generation);
+    Plot::SetNextPlotBackground(ImVec4(0.1f, 0.1f, 0.1f, 0.0f));
+    if (!Plot::BeginPlot(looked.title.c_str(), looked.x_label.c_str(), looked.y_label.c_str(), plot_size, Plot::AxisInvert,
+                         look.log_y ? Plot::AxisLog : Plot::AxisNone))
+        return true;
+    // Each line's logarithms last until EndPlot, which fits and hovers over them.
+    std::vector<std::vector<float>> logs(lines.size());
     for (const ComparedPlotLine& line : lines) {
-        const ImVec4 colour(line.colour.r, line.colour.g, line.colour.b, line.colour.a);
+        const SeriesLook own = look.Series(static_cast<std::size_t>(line.run));
+        const glm::vec4 c = own.own_colour && !view.settings.plot_compare_colour_by_line ? own.colour : line.colour;
+        const ImVec4 colour(c.r, c.g, c.b, c.a);
         const int count = static_cast<int>(std::min(line.xs->size(), line.values->size()));
-        Plot::PlotLine(line.name.c_str(), line.xs->data(), line.values->data(), count, &colour, Plot::LinesAndMarkers,
-                       line.dash);
+        const float* ys = look.log_y ? LogValues(*line.values, count, logs[static_cast<std::size_t>(&line - lines.data())])
+                                     : line.values->data();
+        Plot::PlotLine(line.name.c_str(), line.xs->data(), ys, count, &colour, Plot::LinesAndMarkers,
+                       own.dash >= 0 && view.settings.plot_compare_colour_by_line ? own.dash : line.dash, own.width,
+                       own.marker);
     }
     const std::vector<TemperatureMatch> steps = LinkedSteps(runs, view.cursor.step, view.settings.compare_by_step);
     for (std::size_t r = 0; r < runs.size() && MarkShown(view); ++r) {
@@ -108,22 +187,81 @@ void DrawPlot(ViewContext& view, PlotWhich which, const ImVec2& plot_size) {
     const PlotKind kind = KindOf(view, which);
     const PlotDefinition plot = DefinePlot(kind, run, plots, view.colors, view.settings.plot_oxide_shown, LightTheme());
     const double x_lo = plots.t_magma[static_cast<std::size_t>(points - 1)], x_hi = plots.t_magma[0];
-    Plot::SetNextAxesLimits(x_lo, x_hi, 0, plot.y_max, ImGuiCond_Once,
-                            plots.generation * 1000003ull + ShownLinesKey({plot}));
-    Plot::SetNextPlotBackground(ImVec4(0.1f, 0.1f, 0.1f, 0.0f));
+    const PlotLook& look = view.settings.plot_looks[FixedOf(kind)];
+    double y_lo = 0, y_hi = plot.y_max;
+    if (look.log_y) {
+        std::vector<const std::vector<float>*> values;
+        for (const PlotLineData& line : plot.lines) values.push_back(line.values);
+        LogRange(values, y_lo, y_hi);
+    }
     std::vector<std::string> legend;
     for (const PlotLineData& line : plot.lines) legend.push_back(line.name);
     BeforePlot(view, legend);
-    if (!Plot::BeginPlot(plot.title, kMagmaTemperatureAxis, plot.y_label, plot_size, Plot::AxisInvert)) return;
+    const LookedPlot looked = ApplyLook(look, plot.title, plot.y_label, x_lo, x_hi, y_lo, y_hi,
+                                        plots.generation * 1000003ull + ShownLinesKey({plot}));
+    Plot::SetNextAxesLimits(looked.x_lo, looked.x_hi, looked.y_lo, looked.y_hi, ImGuiCond_Once, looked.generation);
+    Plot::SetNextPlotBackground(ImVec4(0.1f, 0.1f, 0.1f, 0.0f));
+    if (!Plot::BeginPlot(looked.title.c_str(), looked.x_label.c_str(), looked.y_label.c_str(), plot_size, Plot::AxisInvert,
+                         look.log_y ? Plot::AxisLog : Plot::AxisNone))
+        return;
+    // One run: its look's dash, width and marker for every line; the colours stay the lines' own.
+    const SeriesLook own = look.Series(0);
+    std::vector<std::vector<float>> logs(plot.lines.size());
     for (const PlotLineData& line : plot.lines) {
         const ImVec4 colour(line.colour.r, line.colour.g, line.colour.b, line.colour.a);
-        Plot::PlotLine(line.name.c_str(), plots.t_magma.data(), line.values->data(), points, &colour);
+        const float* ys = look.log_y ? LogValues(*line.values, points, logs[static_cast<std::size_t>(&line - plot.lines.data())])
+                                     : line.values->data();
+        Plot::PlotLine(line.name.c_str(), plots.t_magma.data(), ys, points, &colour, Plot::LinesAndMarkers,
+                       std::max(0, own.dash), own.width, own.marker);
     }
     // The shown step's magma temperature, marked on both plots.
     const VarnokState* shown = run.State(view.cursor.step);
     if (MarkShown(view)) Plot::Marker(shown ? shown->t_magma : kVarnokNaN, TextInk(0.8f));
     Plot::EndPlot();
     AfterPlot(view, which, plot);
+}
+}  // namespace
+
+namespace {
+const char* const kFixedPlotNames[kFixedPlots] = {"Melt composition", "Cumulates", "Subsystem mass"};
+
+// The fixed plots' looks, edited in a window of their own: which plot, then its look.
+void LookWindow(ViewContext& view) {
+    ViewSettings& settings = view.settings;
+    if (!settings.plot_look_open) return;
+    ImGui::SetNextWindowSize(ImVec2(ImGui::GetFontSize() * 20, ImGui::GetFontSize() * 26), ImGuiCond_FirstUseEver);
+    if (!ImGui::Begin("Plot look", &settings.plot_look_open)) {
+        ImGui::End();
+        return;
+    }
+    int& which = settings.plot_look_which;
+    which = std::clamp(which, 0, kFixedPlots - 1);
+    ImGui::SetNextItemWidth(-1);
+    ImGui::Combo("##which", &which, kFixedPlotNames, kFixedPlots);
+    const PlotKind kind = which == kMeltPlot ? PlotKind::MeltComposition
+                          : which == kCumulatePlot ? PlotKind::CumulateMasses
+                                                   : PlotKind::SubsystemMasses;
+    LookHints hints;
+    const PlotDefinition plot = DefinePlot(kind, view.run, view.plots, view.colors, settings.plot_oxide_shown, LightTheme());
+    hints.title = plot.title;
+    hints.x_title = kMagmaTemperatureAxis;
+    hints.y_title = plot.y_label;
+    hints.log_y = true;
+    // A line a compared run; one run's look sets its lines' dash, width and marker.
+    const std::vector<int> compared = settings.plot_compare_runs ? ComparedRuns(view) : std::vector<int>();
+    if (compared.size() >= 2) {
+        for (std::size_t r = 0; r < compared.size(); ++r) {
+            hints.series.push_back(NameWithoutExtension(view.open_runs[static_cast<std::size_t>(compared[r])].run->name));
+            hints.colours.push_back(ComparedRunColour(r));
+        }
+    } else {
+        hints.series.push_back(NameWithoutExtension(view.run.name) + " (every line)");
+        hints.colours.push_back(TextInk(1.0f).x > 0.5f ? glm::vec4(1, 1, 1, 1) : glm::vec4(0, 0, 0, 1));
+    }
+    ImGui::PushID(which);
+    LookChoices(settings.plot_looks[which], hints);
+    ImGui::PopID();
+    ImGui::End();
 }
 }  // namespace
 
@@ -193,8 +331,14 @@ void PlotTab(ViewContext& view) {
                                    : "A colour per run, a dash per line. Click: a colour per line instead.");
         }
     }
+    if (settings.plot_page == 0) {
+        ImGui::SameLine();
+        if (ImGui::SmallButton("Plot look...")) settings.plot_look_open = true;
+        TooltipOnHover("Titles, axis titles, ranges, ticks, log Y, legend, text size and the runs' lines of these plots.");
+    }
     SavedNote(view, SavedFrom::Plot);
     ImGui::EndChild();
+    if (settings.plot_page == 0) LookWindow(view);
     if (settings.plot_page == 1) {
         ExplorePage(view);
         ImGui::EndTabItem();

@@ -54,4 +54,11 @@ inline PictureSize PictureSizeOf(const PictureChoice& choice, float screen_width
     return size;
 }
 
+// The scale of a picture's GUI (1: the viewer's 20 px font) for text of `text_pt` points:
+// at the picture's dpi when in millimetres, else at 96 dpi times its scale.
+inline float PictureTextScale(const PictureChoice& choice, float text_pt, int scale) {
+    const double dpi = choice.in_mm ? std::clamp(choice.dpi, kPictureDpiMin, kPictureDpiMax) : 96.0 * std::max(1, scale);
+    return static_cast<float>(text_pt * dpi / 72.0 / 20.0);
+}
+
 }  // namespace Plot

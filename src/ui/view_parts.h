@@ -56,7 +56,9 @@ void SavedNote(const ViewContext& view, SavedFrom from, bool keep_line = false);
 constexpr const char* kOpenWorkbook = "Open workbook";
 constexpr const char* kChooseOutputFolder = "Choose output folder";
 constexpr const char* kOpenSamples = "Open samples";
-void StartBrowsing(ViewContext& view, const std::string& folder, bool for_output, bool for_samples = false);
+constexpr const char* kApplyRecipe = "Apply recipe";
+void StartBrowsing(ViewContext& view, const std::string& folder, bool for_output, bool for_samples = false,
+                   bool for_recipe = false);
 // A selectable line showing a file's name as it is (a "##" in it included), under the id
 // `index`; flags as for the GUI's selectables.
 bool NameSelectable(int index, const std::string& name, bool selected, int flags = 0);

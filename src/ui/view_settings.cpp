@@ -22,6 +22,7 @@ void ReturnToDefaults(ViewSettings& settings) {
     fresh.output_folder = std::move(settings.output_folder);
     fresh.browse_for_output = settings.browse_for_output;
     fresh.browse_for_samples = settings.browse_for_samples;
+    fresh.browse_for_recipe = settings.browse_for_recipe;
     settings = std::move(fresh);
 }
 

@@ -72,6 +72,7 @@ struct ViewSettings {
     // The looks of the fixed plots (by FixedPlot), and whether their editor is open.
     PlotLook plot_looks[kFixedPlots];
     bool plot_look_open = false;
+    int plot_look_which = 0;  // the fixed plot its editor shows
     char explore_x_filter[64] = "";  // the search fields of the Explore page's column lists
     char explore_y_filter[64] = "";
 
@@ -114,6 +115,7 @@ struct ViewSettings {
     std::string output_folder;
     bool browse_for_output = false;
     bool browse_for_samples = false;  // the browser opens a samples file (CSV or workbook)
+    bool browse_for_recipe = false;   // the browser opens a recipe (.json)
 };
 
 // Every view setting back to its default, keeping what is the user's data rather than a

@@ -130,6 +130,8 @@ struct ViewRequests {
     bool export_comparison = false;       // every step of that figure as images or a movie (settings.export_kind)
     SaveAnswer save_answer = SaveAnswer::None;  // the answer to the status's question
     std::string open_samples;   // open this samples file
+    bool save_recipe = false;   // the Explore plot's recipe into the output folder
+    std::string apply_recipe;   // apply this recipe file to the Explore plot
     int reload_samples = -1;    // read this open samples file again
     int close_samples = -1;     // close this open samples file
     bool save_fit_csv = false;  // the Fit table as a CSV file
