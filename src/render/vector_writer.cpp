@@ -158,14 +158,16 @@ std::string FiguresPdf(const std::vector<const Figure*>& figures, std::string& e
     if (!figures.front()->title.empty())
         cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, ValidUtf8(figures.front()->title, true).c_str());
     cairo_status_t drawn = CAIRO_STATUS_SUCCESS;
-    for (const Figure* figure : figures) {
+    for (std::size_t i = 0; i < figures.size(); ++i) {
+        const Figure* figure = figures[i];
         const bool in_mm = page(*figure, page_width, page_height);
-        cairo_pdf_surface_set_size(surface, page_width, page_height);
+        // The first page has its size from the surface; the last is shown when it is finished.
+        if (i > 0) cairo_pdf_surface_set_size(surface, page_width, page_height);
         cairo_t* cr = cairo_create(surface);
         if (in_mm) cairo_scale(cr, page_width / figure->width, page_height / figure->height);
         else cairo_scale(cr, kPdfPointsPerPixel, kPdfPointsPerPixel);
         Draw(cr, *figure);
-        cairo_show_page(cr);
+        if (i + 1 < figures.size()) cairo_show_page(cr);
         if (drawn == CAIRO_STATUS_SUCCESS) drawn = cairo_status(cr);
         cairo_destroy(cr);
     }

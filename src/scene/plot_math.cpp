@@ -57,7 +57,13 @@ std::vector<double> PlotTicks(const PlotRange& r, double pixels, double label_pi
 double PlotTickStep(const std::vector<double>& ticks) { return ticks.size() < 2 ? 0 : ticks[1] - ticks[0]; }
 
 std::string PlotTickLabel(double v, double step) {
+    // As many decimals as the step has: 0.2 and 5 as ever, and a typed 7.5 or 0.25 whole.
     int decimals = step > 0 ? std::max(0, static_cast<int>(-std::floor(std::log10(step) + 1e-9))) : 2;
+    while (step > 0 && decimals < 10) {
+        const double scaled = step * std::pow(10.0, decimals);
+        if (std::fabs(scaled - std::round(scaled)) <= 1e-6 * scaled) break;
+        ++decimals;
+    }
     decimals = std::min(decimals, 10);
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.*f", decimals, v);

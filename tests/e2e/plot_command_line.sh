@@ -81,7 +81,7 @@ for text in ">basalt</text>" ">andesite</text>" ">dacite</text>" ">rhyolite</tex
 done
 "$P" --diagram tas --short-names --out tas_short.svg a.xlsx 2> err.txt || fail "$(cat err.txt)"
 grep -qF ">O2</text>" tas_short.svg && ! grep -qF ">andesite</text>" tas_short.svg || fail "short names not used"
-bad_usage "--diagram: afm not in" --diagram afm a.xlsx
+bad_usage "--diagram: spider not in" --diagram spider a.xlsx
 
 # A Harker grid as one SVG: a panel per oxide asked for, titled by it, its axis titles as
 # text; an oxide it does not know is bad usage.
@@ -109,6 +109,34 @@ done
 "$P" --y "Melt MgO" --title "" --out untitled.svg a.xlsx 2> err.txt || fail "$(cat err.txt)"
 ! grep -qF ">Explore</text>" untitled.svg || fail "a title though none was asked for"
 bad_usage "--x-range 5:1: expected A:B" --y "Melt MgO" --x-range 5:1 a.xlsx
+
+# A recipe saved from a figure's options draws that figure again pixel for pixel, a look
+# of each kind set; several recipes make one PDF, a page each of its own size.
+"$P" --diagram harker --panels MgO,K2O,CaO --columns 2 --legend below --x-tick 2.5 --text-pt 7 --size 120x90mm \
+  --dpi 150 --title "Harker, two runs" --out options.png --save-recipe harker.json a.xlsx b.xlsx 2> err.txt || fail "$(cat err.txt)"
+"$P" --recipe harker.json --out recipe.png a.xlsx b.xlsx 2> err.txt || fail "$(cat err.txt)"
+same options.png recipe.png || fail "the recipe's picture differs from the options' ($(compare -metric AE options.png recipe.png null: 2>&1) pixels)"
+"$P" --diagram afm --legend upper-left --size 160x160mm --out afm.svg --save-recipe afm.json a.xlsx b.xlsx 2> err.txt || fail "$(cat err.txt)"
+for text in ">F (FeOt)</text>" ">A (Na2O+K2O)</text>" ">M (MgO)</text>" ">Tholeiitic</text>" ">Calc-alkaline</text>"; do
+  grep -qF "$text" afm.svg || fail "no $text in the AFM SVG"
+done
+"$P" --recipe harker.json --recipe afm.json --out both.pdf a.xlsx 2> err.txt || fail "$(cat err.txt)"
+pdfinfo both.pdf | grep -q "^Pages: *2$" || fail "not two pages: $(pdfinfo both.pdf)"
+pdfinfo -f 1 -l 2 both.pdf | grep -q "Page    2 size: *453.543 x 453.543 pts" || fail "the AFM page not 160 mm square: $(pdfinfo -f 1 -l 2 both.pdf)"
+bad_usage "several --recipe make one PDF" --recipe harker.json --recipe afm.json --format png a.xlsx
+# A recipe naming a column the runs lack says which and draws the rest.
+python3 - <<'PY'
+import json
+r = json.load(open("harker.json"))
+r.update(diagram="free", x="magma temperature", y=["Melt MgO", "Melt Unobtainium"])
+json.dump(r, open("lacking.json", "w"))
+PY
+"$P" --recipe lacking.json --format svg --out lacking.svg a.xlsx 2> err.txt || fail "$(cat err.txt)"
+grep -q 'left out: no column is named "Melt Unobtainium"' err.txt || fail "the missing column not said: $(cat err.txt)"
+grep -qF ">Melt MgO (wt%)</text>" lacking.svg || fail "the rest not drawn"
+echo '{"diagram": "tas"}' > notarecipe.json
+"$P" --recipe notarecipe.json a.xlsx 2> err.txt && fail "a file that is no recipe was drawn"
+grep -qF "notarecipe.json: not a recipe: it is no plot recipe" err.txt || fail "no reason: $(cat err.txt)"
 
 # The plot's CSV holds the stored values of both runs, as the whole run's CSV has them.
 "$P" --x "magma temperature" --y "Melt MgO,Fluid Mass" --log-y --out plot.csv a.xlsx b.xlsx 2> err.txt || fail "$(cat err.txt)"

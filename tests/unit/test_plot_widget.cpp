@@ -7,6 +7,9 @@
 #include <cmath>
 #include <vector>
 
+#include "canvas.h"
+#include "figure.h"
+#include "plot_look.h"
 #include "plot_widget.h"
 
 namespace {
@@ -148,5 +151,97 @@ TEST(PlotWidget, RequestsForAPlotNotDrawnDoNotReachTheNext) {
     ASSERT_TRUE(Plot::ViewOf(id, view));
     EXPECT_NE(view.x.min, 5);
     EXPECT_NE(view.y.min, 7);
+    FreeGui(gui);
+}
+
+namespace {
+const float kLaidXs[3] = {1, 5, 9}, kLaidYs[3] = {0.2f, 0.5f, 0.8f};
+
+// The figure of one plot of two series, 600 x 400, drawn with this layout.
+Figure LaidOut(const Plot::Layout& layout, double x_min = 0, double x_max = 10, double y_min = 0, double y_max = 1) {
+    Figure figure;
+    FigureCanvas canvas(figure);
+    InWindow([&] {
+        Plot::SetNextAxesLimits(x_min, x_max, y_min, y_max, ImGuiCond_Always);
+        Plot::SetNextLayout(layout);
+        Plot::SetNextLegendEntries({"alpha run", "beta run"});
+        Plot::SetNextCanvas(&canvas);
+        if (!Plot::BeginPlot("Laid out", "the x axis", "y", ImVec2(600, 400))) return;
+        Plot::PlotLine("alpha run", kLaidXs, kLaidYs, 3);
+        Plot::PlotLine("beta run", kLaidXs, kLaidYs, 3);
+        Plot::EndPlot();
+    });
+    return figure;
+}
+
+const FigureShape* Find(const Figure& figure, FigureShape::Kind kind, const std::string& text = "") {
+    for (const FigureShape& s : figure.shapes)
+        if (s.kind == kind && (text.empty() || s.text == text)) return &s;
+    return nullptr;
+}
+}  // namespace
+
+// Each place of the legend puts its entries there: right of the data area, at a corner
+// inside it, below the x axis's title, or nowhere.
+TEST(PlotWidget, LegendGoesWhereTheLookPlacesIt) {
+    ImGuiContext* gui = NewGui();
+    const struct {
+        int place;
+        const char* where;  // "right", "below", "ul", "ur", "ll", "lr", "none"
+    } cases[] = {{kLegendRight, "right"},          {kLegendBelow, "below"},           {kLegendInsideUpperLeft, "ul"},
+                 {kLegendInsideUpperRight, "ur"},  {kLegendInsideLowerLeft, "ll"},    {kLegendInsideLowerRight, "lr"},
+                 {kLegendAuto, "ur"},              {kLegendNone, "none"}};
+    for (const auto& c : cases) {
+        Plot::Layout layout;
+        layout.legend = c.place;
+        const Figure figure = LaidOut(layout);
+        const FigureShape* area = Find(figure, FigureShape::RectOutline);
+        const FigureShape* alpha = Find(figure, FigureShape::Text, "alpha run");
+        const FigureShape* beta = Find(figure, FigureShape::Text, "beta run");
+        const FigureShape* x_title = Find(figure, FigureShape::Text, "the x axis");
+        ASSERT_TRUE(area && x_title) << c.where;
+        const std::string where = c.where;
+        if (where == "none") {
+            EXPECT_FALSE(alpha || beta);
+            continue;
+        }
+        ASSERT_TRUE(alpha && beta) << where;
+        const float mid_x = (area->x0 + area->x1) / 2, mid_y = (area->y0 + area->y1) / 2;
+        if (where == "right") {
+            EXPECT_GT(alpha->x0, area->x1);
+            EXPECT_EQ(alpha->x0, beta->x0);  // a column
+        } else if (where == "below") {
+            EXPECT_GT(alpha->y0, x_title->y0);
+            EXPECT_EQ(alpha->y0, beta->y0);  // a row: both fit across
+            EXPECT_LT(alpha->x0, beta->x0);
+        } else {
+            for (const FigureShape* s : {alpha, beta}) {
+                EXPECT_GT(s->x0, area->x0) << where;
+                EXPECT_LT(s->y0, area->y1) << where;
+                EXPECT_EQ(s->x0 < mid_x, where[1] == 'l') << where;
+                EXPECT_EQ(s->y0 < mid_y, where[0] == 'u') << where;
+            }
+        }
+    }
+    FreeGui(gui);
+}
+
+// A typed tick spacing gives ticks at its multiples (37.5 is no spacing the plot would
+// choose); one that would crowd the axis past reading gives way to a chosen one.
+TEST(PlotWidget, TypedTickSpacingIsKept) {
+    ImGuiContext* gui = NewGui();
+    Plot::Layout layout;
+    layout.x_tick = 7.5;
+    layout.y_tick = 0.25;
+    Figure figure = LaidOut(layout, 35, 80, 0, 1);
+    for (const char* label : {"37.5", "45.0", "52.5", "60.0", "67.5", "75.0", "0.00", "0.25", "0.50", "0.75", "1.00"})
+        EXPECT_TRUE(Find(figure, FigureShape::Text, label)) << label;
+    EXPECT_FALSE(Find(figure, FigureShape::Text, "40"));
+    layout.x_tick = 1e-6;
+    figure = LaidOut(layout, 35, 80, 0, 1);
+    int texts = 0;
+    for (const FigureShape& s : figure.shapes) texts += s.kind == FigureShape::Text;
+    EXPECT_LT(texts, 40);
+    EXPECT_TRUE(Find(figure, FigureShape::Text, "40"));
     FreeGui(gui);
 }

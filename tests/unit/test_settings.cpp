@@ -74,6 +74,11 @@ TEST(Settings, RoundTrip) {
     chosen.explore.look.x_typed = true;
     chosen.explore.look.x_from = 40.5;
     chosen.explore.look.x_to = 70;
+    chosen.explore.look.legend = kLegendInsideLowerLeft;
+    chosen.explore.look.series.resize(2);
+    chosen.explore.look.series[1].marker = kMarkerDiamond;
+    chosen.plot_looks[kSubsystemPlot].log_y = true;
+    chosen.plot_looks[kSubsystemPlot].x_tick = 50;
     chosen.compare_by_step = true;
     chosen.theme = 1;
     chosen.phase_colours = {{"garnet {1}", {1, 0, 0.25f}}, {"titanite {1}", {0, 0.5f, 1}}};
@@ -110,6 +115,9 @@ TEST(Settings, RoundTrip) {
     EXPECT_FALSE(read.explore.look.y_typed);
     EXPECT_EQ(read.explore.look.x_from, 40.5);
     EXPECT_EQ(read.explore.look.x_to, 70);
+    EXPECT_TRUE(read.explore.look == chosen.explore.look);
+    EXPECT_TRUE(read.plot_looks[kSubsystemPlot] == chosen.plot_looks[kSubsystemPlot]);
+    EXPECT_TRUE(read.plot_looks[kMeltPlot] == PlotLook());
     EXPECT_FALSE(read.explore.events);
     EXPECT_TRUE(read.compare_by_step);
     EXPECT_FALSE(read.compare_own_scale);
@@ -335,4 +343,21 @@ TEST(Settings, ASavedFileAlwaysLoads) {
     ASSERT_TRUE(LoadSettings(path, read, messages));
     EXPECT_EQ(read.explore.x, "Melt SiO2");
     EXPECT_EQ(read.phase_colours.size(), 1u);
+}
+
+TEST(Settings, EarlierExploreTextsAreRead) {
+    // A file of the version before looks were kept whole: its keys one each.
+    fixture::TempDir dir;
+    const std::string path = dir.File("settings.json");
+    {
+        std::ofstream out(path);
+        out << R"({"explore_title": "Old title", "explore_show_title": false, "explore_y_typed": true,
+                   "explore_y_from": 2, "explore_y_to": 1})";
+    }
+    ViewSettings read;
+    std::vector<LogMessage> ignored;
+    ASSERT_TRUE(LoadSettings(path, read, ignored));
+    EXPECT_EQ(read.explore.look.title, "Old title");
+    EXPECT_FALSE(read.explore.look.show_title);
+    EXPECT_FALSE(read.explore.look.y_typed);  // 2 to 1 cannot be drawn
 }
