@@ -196,6 +196,7 @@ void FigureChoices(ViewContext& view) {
     hints.x_title = plain.x_label;
     hints.y_title = plain.y_label;
     hints.axes = choice.diagram != kDiagramAfm;
+    hints.y_title_applies = choice.diagram != kDiagramHarker;
     const std::vector<const Run*> runs = PlottedRuns(view);
     for (std::size_t r = 0; r < runs.size(); ++r) {
         hints.series.push_back(RunShortName(*runs[r]));

@@ -86,13 +86,14 @@ void LookChoices(PlotLook& look, const LookHints& hints) {
         if (look.show_title) TextField("##title", look.title, hints.title);
         ImGui::TextUnformatted("X title");
         TextField("##x_title", look.x_title, hints.x_title);
-        ImGui::TextUnformatted("Y title");
-        TextField("##y_title", look.y_title, hints.y_title);
+        if (hints.y_title_applies) {
+            ImGui::TextUnformatted("Y title");
+            TextField("##y_title", look.y_title, hints.y_title);
+        }
         if (hints.axes) {
             RangeField("X range", look.x_typed, look.x_from, look.x_to);
             RangeField("Y range", look.y_typed, look.y_from, look.y_to);
             TickField("X ticks", look.x_tick);
-            ImGui::SameLine();
             TickField("Y ticks", look.y_tick);
             if (hints.log_y) ImGui::Checkbox("Log Y", &look.log_y);
         }

@@ -116,6 +116,7 @@ struct LookHints {
     std::vector<std::string> series;
     std::vector<glm::vec4> colours;
     bool axes = true;    // ranges and ticks (not on a ternary)
+    bool y_title_applies = true;  // one Y title (not a grid's panels, each their oxide's)
     bool log_y = false;  // a log Y choice of the look's own
 };
 // A plot's look edited in two collapsing parts, each with its "Default".
