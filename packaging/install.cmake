@@ -3,6 +3,8 @@
 include(GNUInstallDirs)
 
 install(TARGETS varnok-visualizer varnok-render varnok-plot varnok-dump varnok-fit RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The Python module where Debian's python3 finds it.
+install(TARGETS varnok_python LIBRARY DESTINATION lib/python3/dist-packages)
 
 set(VARNOK_PACKAGING ${CMAKE_CURRENT_SOURCE_DIR}/packaging)
 install(FILES ${VARNOK_PACKAGING}/varnok-visualizer.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -65,12 +67,12 @@ set(CPACK_PACKAGE_VENDOR "Varnok Visualizer developers")
 set(CPACK_PACKAGE_CONTACT "Varnok Visualizer developers <varnok-visualizer@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "viewer of Varnok magma-chamber simulation runs")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Varnok Visualizer reads the workbook a Varnok magma-chamber simulation saves and shows the chamber at every model step (magma, melt, fluid, cumulate crystals, assimilated wallrock, recharge) with its numbers, plots, animation, pictures and movies. varnok-render draws pictures and movies without a display; varnok-plot plots any column against any other without a display; varnok-dump prints a run as JSON or CSV; varnok-fit finds the steps whose melt fits analysed rock samples.")
+    "Varnok Visualizer reads the workbook a Varnok magma-chamber simulation saves and shows the chamber at every model step (magma, melt, fluid, cumulate crystals, assimilated wallrock, recharge) with its numbers, plots, animation, pictures and movies. varnok-render draws pictures and movies without a display; varnok-plot plots any column against any other without a display; varnok-dump prints a run as JSON or CSV; varnok-fit finds the steps whose melt fits analysed rock samples. The Python module varnok reads a run into a pandas DataFrame and draws its chamber.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libegl-mesa0, libgl1-mesa-dri")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libegl-mesa0, libgl1-mesa-dri, python3, python3-numpy")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, python3-pandas")
 include(CPack)

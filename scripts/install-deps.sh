@@ -8,9 +8,11 @@ pkgs=(build-essential cmake pkg-config python3 python3-glad
       libglfw3-dev libimgui-dev libglm-dev libzip-dev libpugixml-dev libdeflate-dev zlib1g-dev
       libgtest-dev fonts-liberation2 libgl1-mesa-dri libcli11-dev nlohmann-json3-dev
       libegl-dev libegl1-mesa-dev libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libgif-dev
-      libcairo2-dev help2man librsvg2-bin dpkg-dev file libcsv-dev)
+      libcairo2-dev help2man librsvg2-bin dpkg-dev file libcsv-dev
+      pybind11-dev python3-dev python3-numpy)
 if [ "${1:-}" = "--test" ]; then
-  pkgs+=(xvfb xauth xdotool imagemagick bc ffmpeg desktop-file-utils appstream man-db poppler-utils)
+  pkgs+=(xvfb xauth xdotool imagemagick bc ffmpeg desktop-file-utils appstream man-db poppler-utils
+         python3-pandas python3-pytest python3-openpyxl)
 fi
 
 missing=()

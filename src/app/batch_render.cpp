@@ -40,6 +40,54 @@ void BatchRenderer::DrawOnly(const Run& run, int step, const RenderOptions& opti
     FinishDrawing();
 }
 
+bool BatchRenderer::Picture(const Run& run, const PhaseColors& given, int step, const RenderOptions& options,
+                            Screenshot& shot, std::string& why) {
+    colors = given;
+    if (const std::string problem = ChamberRoomProblem(Gui(options.text_scale), run, colors, step, options.picture);
+        !problem.empty()) {
+        why = problem;
+        return false;
+    }
+    try {
+        drawing = ChamberRenderer::Build(run, colors);
+    } catch (const std::exception& e) {
+        why = DrawingFailure(e);
+        return false;
+    }
+    const bool drawn = DrawChamberPicture(renderer, Gui(options.text_scale), target, *drawing, run, colors, step,
+                                          options.settings, options.picture);
+    drawing.reset();
+    if (!drawn) {
+        why = "the picture of " + std::to_string(options.picture.width) + " x " + std::to_string(options.picture.height) +
+              " pixels cannot be drawn here (too large for this OpenGL)";
+        return false;
+    }
+    shot = ReadBackFramebuffer(target.ResolvedFramebuffer(), options.picture.width, options.picture.height);
+    shot.dpi = options.dpi;
+    shot.title = PictureCaption(run, step);
+    return true;
+}
+
+bool BatchRenderer::VectorPicture(const Run& run, const PhaseColors& given, int step, const RenderOptions& options,
+                                  Figure& figure, std::string& why) {
+    colors = given;
+    if (const std::string problem = ChamberRoomProblem(Gui(options.text_scale), run, colors, step, options.picture);
+        !problem.empty()) {
+        why = problem;
+        return false;
+    }
+    try {
+        ChamberShapes shapes(run, colors);
+        figure = ChamberFigureShapes(Gui(options.text_scale), shapes, run, colors, step, options.settings, options.picture);
+    } catch (const std::exception& e) {
+        why = DrawingFailure(e);
+        return false;
+    }
+    figure.width_mm = options.width_mm;
+    figure.height_mm = options.height_mm;
+    return true;
+}
+
 std::vector<std::string> WorkbookNames(const std::vector<std::string>& workbooks) {
     std::vector<std::string> absolute;
     for (const std::string& workbook : workbooks) {

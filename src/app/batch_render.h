@@ -12,9 +12,11 @@
 #include "chamber_renderer.h"
 #include "chamber_shapes.h"
 #include "export_names.h"
+#include "figure.h"
 #include "frame_target.h"
 #include "offscreen_gui.h"
 #include "phase_colors.h"
+#include "png_writer.h"
 #include "run.h"
 #include "view_settings.h"
 
@@ -72,6 +74,15 @@ public:
     // Asked before each step; true stops the job, removing what is unfinished (movies and
     // pictures being written), keeping what was there before.
     std::function<bool()> stop;
+
+    // One step's picture of a run the caller loaded (with `colors`), as Render writes it:
+    // its pixels read back whole into `shot`. False with why (the key has no room, the
+    // drawing or the size is too large here).
+    bool Picture(const Run& run, const PhaseColors& colors, int step, const RenderOptions& options, Screenshot& shot,
+                 std::string& why);
+    // The same step's figure as shapes and text, for SVG and PDF.
+    bool VectorPicture(const Run& run, const PhaseColors& colors, int step, const RenderOptions& options, Figure& figure,
+                       std::string& why);
 
     // Builds the run's drawing, which DrawOnly draws from (for the benchmark and tests).
     void BuildDrawing(const Run& run) { drawing = ChamberRenderer::Build(run, colors); }

@@ -128,6 +128,8 @@ void State(std::string& out, const VarnokState& s) {
     out += "}";
 }
 
+}  // namespace
+
 const char* SeverityName(Severity s) {
     switch (s) {
     case Info: return "Info";
@@ -137,7 +139,12 @@ const char* SeverityName(Severity s) {
     }
 }
 
-}  // namespace
+
+std::string StateToJson(const VarnokState& state) {
+    std::string out;
+    State(out, state);
+    return out;
+}
 
 std::string ModelToJson(const Run& run, const std::vector<LogMessage>& log) {
     std::string out = "{\n";

@@ -15,13 +15,18 @@ for library in libglfw3 'libavcodec[0-9]*' 'libavformat[0-9]*' libegl1 libegl-me
   echo "$DEPENDS" | grep -q "\(^\|, \)$library\( \|,\|$\)" || fail "Depends lacks $library: $DEPENDS"
 done
 dpkg-deb -f "$DEB" Recommends | grep -q fonts-liberation2 || fail "the font is not recommended"
+for package in python3 python3-numpy; do
+  echo "$DEPENDS" | grep -q "\(^\|, \)$package\( \|,\|$\)" || fail "Depends lacks $package: $DEPENDS"
+done
+dpkg-deb -f "$DEB" Recommends | grep -q python3-pandas || fail "pandas is not recommended"
 
 # Every file under /usr, none elsewhere.
 dpkg-deb -c "$DEB" | awk '{print $6}' > "$WORK/contents.txt"
 grep -v '^\./usr/\|^\./$\|^\./usr$' "$WORK/contents.txt" && fail "files outside /usr"
 for f in usr/bin/varnok-visualizer usr/bin/varnok-render usr/bin/varnok-plot usr/bin/varnok-dump usr/bin/varnok-fit usr/share/applications/varnok-visualizer.desktop \
-         usr/share/man/man1/varnok-render.1 usr/share/man/man1/varnok-plot.1 usr/share/icons/hicolor/48x48/apps/varnok-visualizer.png; do
-  grep -qx "\./$f" "$WORK/contents.txt" || fail "$f not in the package"
+         usr/share/man/man1/varnok-render.1 usr/share/man/man1/varnok-plot.1 usr/share/icons/hicolor/48x48/apps/varnok-visualizer.png \
+         usr/lib/python3/dist-packages/varnok\.cpython-.*\.so; do
+  grep -q "^\./$f\$" "$WORK/contents.txt" || fail "$f not in the package"
 done
 
 # The programs from the extracted package, without a display.

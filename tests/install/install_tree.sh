@@ -47,6 +47,13 @@ installed varnok-plot --x "magma temperature" --y "Melt MgO" --size 320x240 --ou
 [ "$(identify -format %wx%h plot.png 2>/dev/null)" = "320x240" ] || fail "no plot picture"
 installed varnok-dump "$SHARE/varnok-visualizer/examples/example_run.xlsx" > run.json || fail "installed varnok-dump failed"
 python3 -c "import json,sys; assert len(json.load(open(sys.argv[1]))['steps']) == 150" run.json || fail "dump of the example"
+# The Python module from the prefix, by Debian's python3.
+installed env PYTHONPATH="$PREFIX/lib/python3/dist-packages" /usr/bin/python3 -c "
+import sys, varnok
+run = varnok.load(sys.argv[1])
+assert len(run) == 150 and run.table.shape[0] == 150, run
+assert run.figure(150, size=(320, 240), key=False).to_array().shape == (240, 320, 4)
+" "$SHARE/varnok-visualizer/examples/example_run.xlsx" 2> py.err || fail "the installed Python module failed: $(cat py.err)"
 
 # Completions, as bash-completion loads them: by the command's name.
 mkdir completing && cd completing && mkdir runs && touch a.xlsx b.XLSX notes.txt rocks.csv
