@@ -3,6 +3,7 @@
 #include "vector_writer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -148,32 +149,83 @@ BatchRenderer::Result BatchRenderer::Render(const std::string& workbook, const R
     return result;
 }
 
+bool BatchRenderer::PrepareCompared(const std::vector<std::string>& workbooks, const RenderOptions& options,
+                                    std::vector<Run>& runs, std::vector<ComparedRun>& compared, std::string& why,
+                                    bool& too_small) {
+    colors.Choose(options.settings.phase_colours);
+    for (std::size_t i = 0; i < workbooks.size(); ++i) {
+        std::vector<LogMessage> messages;
+        if (!LoadRun(workbooks[i], runs[i], colors, messages, LoadOptions{false})) {
+            why = workbooks[i] + ": " + MessagesText(messages, Warning);
+            return false;
+        }
+        try {
+            compared[i].drawing = ChamberRenderer::Build(runs[i], colors);
+        } catch (const std::exception& e) {
+            why = workbooks[i] + ": " + DrawingFailure(e);
+            return false;
+        }
+        compared[i].run = &runs[i];
+    }
+    // Titles tell runs of one file name apart.
+    const std::vector<std::string> names = WorkbookNames(workbooks);
+    for (std::size_t i = 0; i < runs.size(); ++i) runs[i].name = names[i];
+    // A key that leaves the chambers too little room: said, not drawn broken.
+    const float column = ComparisonColumnWidth(Gui(options.text_scale), compared, colors, options.picture);
+    if (column < kComparedColumnMin) {
+        too_small = true;
+        why = "the picture of " + std::to_string(options.picture.width) + " x " + std::to_string(options.picture.height) +
+              " pixels leaves " + std::to_string(compared.size()) + " chambers " + std::to_string(static_cast<int>(column)) +
+              " pixels each beside their key (" + std::to_string(kComparedColumnMin) +
+              " at least): make it wider, or leave out --key";
+        return false;
+    }
+    return true;
+}
+
+bool BatchRenderer::ComparePicture(const std::vector<std::string>& workbooks, const RenderOptions& options,
+                                   const ComparisonOptions& comparison, int step, Screenshot& shot, std::string& why) {
+    std::vector<Run> runs(workbooks.size());
+    std::vector<ComparedRun> compared(workbooks.size());
+    bool too_small = false;
+    if (!PrepareCompared(workbooks, options, runs, compared, why, too_small)) return false;
+    ComparisonOptions titled = comparison;
+    if (!std::isnan(comparison.at_celsius)) {
+        for (std::size_t r = 0; r < compared.size(); ++r) {
+            const TemperatureMatch match = StepAtTemperature(runs[r], comparison.at_celsius);
+            compared[r].step = match.step;
+            compared[r].reached = match.reached;
+        }
+    } else {
+        std::vector<const Run*> plain;
+        for (const Run& run : runs) plain.push_back(&run);
+        const std::vector<TemperatureMatch> linked = LinkedSteps(plain, ClampStep(runs[0], step), comparison.by_step);
+        for (std::size_t r = 0; r < compared.size(); ++r) {
+            compared[r].step = linked[r].step;
+            compared[r].reached = linked[r].reached;
+        }
+    }
+    if (!DrawComparisonPicture(renderer, Gui(options.text_scale), parts, target, compared, colors, options.settings,
+                               options.picture, titled)) {
+        why = "the picture of " + std::to_string(options.picture.width) + " x " + std::to_string(options.picture.height) +
+              " pixels cannot be drawn here (too large for this OpenGL)";
+        return false;
+    }
+    shot = ReadBackFramebuffer(target.ResolvedFramebuffer(), options.picture.width, options.picture.height);
+    shot.dpi = options.dpi;
+    shot.title = ComparisonPictureTitle(compared, titled);
+    return true;
+}
+
 BatchRenderer::Result BatchRenderer::RenderCompare(const std::vector<std::string>& workbooks,
                                                    const RenderOptions& options, const ComparisonOptions& comparison,
                                                    const std::vector<double>& temperatures, const Progress& progress) {
     Result result;
     std::vector<Run> runs(workbooks.size());
     std::vector<ComparedRun> compared(workbooks.size());
+    if (!PrepareCompared(workbooks, options, runs, compared, result.message, result.too_small)) return result;
     std::vector<const Run*> plain;
-    colors.Choose(options.settings.phase_colours);
-    for (std::size_t i = 0; i < workbooks.size(); ++i) {
-        std::vector<LogMessage> messages;
-        if (!LoadRun(workbooks[i], runs[i], colors, messages, LoadOptions{false})) {
-            result.message = workbooks[i] + ": " + MessagesText(messages, Warning);
-            return result;
-        }
-        try {
-            compared[i].drawing = ChamberRenderer::Build(runs[i], colors);
-        } catch (const std::exception& e) {
-            result.message = workbooks[i] + ": " + DrawingFailure(e);
-            return result;
-        }
-        compared[i].run = &runs[i];
-        plain.push_back(&runs[i]);
-    }
-    // Titles tell runs of one file name apart.
-    const std::vector<std::string> names = WorkbookNames(workbooks);
-    for (std::size_t i = 0; i < runs.size(); ++i) runs[i].name = names[i];
+    for (const Run& run : runs) plain.push_back(&run);
     const int steps = runs[0].StepCount();
     std::vector<int> numbers;
     if (temperatures.empty()) {
@@ -185,16 +237,6 @@ BatchRenderer::Result BatchRenderer::RenderCompare(const std::vector<std::string
         }
     } else {
         for (std::size_t i = 0; i < temperatures.size(); ++i) numbers.push_back(static_cast<int>(i) + 1);
-    }
-    // A key that leaves the chambers too little room: said, not drawn broken.
-    const float column = ComparisonColumnWidth(Gui(options.text_scale), compared, colors, options.picture);
-    if (column < kComparedColumnMin) {
-        result.too_small = true;
-        result.message = "the picture of " + std::to_string(options.picture.width) + " x " +
-                         std::to_string(options.picture.height) + " pixels leaves " + std::to_string(compared.size()) +
-                         " chambers " + std::to_string(static_cast<int>(column)) + " pixels each beside their key (" +
-                         std::to_string(kComparedColumnMin) + " at least): make it wider, or leave out --key";
-        return result;
     }
     std::string title;  // the frame drawn last
     auto draw = [&](std::size_t i) {

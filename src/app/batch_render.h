@@ -84,6 +84,12 @@ public:
     bool VectorPicture(const Run& run, const PhaseColors& colors, int step, const RenderOptions& options, Figure& figure,
                        std::string& why);
 
+    // Two to four workbooks side by side in one picture, as RenderCompare draws them: at the
+    // magma temperature comparison.at_celsius when it is a number, else each at the step
+    // the first run's `step` links it to. False with why.
+    bool ComparePicture(const std::vector<std::string>& workbooks, const RenderOptions& options,
+                        const ComparisonOptions& comparison, int step, Screenshot& shot, std::string& why);
+
     // Builds the run's drawing, which DrawOnly draws from (for the benchmark and tests).
     void BuildDrawing(const Run& run) { drawing = ChamberRenderer::Build(run, colors); }
     const RunDrawing* Drawing() const { return drawing.get(); }
@@ -93,6 +99,10 @@ public:
     PhaseColors& Colors() { return colors; }
 
 private:
+    // Loads the workbooks with one set of colours, builds their drawings and names them
+    // apart; false with why (too_small: the key leaves the chambers no room).
+    bool PrepareCompared(const std::vector<std::string>& workbooks, const RenderOptions& options, std::vector<Run>& runs,
+                         std::vector<ComparedRun>& compared, std::string& why, bool& too_small);
     // Writes each step's figure as SVG and PDF files as the options ask, beside the pictures.
     void WriteVectors(const std::string& name, const std::vector<int>& numbers, int digits, const Run& run,
                       const RenderOptions& options, Result& result);

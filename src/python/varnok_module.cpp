@@ -157,7 +157,8 @@ py::object State(const LoadedRun& loaded, int step) {
     return py::module_::import("json").attr("loads")(StateToJson(*state));
 }
 
-// A drawn figure: its pixels, and what it was drawn from (for SVG and PDF).
+// A drawn figure: its pixels, and what it was drawn from (for SVG and PDF; a comparison
+// has no run of its own and saves as PNG).
 struct PythonFigure {
     RunHandle run;
     int step = 1;
@@ -218,7 +219,9 @@ void Save(const PythonFigure& figure, const std::string& path) {
     bool ok = false;
     {
         py::gil_scoped_release release;
-        if (extension == ".svg" || extension == ".pdf") {
+        if ((extension == ".svg" || extension == ".pdf") && !figure.run) {
+            why = "a comparison saves as PNG";
+        } else if (extension == ".svg" || extension == ".pdf") {
             HeadlessContext context;
             Figure shapes;
             if (context.Create(why)) {
@@ -360,6 +363,41 @@ PYBIND11_MODULE(varnok, m) {
         .def("save", &Save, py::arg("path"), "Writes the figure as PNG, SVG or PDF, by the file name's extension.")
         .def("to_array", &ToArray, "The pixels as a NumPy array of height x width x 4 (RGBA), uint8.");
 
+    m.def(
+        "compare_figure",
+        [](const std::vector<std::shared_ptr<LoadedRun>>& runs, py::object temperature, py::object step, py::tuple size,
+           const std::string& mode, bool labels, bool key, bool caption, py::object background) {
+            if (runs.size() < 2 || runs.size() > 4)
+                throw py::value_error("compare_figure takes two to four runs, not " + std::to_string(runs.size()));
+            if (!temperature.is_none() && !step.is_none()) throw py::value_error("give a temperature or a step, not both");
+            PythonFigure figure;
+            figure.options = FigureOptions(size, mode, labels, key, caption, background);
+            ComparisonOptions comparison;
+            if (!temperature.is_none()) comparison.at_celsius = temperature.cast<double>();
+            const int first = step.is_none() ? runs[0]->run.StepCount() : step.cast<int>();
+            if (step.is_none() == false && !runs[0]->run.State(first))
+                throw py::index_error("step " + std::to_string(first) + " is not in the first run (1 to " +
+                                      std::to_string(runs[0]->run.StepCount()) + ")");
+            std::vector<std::string> paths;
+            for (const auto& run : runs) paths.push_back(run->run.path);
+            std::string why;
+            bool ok = false;
+            {
+                py::gil_scoped_release release;
+                HeadlessContext context;
+                if (context.Create(why)) {
+                    BatchRenderer batch;
+                    ok = batch.ComparePicture(paths, figure.options, comparison, first, figure.shot, why);
+                }
+            }
+            if (!ok) throw py::value_error("comparison not drawn: " + why);
+            return figure;
+        },
+        py::arg("runs"), py::arg("temperature") = py::none(), py::arg("step") = py::none(),
+        py::arg("size") = py::make_tuple(1366, 768), py::arg("mode") = "block", py::arg("labels") = true,
+        py::arg("key") = true, py::arg("caption") = true, py::arg("background") = py::none(),
+        "Two to four runs side by side, as varnok-render --compare draws them: each at the magma `temperature` "
+        "(degrees C), or at the step the first run's `step` (default: its last) links it to by temperature.");
     m.def("load", &Load, py::arg("path"),
           "Reads a simulator workbook's RunSummary sheet. Raises LoadError with the loader's message when it cannot; "
           "what it warns of is issued as a Python warning and kept in run.messages.");

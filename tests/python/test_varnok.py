@@ -136,3 +136,19 @@ def test_load_many_names_each_run(workbooks):
     # Melt SiO2 of each run, for groupby as a plotting library wants it.
     means = table.groupby("run")["Melt SiO2"].mean()
     assert means["plain"] == pytest.approx(np.nanmean(varnok.load(workbooks[1]).column("Melt SiO2")))
+
+
+def test_a_comparison_is_varnok_renders(workbooks, tmp_path):
+    runs = [varnok.load(p) for p in workbooks[1:]]
+    out = tmp_path / "compare"
+    tool("varnok-render", "--compare", *workbooks[1:], "--labels", "--key", "--steps", "250:250", "--size", "1400x700",
+         "--out", str(out))
+    figure = varnok.compare_figure(runs, step=250, size=(1400, 700))
+    figure.save(str(tmp_path / "ours.png"))
+    differ = subprocess.run(["compare", "-metric", "AE", str(out / "compare_250.png"), str(tmp_path / "ours.png"),
+                             "null:"], capture_output=True, text=True).stderr.strip()
+    assert differ == "0", differ
+    with pytest.raises(ValueError, match="two to four runs"):
+        varnok.compare_figure(runs[:1])
+    with pytest.raises(ValueError, match="saves as PNG"):
+        figure.save(str(tmp_path / "ours.svg"))
