@@ -44,11 +44,8 @@ void BatchRenderer::DrawOnly(const Run& run, int step, const RenderOptions& opti
 bool BatchRenderer::Picture(const Run& run, const PhaseColors& given, int step, const RenderOptions& options,
                             Screenshot& shot, std::string& why) {
     colors = given;
-    if (const std::string problem = ChamberRoomProblem(Gui(options.text_scale), run, colors, step, options.picture);
-        !problem.empty()) {
-        why = problem;
-        return false;
-    }
+    why = ChamberRoomProblem(Gui(options.text_scale), run, colors, step, options.picture);
+    if (!why.empty()) return false;
     try {
         drawing = ChamberRenderer::Build(run, colors);
     } catch (const std::exception& e) {
@@ -58,6 +55,11 @@ bool BatchRenderer::Picture(const Run& run, const PhaseColors& given, int step, 
     const bool drawn = DrawChamberPicture(renderer, Gui(options.text_scale), target, *drawing, run, colors, step,
                                           options.settings, options.picture);
     drawing.reset();
+    return ReadPicture(drawn, options, PictureCaption(run, step), shot, why);
+}
+
+bool BatchRenderer::ReadPicture(bool drawn, const RenderOptions& options, const std::string& title, Screenshot& shot,
+                                std::string& why) {
     if (!drawn) {
         why = "the picture of " + std::to_string(options.picture.width) + " x " + std::to_string(options.picture.height) +
               " pixels cannot be drawn here (too large for this OpenGL)";
@@ -65,18 +67,15 @@ bool BatchRenderer::Picture(const Run& run, const PhaseColors& given, int step, 
     }
     shot = ReadBackFramebuffer(target.ResolvedFramebuffer(), options.picture.width, options.picture.height);
     shot.dpi = options.dpi;
-    shot.title = PictureCaption(run, step);
+    shot.title = title;
     return true;
 }
 
 bool BatchRenderer::VectorPicture(const Run& run, const PhaseColors& given, int step, const RenderOptions& options,
                                   Figure& figure, std::string& why) {
     colors = given;
-    if (const std::string problem = ChamberRoomProblem(Gui(options.text_scale), run, colors, step, options.picture);
-        !problem.empty()) {
-        why = problem;
-        return false;
-    }
+    why = ChamberRoomProblem(Gui(options.text_scale), run, colors, step, options.picture);
+    if (!why.empty()) return false;
     try {
         ChamberShapes shapes(run, colors);
         figure = ChamberFigureShapes(Gui(options.text_scale), shapes, run, colors, step, options.settings, options.picture);
@@ -205,16 +204,9 @@ bool BatchRenderer::ComparePicture(const std::vector<std::string>& workbooks, co
             compared[r].reached = linked[r].reached;
         }
     }
-    if (!DrawComparisonPicture(renderer, Gui(options.text_scale), parts, target, compared, colors, options.settings,
-                               options.picture, titled)) {
-        why = "the picture of " + std::to_string(options.picture.width) + " x " + std::to_string(options.picture.height) +
-              " pixels cannot be drawn here (too large for this OpenGL)";
-        return false;
-    }
-    shot = ReadBackFramebuffer(target.ResolvedFramebuffer(), options.picture.width, options.picture.height);
-    shot.dpi = options.dpi;
-    shot.title = ComparisonPictureTitle(compared, titled);
-    return true;
+    const bool drawn = DrawComparisonPicture(renderer, Gui(options.text_scale), parts, target, compared, colors,
+                                             options.settings, options.picture, titled);
+    return ReadPicture(drawn, options, ComparisonPictureTitle(compared, titled), shot, why);
 }
 
 BatchRenderer::Result BatchRenderer::RenderCompare(const std::vector<std::string>& workbooks,

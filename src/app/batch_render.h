@@ -103,6 +103,9 @@ private:
     // apart; false with why (too_small: the key leaves the chambers no room).
     bool PrepareCompared(const std::vector<std::string>& workbooks, const RenderOptions& options, std::vector<Run>& runs,
                          std::vector<ComparedRun>& compared, std::string& why, bool& too_small);
+    // The target's picture read back whole, titled, when it was drawn; else why not.
+    bool ReadPicture(bool drawn, const RenderOptions& options, const std::string& title, Screenshot& shot,
+                     std::string& why);
     // Writes each step's figure as SVG and PDF files as the options ask, beside the pictures.
     void WriteVectors(const std::string& name, const std::vector<int>& numbers, int digits, const Run& run,
                       const RenderOptions& options, Result& result);

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <map>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -192,21 +193,24 @@ RenderOptions FigureOptions(py::tuple size, const std::string& mode, bool labels
     return options;
 }
 
+// Runs `job` with a renderer of its own in a headless GL context, the interpreter free
+// meanwhile; false with why.
+bool WithRenderer(std::string& why, const std::function<bool(BatchRenderer&)>& job) {
+    py::gil_scoped_release release;
+    HeadlessContext context;
+    if (!context.Create(why)) return false;
+    BatchRenderer batch;
+    return job(batch);
+}
+
 PythonFigure Draw(const RunHandle& run, int step, const RenderOptions& options) {
     if (!run->run.State(step))
         throw py::index_error("step " + std::to_string(step) + " is not in the run (1 to " +
                               std::to_string(run->run.StepCount()) + ")");
     PythonFigure figure{run, step, options, {}};
     std::string why;
-    bool ok = false;
-    {
-        py::gil_scoped_release release;
-        HeadlessContext context;
-        if (context.Create(why)) {
-            BatchRenderer batch;
-            ok = batch.Picture(run->run, run->colors, step, options, figure.shot, why);
-        }
-    }
+    const bool ok = WithRenderer(
+        why, [&](BatchRenderer& batch) { return batch.Picture(run->run, run->colors, step, options, figure.shot, why); });
     if (!ok) throw py::value_error("step " + std::to_string(step) + " not drawn: " + why);
     return figure;
 }
@@ -217,23 +221,19 @@ void Save(const PythonFigure& figure, const std::string& path) {
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     std::string why;
     bool ok = false;
-    {
-        py::gil_scoped_release release;
-        if ((extension == ".svg" || extension == ".pdf") && !figure.run) {
-            why = "a comparison saves as PNG";
-        } else if (extension == ".svg" || extension == ".pdf") {
-            HeadlessContext context;
+    if ((extension == ".svg" || extension == ".pdf") && !figure.run) {
+        why = "a comparison saves as PNG";
+    } else if (extension == ".svg" || extension == ".pdf") {
+        ok = WithRenderer(why, [&](BatchRenderer& batch) {
             Figure shapes;
-            if (context.Create(why)) {
-                BatchRenderer batch;
-                ok = batch.VectorPicture(figure.run->run, figure.run->colors, figure.step, figure.options, shapes, why) &&
-                     WriteFigure(path, shapes, extension == ".svg" ? VectorFormat::Svg : VectorFormat::Pdf, &why);
-            }
-        } else if (extension == ".png") {
-            ok = WritePng(path, figure.shot, &why);
-        } else {
-            why = "expected a file name ending in .png, .svg or .pdf";
-        }
+            return batch.VectorPicture(figure.run->run, figure.run->colors, figure.step, figure.options, shapes, why) &&
+                   WriteFigure(path, shapes, extension == ".svg" ? VectorFormat::Svg : VectorFormat::Pdf, &why);
+        });
+    } else if (extension == ".png") {
+        py::gil_scoped_release release;
+        ok = WritePng(path, figure.shot, &why);
+    } else {
+        why = "expected a file name ending in .png, .svg or .pdf";
     }
     if (!ok) throw py::value_error(path + " not written: " + why);
 }
@@ -381,15 +381,9 @@ PYBIND11_MODULE(varnok, m) {
             std::vector<std::string> paths;
             for (const auto& run : runs) paths.push_back(run->run.path);
             std::string why;
-            bool ok = false;
-            {
-                py::gil_scoped_release release;
-                HeadlessContext context;
-                if (context.Create(why)) {
-                    BatchRenderer batch;
-                    ok = batch.ComparePicture(paths, figure.options, comparison, first, figure.shot, why);
-                }
-            }
+            const bool ok = WithRenderer(why, [&](BatchRenderer& batch) {
+                return batch.ComparePicture(paths, figure.options, comparison, first, figure.shot, why);
+            });
             if (!ok) throw py::value_error("comparison not drawn: " + why);
             return figure;
         },
