@@ -568,7 +568,8 @@ bool Application::Frame() {
     if (exports.Running() && exports.MovesTheShownStep()) Shown().cursor.step = exports.Step();
     exports.UpdateStatus();
     // The animation moves on once a frame, whatever tab shows.
-    if (!exports.Running()) AdvanceAnimation(Shown().cursor, ShownRun(), now, static_cast<double>(settings.timestep));
+    if (!exports.Running()) AdvanceAnimation(Shown().cursor, ShownRun(), now, static_cast<double>(settings.timestep),
+                                                settings.steps_per_tick);
     ImGuiIO& io = ImGui::GetIO();
     // A clock that stands still (or a first frame) must not hand the GUI a zero step.
     io.DeltaTime = last_frame_time > 0.0 && now > last_frame_time ? static_cast<float>(now - last_frame_time) : 1.0f / 60.0f;

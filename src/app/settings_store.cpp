@@ -34,6 +34,7 @@ void Fields(ViewSettings& s, Visit&& visit) {
     visit("grid", s.grid);
     visit("wallrock_outline", s.wallrock_outline);
     visit("timestep", s.timestep);
+    visit("steps_per_tick", s.steps_per_tick);
     visit("theme", s.theme);
     visit("show_labels_and_axes", s.show_labels_and_axes);
     visit("phase_names_colored", s.phase_names_colored);
@@ -120,6 +121,7 @@ bool PathFrom(const json& value, std::string& path) {
 bool InRange(const char* name, double v) {
     const std::string n = name;
     if (n == "timestep") return v >= kTimestepMin && v <= kTimestepMax;
+    if (n == "steps_per_tick") return v >= kStepsPerTickMin && v <= kStepsPerTickMax;
     if (n == "export_stride") return v >= 1 && v <= 1000000;
     if (n == "export_fps") return v >= kFpsMin && v <= kFpsMax;
     if (n == "y_axis_tick_choice") return v >= 0 && v <= 2;

@@ -21,13 +21,13 @@ int LastRechargeStep(const Run& run, int step) { return LatestAtOrBefore(run.rec
 
 int ClampStep(const Run& run, int step) { return std::clamp(step, 1, std::max(1, run.StepCount())); }
 
-bool AdvanceAnimation(Cursor& cursor, const Run& run, double now, double timestep) {
+bool AdvanceAnimation(Cursor& cursor, const Run& run, double now, double timestep, int steps_per_tick) {
     if (!cursor.playing || !(now - cursor.last_advance > timestep)) return false;
     if (cursor.step >= run.StepCount()) {
         cursor.playing = false;
         return false;
     }
-    ++cursor.step;
+    cursor.step = std::min(run.StepCount(), cursor.step + std::max(1, steps_per_tick));
     cursor.last_advance = now;
     return true;
 }

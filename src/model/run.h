@@ -103,10 +103,10 @@ int LastRechargeStep(const Run& run, int step);
 // `step` brought into 1..N (1 for an empty run).
 int ClampStep(const Run& run, int step);
 
-// The animation's tick at time `now` (seconds): while playing, one step further once
-// `timestep` seconds have passed since the last; at the last step it stops. Returns
-// whether the step changed.
-bool AdvanceAnimation(Cursor& cursor, const Run& run, double now, double timestep);
+// The animation's tick at time `now` (seconds): while playing, `steps_per_tick` steps
+// further (no further than the last) once `timestep` seconds have passed since the last
+// tick; at the last step it stops. Returns whether the step changed.
+bool AdvanceAnimation(Cursor& cursor, const Run& run, double now, double timestep, int steps_per_tick = 1);
 
 // The shown run as a window names it: "<name>, step k/N" ("" without a run).
 std::string RunTitle(const Run& run, int step);

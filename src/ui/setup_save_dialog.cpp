@@ -67,8 +67,20 @@ void SetupSaveDialog(ViewContext& view) {
         // Typed (ctrl-click) or dragged, the value stays in the range the settings file takes.
         ImGui::SetNextItemWidth(ImGui::GetFontSize() * 9);
         ImGui::SliderFloat("Timestep", &settings.timestep, kTimestepMin, kTimestepMax, "%.2f", ImGuiSliderFlags_AlwaysClamp);
+        if (ImGui::IsItemHovered())
+            ImGui::SetTooltip("Seconds between the animation's ticks (the viewer's, not the model's time step)");
         ImGui::SameLine();
-        if (ImGui::Button("Reset timestep")) settings.timestep = 0.5f;
+        if (ImGui::Button("Reset timestep")) {
+            settings.timestep = 0.5f;
+            settings.steps_per_tick = 1;
+        }
+        ImGui::SetNextItemWidth(ImGui::GetFontSize() * 9);
+        if (ImGui::InputInt("Steps per tick", &settings.steps_per_tick, 1, 10))
+            settings.steps_per_tick = std::clamp(settings.steps_per_tick, kStepsPerTickMin, kStepsPerTickMax);
+        if (ImGui::IsItemHovered())
+            ImGui::SetTooltip("Steps the animation moves on each tick, %d to %d: 100 plays a 20,000-step run in about "
+                              "two minutes at the shortest timestep",
+                              kStepsPerTickMin, kStepsPerTickMax);
 
         ImGui::Text("Label options");
         ImGui::Checkbox("Show subsystem labels", &settings.show_subsystem_labels);

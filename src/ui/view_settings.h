@@ -25,7 +25,8 @@ struct ViewSettings {
     // The GUI's colours: 0 dark, 1 light. A background chosen light or dark takes the
     // theme along; the theme may then be chosen apart from it.
     int theme = 0;
-    float timestep = 0.5f;  // seconds per animation step
+    float timestep = 0.5f;  // seconds per animation tick
+    int steps_per_tick = 1;  // steps the animation moves on a tick (long runs played in a minute)
     // The phases' colours the user chose (RGB in [0, 1]), by phase name; others keep
     // their default.
     std::map<std::string, std::array<float, 3>> phase_colours;
@@ -125,6 +126,7 @@ void ReturnToDefaults(ViewSettings& settings);
 
 // The animation's seconds per step, one rule for the slider, a typed value and the file.
 constexpr float kTimestepMin = 0.05f, kTimestepMax = 1.0f;
+constexpr int kStepsPerTickMin = 1, kStepsPerTickMax = 1000;
 // A movie's frames a second (a GIF's delays are hundredths of a second: at most 50).
 constexpr int kFpsMin = 1, kFpsMax = 60, kGifFpsMax = 50;
 

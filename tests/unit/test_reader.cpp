@@ -570,6 +570,23 @@ TEST(Cursor, AnimationTickTable) {
     }
 }
 
+// Steps per tick: a long run played through in a bounded number of ticks, ending on its
+// last step exactly.
+TEST(Cursor, StepsPerTickPlayALongRunThrough) {
+    ::Run run;
+    for (int s = 1; s <= 20000; ++s) run.steps[s].step = s;
+    Cursor cursor{1, true, 0};
+    int ticks = 0;
+    for (double now = 1; cursor.playing && ticks < 1000; now += 1)
+        if (AdvanceAnimation(cursor, run, now, 0.05, 100)) ++ticks;
+    EXPECT_EQ(ticks, 200);  // 1 + 199 x 100 = 19,901, then the last step
+    EXPECT_EQ(cursor.step, 20000);
+    EXPECT_FALSE(cursor.playing);
+    cursor = Cursor{19990, true, 0};
+    EXPECT_TRUE(AdvanceAnimation(cursor, run, 1, 0.05, 1000));
+    EXPECT_EQ(cursor.step, 20000);
+}
+
 TEST(Cursor, RunTitleNamesFileAndStep) {
     ::Run run;
     EXPECT_EQ(RunTitle(run, 1), "");

@@ -55,6 +55,7 @@ TEST(Settings, RoundTrip) {
     chosen.block_mode = false;
     chosen.grid = true;
     chosen.timestep = 0.25f;
+    chosen.steps_per_tick = 100;
     chosen.background[0] = 0.5f;
     chosen.y_axis_tick_choice = 2;
     chosen.right_plot = 1;
@@ -93,6 +94,7 @@ TEST(Settings, RoundTrip) {
     EXPECT_FALSE(read.block_mode);
     EXPECT_TRUE(read.grid);
     EXPECT_FLOAT_EQ(read.timestep, 0.25f);
+    EXPECT_EQ(read.steps_per_tick, 100);
     EXPECT_FLOAT_EQ(read.background[0], 0.5f);
     EXPECT_EQ(read.y_axis_tick_choice, 2);
     EXPECT_EQ(read.right_plot, 1);
@@ -157,7 +159,7 @@ TEST(Settings, DamagedAndOddFiles) {
         EXPECT_EQ(s.block_mode, defaults.block_mode);
         EXPECT_EQ(s.timestep, defaults.timestep);
     }
-    std::ofstream(path, std::ios::trunc) << R"({"grid": 1, "timestep": 99, "right_plot": 7, "y_axis_tick_choice": -1,
+    std::ofstream(path, std::ios::trunc) << R"({"grid": 1, "timestep": 99, "steps_per_tick": 5000, "right_plot": 7, "y_axis_tick_choice": -1,
         "background": [2, 0, 0], "plot_oxide_shown": [true], "block_mode": false, "unknown": {"x": 1},
         "explore_x": 5, "explore_y": ["SiO2", 3], "explore_style": 9,
         "phase_colours": {"olivine {1}": [0, 1, 0.5], "garnet {1}": [1, 2, 0], "": [0, 0, 0], "spinel {1}": "black"}})";
@@ -166,6 +168,7 @@ TEST(Settings, DamagedAndOddFiles) {
     EXPECT_TRUE(LoadSettings(path, s, ignored));
     EXPECT_EQ(s.grid, defaults.grid);
     EXPECT_EQ(s.timestep, defaults.timestep);
+    EXPECT_EQ(s.steps_per_tick, defaults.steps_per_tick);
     EXPECT_EQ(s.right_plot, defaults.right_plot);
     EXPECT_EQ(s.y_axis_tick_choice, defaults.y_axis_tick_choice);
     EXPECT_EQ(s.background[0], defaults.background[0]);
