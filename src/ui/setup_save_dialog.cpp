@@ -64,6 +64,18 @@ void SetupSaveDialog(ViewContext& view) {
     bool keep_open = true;
     if (ImGui::BeginPopupModal("Setup / Save", &keep_open, ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse)) {
         ImGui::Text("Animation controls");
+        // Steps per tick on the heading's line, a field no taller than the text: the dialog
+        // keeps its height on a 768-pixel screen.
+        ImGui::SameLine(ImGui::GetFontSize() * 10);
+        ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(ImGui::GetStyle().FramePadding.x, 0));
+        ImGui::SetNextItemWidth(ImGui::GetFontSize() * 3);
+        if (ImGui::InputInt("steps per tick", &settings.steps_per_tick, 0, 0))
+            settings.steps_per_tick = std::clamp(settings.steps_per_tick, kStepsPerTickMin, kStepsPerTickMax);
+        ImGui::PopStyleVar();
+        if (ImGui::IsItemHovered())
+            ImGui::SetTooltip("Steps the animation moves on each tick, %d to %d: 100 plays a 20,000-step run in about "
+                              "two minutes at the shortest timestep",
+                              kStepsPerTickMin, kStepsPerTickMax);
         // Typed (ctrl-click) or dragged, the value stays in the range the settings file takes.
         ImGui::SetNextItemWidth(ImGui::GetFontSize() * 9);
         ImGui::SliderFloat("Timestep", &settings.timestep, kTimestepMin, kTimestepMax, "%.2f", ImGuiSliderFlags_AlwaysClamp);
@@ -74,13 +86,6 @@ void SetupSaveDialog(ViewContext& view) {
             settings.timestep = 0.5f;
             settings.steps_per_tick = 1;
         }
-        ImGui::SetNextItemWidth(ImGui::GetFontSize() * 9);
-        if (ImGui::InputInt("Steps per tick", &settings.steps_per_tick, 1, 10))
-            settings.steps_per_tick = std::clamp(settings.steps_per_tick, kStepsPerTickMin, kStepsPerTickMax);
-        if (ImGui::IsItemHovered())
-            ImGui::SetTooltip("Steps the animation moves on each tick, %d to %d: 100 plays a 20,000-step run in about "
-                              "two minutes at the shortest timestep",
-                              kStepsPerTickMin, kStepsPerTickMax);
 
         ImGui::Text("Label options");
         ImGui::Checkbox("Show subsystem labels", &settings.show_subsystem_labels);
