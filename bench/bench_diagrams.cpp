@@ -10,6 +10,7 @@
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -48,7 +49,7 @@ double FrameMs(OffscreenGui& gui, GLFWwindow* window, const std::vector<const Ru
 }  // namespace
 
 int main() {
-    const int run_count = 8, steps = 2000, frames = 60;
+    const int run_count = 8, steps = 2000, frames = 30;
     GLFWwindow* window = OpenBenchWindow("bench-diagrams");
     if (!window) return 1;
     const std::string dir = "/tmp/bench-diagrams-" + std::to_string(getpid());
@@ -74,8 +75,13 @@ int main() {
         single.x = "Melt SiO2 (anhydrous)";
         single.y = {"Melt MgO (anhydrous)"};
         const int panels = static_cast<int>(DiagramColumns(harker).y.size());
-        const double frame_ms = FrameMs(gui, window, runs, harker, frames);
-        const double single_ms = FrameMs(gui, window, runs, single, frames);
+        // In turns, the best round of each: the software renderer's threads and the
+        // machine's other work slow single rounds of either at random.
+        double frame_ms = 1e9, single_ms = 1e9;
+        for (int round = 0; round < 5; ++round) {
+            frame_ms = std::min(frame_ms, FrameMs(gui, window, runs, harker, frames));
+            single_ms = std::min(single_ms, FrameMs(gui, window, runs, single, frames));
+        }
         std::printf("bench-diagrams panels=%d runs=%d frame_ms=%.2f single_ms=%.2f ratio=%.2f (target <= 2)\n", panels,
                     run_count, frame_ms, single_ms, frame_ms / single_ms);
     }
