@@ -92,10 +92,38 @@ Application::Application(GLFWwindow* w, const std::vector<std::string>& paths, s
         if (Load(paths[i], runs.Count() == 0)) select_model_tab = true;
         else log.AddLog(failure, Warning);
     }
+    if (paths.empty()) ReopenKeptRuns();
+}
+
+void Application::ReopenKeptRuns() {
+    std::vector<WaitingWorkbook> kept;
+    std::string gone;
+    for (const ViewSettings::KeptRun& run : settings.open_runs) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(run.path, ec)) {
+            gone += "\n  " + run.path;
+            continue;
+        }
+        kept.push_back({run.path, run.path == settings.shown_path,
+                        "\nThe run " + run.path + " open last time could not be opened again.", Caution, run.step, true});
+    }
+    if (!gone.empty()) log.AddLog("\nOpen last time, no longer there (skipped):" + gone, Caution);
+    // In their order; only the shown one is drawn (the first when that one is gone).
+    if (!kept.empty() && std::none_of(kept.begin(), kept.end(), [](const WaitingWorkbook& w) { return w.show; }))
+        kept.front().show = true;
+    for (WaitingWorkbook& w : kept) waiting_paths.push_back(std::move(w));
+}
+
+void Application::KeepOpenRuns() {
+    settings.open_runs.clear();
+    for (std::size_t i = 0; i < runs.Count(); ++i)
+        settings.open_runs.push_back({runs.At(i).absolute, runs.At(i).cursor.step});
+    settings.shown_path = runs.Count() > 0 ? Shown().absolute : std::string();
 }
 
 // The renderer and the GUI backend free GL objects, so the context must still be current.
 Application::~Application() {
+    if (waiting_paths.empty()) KeepOpenRuns();
     KeepSettings();
     exports.Cancel();
     for (auto& picture : picture_gui) picture.reset();
@@ -349,7 +377,7 @@ bool Application::SaveComparisonFigure() {
                    CriticalError);
         return false;
     }
-    return saved.WritePicture(SavePlace(), picture, "compare_" + std::to_string(step), what, SavedFrom::Figure, 0, title);
+    return saved.WritePicture(SavePlace(), picture, "compare_" + std::to_string(step), what, SavedFrom::ComparisonFigure, 0, title);
 }
 
 bool Application::SavePlotPicture(const ViewRequests::PlotPicture& plot) {
@@ -409,7 +437,7 @@ void Application::SaveRecipe() {
     recipe.dpi = picture.dpi;
     std::string diagram = kDiagramNames[settings.explore.diagram];
     for (char& c : diagram) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    saved.WriteText(SavePlace(), RecipeText(recipe), diagram + "_recipe", "Plot recipe", SavedFrom::Plot, "json");
+    saved.WriteText(SavePlace(), RecipeText(recipe), diagram + "_recipe", "Plot recipe", SavedFrom::Recipe, "json");
 }
 
 void Application::ApplyRecipe(const std::string& path) {
@@ -461,11 +489,17 @@ void Application::Act(const ViewRequests& requests) {
     if (!waiting_paths.empty() && !exports.Running()) {
         const WaitingWorkbook next = std::move(waiting_paths.front());
         waiting_paths.pop_front();
-        if (Load(next.path, next.show || runs.Count() == 0)) {
+        if (Load(next.path, next.show || (runs.Count() == 0 && !next.kept))) {
+            if (next.step > 0)
+                for (std::size_t i = 0; i < runs.Count(); ++i)
+                    if (runs.At(i).absolute == AbsolutePath(next.path))
+                        runs.At(i).cursor.step = ClampStep(runs.At(i).run, next.step);
             if (next.show || runs.Count() == 1) select_model_tab = true;
         } else {
             log.AddLog(next.failure, next.severity);
         }
+        // A restored list whose shown run failed: the run in its place is drawn.
+        if (next.kept && waiting_paths.empty() && runs.Count() > 0 && !Shown().drawing) ShowRun(runs.ShownIndex());
     }
     if (requests.show_run >= 0 && ShowRun(static_cast<std::size_t>(requests.show_run)) && requests.show_step > 0) {
         Shown().cursor.step = ClampStep(ShownRun(), requests.show_step);
@@ -483,9 +517,9 @@ void Application::Act(const ViewRequests& requests) {
     if (requests.save_state_csv) SaveStateCsv();
     if (!requests.compare_csv.empty())
         saved.WriteText(SavePlace(), requests.compare_csv, "compare_step_" + std::to_string(Shown().cursor.step),
-                        "Comparison table", SavedFrom::StepTable);
+                        "Comparison table", SavedFrom::ComparisonTable);
     if (requests.save_run_csv && ShownRun().Loaded())
-        saved.WriteText(SavePlace(), RunCsv(ShownRun()), "run", "Run table", SavedFrom::Plot);
+        saved.WriteText(SavePlace(), RunCsv(ShownRun()), "run", "Run table", SavedFrom::RunTable);
     if (!requests.browse_to.empty()) {
         std::error_code ec;
         const std::filesystem::path target = std::filesystem::absolute(requests.browse_to, ec);
@@ -515,7 +549,7 @@ void Application::Act(const ViewRequests& requests) {
     if (requests.save_fit_csv && samples.Current()) {
         std::vector<const Run*> plain;
         for (std::size_t i = 0; i < runs.Count(); ++i) plain.push_back(&runs.At(i).run);
-        saved.WriteText(SavePlace(), FitCsv(plain, samples.Result()), "fit", "Fit table", SavedFrom::StepTable);
+        saved.WriteText(SavePlace(), FitCsv(plain, samples.Result()), "fit", "Fit table", SavedFrom::FitTable);
     }
 }
 
@@ -619,7 +653,10 @@ bool Application::Frame() {
         last_follow_time = now;
         FollowFiles(now);
     }
-    // A choice is written in the frame that made it: the loop may wait long after it.
+    // A choice is written in the frame that made it: the loop may wait long after it. The
+    // open runs are kept once all are open (not half a restored list) and not while playing
+    // (a step a frame would write the file a frame).
+    if (waiting_paths.empty() && !Shown().cursor.playing) KeepOpenRuns();
     if (!exports.Running()) KeepSettings();
     ShowTitle();
     return present;

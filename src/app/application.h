@@ -186,6 +186,10 @@ private:
     static constexpr double kFollowSeconds = 1;
     static constexpr float kDoubleClickSeconds = 0.30f;  // the GUI's own default
     void RescanFolder(bool skip_owner_files);
+    // The runs open when the viewer last ran, queued to open again (files gone are named
+    // in the log); and the open runs and their steps kept in the settings for the next start.
+    void ReopenKeptRuns();
+    void KeepOpenRuns();
     // The GUI for pictures at `factor` times the window's scale (1 to 4), made when first needed.
     OffscreenGui& PictureGui(int factor);
     // The GUI for pictures whose text is in points: at exactly this scale (the last one kept).
@@ -206,6 +210,8 @@ private:
         bool show = false;
         std::string failure;
         Severity severity = Warning;
+        int step = 0;  // the step it is shown at once opened (0: its first)
+        bool kept = false;  // open last time: drawn only if it was the shown one
     };
     std::deque<WaitingWorkbook> waiting_paths;
     // Frames still to draw without waiting: what a frame's requests changed shows only

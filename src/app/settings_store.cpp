@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -26,6 +27,8 @@ namespace {
 
 // A settings file is a few kilobytes; anything much larger is not one.
 constexpr long long kMaxSettingsBytes = 1 << 20;
+// More runs than anyone keeps open; a file listing more is not the viewer's.
+constexpr std::size_t kMaxKeptRuns = 256;
 
 // The fields kept, each with its name in the file.
 template <typename Visit>
@@ -35,6 +38,7 @@ void Fields(ViewSettings& s, Visit&& visit) {
     visit("wallrock_outline", s.wallrock_outline);
     visit("timestep", s.timestep);
     visit("steps_per_tick", s.steps_per_tick);
+    visit("interface_size", s.interface_size);
     visit("theme", s.theme);
     visit("show_labels_and_axes", s.show_labels_and_axes);
     visit("phase_names_colored", s.phase_names_colored);
@@ -122,6 +126,7 @@ bool InRange(const char* name, double v) {
     const std::string n = name;
     if (n == "timestep") return v >= kTimestepMin && v <= kTimestepMax;
     if (n == "steps_per_tick") return v >= kStepsPerTickMin && v <= kStepsPerTickMax;
+    if (n == "interface_size") return v == 0 || (v >= kInterfaceSizeMin && v <= kInterfaceSizeMax);
     if (n == "export_stride") return v >= 1 && v <= 1000000;
     if (n == "export_fps") return v >= kFpsMin && v <= kFpsMax;
     if (n == "y_axis_tick_choice") return v >= 0 && v <= 2;
@@ -335,6 +340,25 @@ bool LoadSettings(const std::string& path, ViewSettings& settings, std::vector<L
             if (loaded.recent.size() < 8 && PathFrom(v, path)) loaded.recent.push_back(path);
         }
     }
+    if (auto it = doc.find("open_runs"); it != doc.end() && it->is_array()) {
+        loaded.open_runs.clear();
+        for (const auto& entry : *it) {
+            ViewSettings::KeptRun kept;
+            const auto step = entry.is_object() ? entry.find("step") : entry.end();
+            if (!entry.is_object() || !entry.contains("path") || !PathFrom(entry["path"], kept.path) || kept.path.empty())
+                continue;
+            if (step != entry.end() && step->is_number_integer()) kept.step = std::max(1, step->get<int>());
+            if (loaded.open_runs.size() < kMaxKeptRuns) loaded.open_runs.push_back(kept);
+        }
+    }
+    if (auto it = doc.find("shown_run"); it != doc.end()) PathFrom(*it, loaded.shown_path);
+    if (auto it = doc.find("compare_with"); it != doc.end() && it->is_array()) {
+        loaded.compare_with.clear();
+        for (const auto& v : *it) {
+            std::string path;
+            if (loaded.compare_with.size() < kMaxKeptRuns && PathFrom(v, path)) loaded.compare_with.push_back(path);
+        }
+    }
     settings = loaded;
     return true;
 }
@@ -362,6 +386,9 @@ std::string SettingsText(const ViewSettings& settings) {
     }
     if (static_cast<long long>(text.size()) > kMaxSettingsBytes) {
         smaller.recent.clear();
+        smaller.open_runs.clear();
+        smaller.compare_with.clear();
+        smaller.shown_path.clear();
         smaller.browse_folder.clear();
         smaller.output_folder.clear();
         text = SettingsJson(smaller);
@@ -391,6 +418,12 @@ std::string SettingsJson(const ViewSettings& settings) {
     for (int k = 0; k < kFixedPlots; ++k) doc["plot_looks"][kFixedPlotKeys[k]] = LookJson(settings.plot_looks[k]);
     doc["recent"] = json::array();
     for (const std::string& path : settings.recent) doc["recent"].push_back(PathValue(path));
+    doc["open_runs"] = json::array();
+    for (const ViewSettings::KeptRun& kept : settings.open_runs)
+        doc["open_runs"].push_back({{"path", PathValue(kept.path)}, {"step", kept.step}});
+    doc["shown_run"] = PathValue(settings.shown_path);
+    doc["compare_with"] = json::array();
+    for (const std::string& path : settings.compare_with) doc["compare_with"].push_back(PathValue(path));
     // Paths are kept as bytes above; anything else that is not UTF-8 is replaced, not thrown over.
     return doc.dump(2, ' ', false, json::error_handler_t::replace) + '\n';
 }

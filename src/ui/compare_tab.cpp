@@ -53,6 +53,7 @@ void Controls(ViewContext& view, const std::vector<int>& beside) {
     if (ImGui::Button("Save figure")) view.requests.save_comparison_figure = true;
     TooltipOnHover("The chambers side by side with their titles and one colour key, as <workbook>_compare_<step>.png "
                           "in the output folder, at the figure size of Setup/Save (1366 x 768 until one is set).");
+    SavedNote(view, SavedFrom::ComparisonFigure, true);
     ImGui::SameLine();
     const char* const kinds[3] = {"Export images", "Export MP4", "Export GIF"};
     if (ImGui::Button(kinds[std::clamp(settings.export_kind, 0, 2)])) view.requests.export_comparison = true;
@@ -80,7 +81,6 @@ void Controls(ViewContext& view, const std::vector<int>& beside) {
         ImGui::EndDisabled();
         ImGui::PopID();
     }
-    SavedNote(view, SavedFrom::Figure);
 }
 
 // The runs' numbers as a table: a row per quantity, a column per run, then each other
@@ -91,7 +91,7 @@ void Numbers(ViewContext& view, const std::vector<const Run*>& runs, const std::
     if (ImGui::SmallButton("Copy")) ImGui::SetClipboardText(CompareTable(runs, states, '\t').c_str());
     ImGui::SameLine();
     if (ImGui::SmallButton("CSV")) view.requests.compare_csv = CompareTable(runs, states, ',');
-    SavedNote(view, SavedFrom::StepTable);
+    SavedNote(view, SavedFrom::ComparisonTable);
     const std::vector<std::vector<std::string>> rows = CompareRows(runs, states);
     if (rows.empty()) return;
     const int columns = static_cast<int>(rows[0].size());

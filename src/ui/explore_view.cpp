@@ -270,8 +270,10 @@ void Controls(ViewContext& view) {
         StartBrowsing(view, view.settings.browse_folder.empty() ? view.folder : view.settings.browse_folder, false, false,
                       true);
     TooltipOnHover("Draw this plot as a saved recipe says.");
+    SavedNote(view, SavedFrom::Recipe, false, true);
     if (ImGui::Button("Export run as CSV", ImVec2(-1, 0))) view.requests.save_run_csv = true;
     TooltipOnHover("The shown run as a table: a row per step, every column of its sheet, into the output folder.");
+    SavedNote(view, SavedFrom::RunTable, false, true);
     ImGui::Separator();
     SamplesList(view);
     FolderBrowser(view);

@@ -89,7 +89,8 @@ void ExportWindow(ViewContext& view) {
         if (!wanted) {
             ImGui::CloseCurrentPopup();
         } else if (status.running) {
-            ImGui::Text("Step %d of %d", status.step, status.total);
+            // Frames counted against frames; the step is the model's, which need not be k.
+            ImGui::Text("Frame %d of %d (step %d)", std::min(status.written + 1, status.total), status.total, status.step);
             const float fraction =
                 status.total > 0 ? static_cast<float>(status.written) / static_cast<float>(status.total) : 0;
             ImGui::ProgressBar(fraction, ImVec2(-1, 0));

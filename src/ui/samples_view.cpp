@@ -141,6 +141,7 @@ void FitTable(ViewContext& view) {
     }
     ImGui::SameLine();
     if (ImGui::SmallButton("CSV")) view.requests.save_fit_csv = true;
+    SavedNote(view, SavedFrom::FitTable, true);
     ImGui::SameLine();
     ImGui::TextDisabled("misfit: RMS of (model - sample) / sigma over the oxides fitted; click a row to show its step");
     const ImGuiTableFlags flags = ImGuiTableFlags_Sortable | ImGuiTableFlags_RowBg | ImGuiTableFlags_Borders |

@@ -41,14 +41,14 @@ void Swatch(ViewContext& view, const std::string& id, const std::string& phase) 
     ImGui::SameLine();
 }
 
-void SavedNote(const ViewContext& view, SavedFrom from, bool keep_line) {
+void SavedNote(const ViewContext& view, SavedFrom from, bool keep_line, bool below) {
     const SaveNote& note = view.export_status.saved;
     if (note.from != from || view.now >= note.until) return;
     std::string text = note.failure.empty() ? "Saved " + std::filesystem::path(note.file).filename().string()
                                             : "Not saved (" + note.failure + ")";
     // Beside the button where it fits, else under it (or shortened).
-    ImGui::SameLine();
-    if (ImGui::GetContentRegionAvail().x < ImGui::CalcTextSize(text.c_str()).x) {
+    if (!below) ImGui::SameLine();
+    if (!below && ImGui::GetContentRegionAvail().x < ImGui::CalcTextSize(text.c_str()).x) {
         if (keep_line) text = note.failure.empty() ? "Saved" : "Not saved";
         else ImGui::NewLine();
     }

@@ -48,7 +48,9 @@ void TooltipOnHover(const std::string& text);
 // (the whole path in a tooltip), or why it was not saved. Where it does not fit, under
 // the item; with `keep_line`, shortened to "Saved" or "Not saved" on the item's line
 // instead (nothing below moves).
-void SavedNote(const ViewContext& view, SavedFrom from, bool keep_line = false);
+// The note of the last save from `from`, beside its button (under it when `below`, for
+// buttons as wide as the panel).
+void SavedNote(const ViewContext& view, SavedFrom from, bool keep_line = false, bool below = false);
 
 // The folder browser's two uses, as popups in the current window: opening a workbook and
 // choosing the output folder. StartBrowsing opens it on `folder`; FolderBrowser draws it

@@ -19,6 +19,9 @@ void ReturnToDefaults(ViewSettings& settings) {
     fresh.browse_selected = settings.browse_selected;
     std::memcpy(fresh.typed_path, settings.typed_path, sizeof fresh.typed_path);
     fresh.recent = std::move(settings.recent);
+    fresh.open_runs = std::move(settings.open_runs);
+    fresh.shown_path = std::move(settings.shown_path);
+    fresh.interface_size = settings.interface_size;
     fresh.output_folder = std::move(settings.output_folder);
     fresh.browse_for_output = settings.browse_for_output;
     fresh.browse_for_samples = settings.browse_for_samples;

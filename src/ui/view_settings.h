@@ -111,6 +111,20 @@ struct ViewSettings {
     char typed_path[1024] = "";
     std::vector<std::string> recent;
 
+    // The runs open when the viewer last ran (absolute paths, each with its step) and the
+    // one shown: opened again at a start that names no workbook.
+    struct KeptRun {
+        std::string path;
+        int step = 1;
+        bool operator==(const KeptRun&) const = default;
+    };
+    std::vector<KeptRun> open_runs;
+    std::string shown_path;
+
+    // The interface's size in percent (kInterfaceSizeMin to Max); 0 follows the monitor's
+    // content scale.
+    int interface_size = 0;
+
     // Where pictures, movies, figures and CSV files are written ("": the working
     // directory). The browser chooses it when `browse_for_output` is set.
     std::string output_folder;
@@ -127,6 +141,7 @@ void ReturnToDefaults(ViewSettings& settings);
 // The animation's seconds per step, one rule for the slider, a typed value and the file.
 constexpr float kTimestepMin = 0.05f, kTimestepMax = 1.0f;
 constexpr int kStepsPerTickMin = 1, kStepsPerTickMax = 1000;
+constexpr int kInterfaceSizeMin = 75, kInterfaceSizeMax = 250;
 // A movie's frames a second (a GIF's delays are hundredths of a second: at most 50).
 constexpr int kFpsMin = 1, kFpsMax = 60, kGifFpsMax = 50;
 

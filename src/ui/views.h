@@ -21,8 +21,8 @@ struct ImFont;
 struct ImDrawList;
 struct ImVec2;
 
-// Where a file was saved from: its note is shown there for a few seconds.
-enum class SavedFrom { Nothing, Figure, Plot, StepTable };
+// Where a file was saved from: its note is shown beside that button for a few seconds.
+enum class SavedFrom { Nothing, Figure, Plot, StepTable, ComparisonFigure, ComparisonTable, FitTable, Recipe, RunTable };
 struct SaveNote {
     SavedFrom from = SavedFrom::Nothing;
     std::string file;     // the path written, or meant to be

@@ -267,3 +267,55 @@ TEST_F(OpenRunsTest, RunsOpenOnlyWithinTheMemoryBudget) {
     EXPECT_EQ(app->RunCount(), many.size());
     EXPECT_EQ(app->ShownIndex(), 0u) << "the first stays shown";
 }
+
+// The runs open at the end come back at a start that names no workbook, in their order and
+// each at its step, with the run shown and the runs compared; a file gone since is skipped
+// and named in the log.
+TEST_F(OpenRunsTest, OpenRunsComeBackAtTheNextStart) {
+    struct Case {
+        std::string removed;  // "": none
+        std::vector<std::string> reopened;
+        std::vector<int> steps;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"", {"a.xlsx", "b.xlsx", "c.xlsx"}, {5, 12, 33}, "b.xlsx"},
+        {"a.xlsx", {"b.xlsx", "c.xlsx"}, {12, 33}, "b.xlsx"},
+        {"b.xlsx", {"a.xlsx", "c.xlsx"}, {5, 33}, "a.xlsx"},  // the shown one gone: the first is shown
+    };
+    const std::string compared = std::filesystem::absolute(dir.File("c.xlsx")).string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE("removed: " + c.removed);
+        for (const auto& [name, steps] : {std::pair<const char*, int>{"a.xlsx", 20}, {"b.xlsx", 30}, {"c.xlsx", 40}})
+            ASSERT_TRUE(gen::WriteRun(dir.File(name), steps));
+        app.reset();  // one GUI context at a time
+        app = std::make_unique<Application>(window, std::vector<std::string>{"a.xlsx", "b.xlsx", "c.xlsx"});
+        const int steps[3] = {5, 12, 33};
+        for (std::size_t i = 0; i < 3; ++i) {
+            ASSERT_TRUE(app->ShowRun(i));
+            app->ShownCursor().step = steps[i];
+        }
+        ASSERT_TRUE(app->ShowRun(1));
+        app->Settings().compare_with = {compared};
+        Frames(1);
+        app.reset();  // as Escape ends the viewer
+        if (!c.removed.empty()) std::filesystem::remove(dir.File(c.removed));
+
+        app = std::make_unique<Application>(window, std::vector<std::string>{});
+        for (int frame = 0; frame < 10 && app->RunCount() < c.reopened.size(); ++frame) Frames(1);
+        Frames();
+        ASSERT_EQ(app->RunCount(), c.reopened.size());
+        for (std::size_t i = 0; i < c.reopened.size(); ++i) {
+            EXPECT_EQ(std::filesystem::path(app->Open(i).run.path).filename(), c.reopened[i]);
+            EXPECT_EQ(app->Open(i).cursor.step, c.steps[i]) << c.reopened[i];
+        }
+        EXPECT_EQ(std::filesystem::path(app->ShownRun().path).filename(), c.shown);
+        EXPECT_EQ(app->Settings().compare_with, std::vector<std::string>{compared});
+        bool named = false;
+        for (const auto& line : app->Log().GetLog())
+            named = named || (line.text.find("no longer there") != std::string::npos &&
+                              line.text.find(c.removed) != std::string::npos);
+        EXPECT_EQ(named, !c.removed.empty());
+        app.reset();
+    }
+}

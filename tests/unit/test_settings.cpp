@@ -87,6 +87,10 @@ TEST(Settings, RoundTrip) {
     chosen.browse_folder = "/data/runs";
     chosen.output_folder = "/data/fig\xe9ures";  // Latin-1: not UTF-8
     chosen.recent = {"/data/runs/b.xlsx", "/data/runs/a.xlsx", "/data/\xff.xlsx"};  // not UTF-8: no throw
+    chosen.open_runs = {{"/data/runs/a.xlsx", 7}, {"/data/\xff/b.xlsx", 2000}};
+    chosen.shown_path = "/data/\xff/b.xlsx";
+    chosen.compare_with = {"/data/\xff/b.xlsx"};
+    chosen.interface_size = 175;
     std::vector<LogMessage> ignored;
     ASSERT_TRUE(SaveSettings(path, chosen, ignored));
     ViewSettings read;
@@ -126,6 +130,10 @@ TEST(Settings, RoundTrip) {
     EXPECT_EQ(read.theme, 1);
     EXPECT_EQ(read.phase_colours, chosen.phase_colours);
     EXPECT_EQ(read.run_names, chosen.run_names);
+    EXPECT_EQ(read.open_runs, chosen.open_runs);
+    EXPECT_EQ(read.shown_path, chosen.shown_path);
+    EXPECT_EQ(read.compare_with, chosen.compare_with);
+    EXPECT_EQ(read.interface_size, 175);
     EXPECT_EQ(read.browse_folder, "/data/runs");
     EXPECT_EQ(read.output_folder, "/data/fig\xe9ures");
     ASSERT_EQ(read.recent.size(), 3u);
