@@ -38,11 +38,19 @@
 Application::Application(GLFWwindow* w, const std::vector<std::string>& paths, std::FILE* echo) : window(w) {
     log.EchoTo(echo);
     ImGui::CreateContext();
-    // Fonts and sizes follow the monitor's content scale (1 on an ordinary screen).
-    const float scale = ContentScale(window);
-    content_scale = scale;
-    SetViewerStyle(scale);
-    gui.Initialize(scale);
+    // The user's choices from the last session.
+    settings_path = SettingsPath();
+    std::vector<LogMessage> messages;
+    LoadSettings(settings_path, settings, messages);
+    log.Add(messages);
+    saved_settings = SettingsText(settings);
+    // Pictures follow the monitor's content scale (1 on an ordinary screen); the interface
+    // follows it too unless the user chose its size.
+    content_scale = ContentScale(window);
+    interface_scale = InterfaceScale();
+    SetViewerStyle(interface_scale, settings.theme == 1);
+    shown_theme = settings.theme;
+    gui.Initialize(interface_scale);
     const std::string& font_note = gui.FontNote();
     if (!font_note.empty()) log.AddLog(font_note, Caution);
 
@@ -56,12 +64,6 @@ Application::Application(GLFWwindow* w, const std::vector<std::string>& paths, s
                height > 0 ? static_cast<float>(fb_height) / static_cast<float>(height) : 0.0f);
     io.DeltaTime = 1.0f / 60.0f;
     Input::SetKeyMap(io);
-    // The user's choices from the last session.
-    settings_path = SettingsPath();
-    std::vector<LogMessage> messages;
-    LoadSettings(settings_path, settings, messages);
-    log.Add(messages);
-    saved_settings = SettingsText(settings);
     runs.ChooseColours(settings.phase_colours);
     runs.ChooseNames(settings.run_names);
     // The window layout beside the settings, not in whatever folder the viewer started in.
@@ -128,6 +130,7 @@ Application::~Application() {
     exports.Cancel();
     for (auto& picture : picture_gui) picture.reset();
     sized_picture_gui.reset();
+    window_picture_gui.reset();
     gui.Destroy();
     ForgetViewState();
     Input::ShutDown(ImGui::GetIO());
@@ -291,6 +294,16 @@ void Application::StartExport(const std::string& name, ExportKind kind, bool com
 void Application::CancelExport() { exports.Cancel(); }
 
 SavedFiles::Place Application::SavePlace() const { return {OutputFolder(), ShownRun().name, glfwGetTime()}; }
+
+float Application::InterfaceScale() const {
+    return settings.interface_size > 0 ? static_cast<float>(settings.interface_size) / 100.0f : content_scale;
+}
+
+OffscreenGui& Application::WindowPictureGui() {
+    if (interface_scale == content_scale) return PictureGui(1);
+    if (!window_picture_gui) window_picture_gui = std::make_unique<OffscreenGui>(interface_scale);
+    return *window_picture_gui;
+}
 
 OffscreenGui& Application::PictureGui(int factor) {
     factor = std::clamp(factor, 1, kPictureScales);
@@ -511,7 +524,9 @@ void Application::Act(const ViewRequests& requests) {
     if (!requests.load_path.empty() && !Load(requests.load_path))
         log.AddLog("Loading of file failed...", CriticalError);
     if (requests.rescan_folder) RescanFolder(false);
-    if (requests.reset_window_size) glfwSetWindowSize(window, 1366, 768);
+    if (requests.reset_window_size)
+        glfwSetWindowSize(window, static_cast<int>(std::lround(1366 * interface_scale)),
+                          static_cast<int>(std::lround(768 * interface_scale)));
     if (requests.quit) glfwSetWindowShouldClose(window, GLFW_TRUE);
     if (requests.cancel_export) CancelExport();
     if (requests.save_state_csv) SaveStateCsv();
@@ -583,7 +598,7 @@ void Application::DrawFrame(const ViewRequests& requests, const KeptChamber* cha
                             int fb_width, int fb_height) {
     const float scale = width > 0 ? static_cast<float>(fb_width) / static_cast<float>(width) : 1.0f;
     // The compared chambers are drawn into pictures of their own first: the frame is composed after.
-    compared.Draw(requests.compared, PictureGui(1), settings, scale);
+    compared.Draw(requests.compared, WindowPictureGui(), settings, scale);
     if (chamber)
         frames.DrawChamber(renderer, Shown(), *chamber, width, height, fb_width, fb_height);
     else
@@ -612,6 +627,16 @@ bool Application::Frame() {
     // renderer those frames outlast the clicks, so their own time is allowed for.
     io.MouseDoubleClickTime = kDoubleClickSeconds + 2.0f * io.DeltaTime;
     if (settings.theme != shown_theme) SetViewerColours((shown_theme = settings.theme) == 1);
+    // The interface size chosen, or the monitor's scale where the window now is.
+    content_scale = ContentScale(window);
+    if (const float scale = InterfaceScale(); scale != interface_scale) {
+        interface_scale = scale;
+        gui.SetFontScale(scale);
+        ImGui::GetStyle() = ImGuiStyle();
+        SetViewerStyle(scale, settings.theme == 1);
+        window_picture_gui.reset();
+        frames_to_draw = std::max(frames_to_draw, 3);
+    }
 
     ImGui::NewFrame();
     ViewRequests requests;

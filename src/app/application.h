@@ -220,7 +220,12 @@ private:
     bool chamber_was_visible = false;
     // The chamber figure as the settings ask for it (their size, else one from the window's).
     PictureOptions ChamberFigure() const;
-    float content_scale = 1;
+    float content_scale = 1;    // the monitor's, for pictures
+    float interface_scale = 1;  // the window's text and sizes (the chosen interface size)
+    float InterfaceScale() const;
+    // The GUI the window's own pictures (the Compare tab's chambers) are labelled with.
+    OffscreenGui& WindowPictureGui();
+    std::unique_ptr<OffscreenGui> window_picture_gui;
     static constexpr int kPictureScales = 4;
     std::unique_ptr<OffscreenGui> picture_gui[kPictureScales];
     std::unique_ptr<OffscreenGui> sized_picture_gui;

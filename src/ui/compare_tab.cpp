@@ -34,28 +34,29 @@ namespace {
 void Controls(ViewContext& view, const std::vector<int>& beside) {
     ViewSettings& settings = view.settings;
     PlayButtons(view);
-    ImGui::SameLine();
-    StepSlider(view, std::min(300.0f, ImGui::GetContentRegionAvail().x * 0.25f));
+    const float slider = std::min(Em(300), ImGui::GetContentRegionAvail().x * 0.25f);
+    SameLineIfRoom(slider + ImGui::CalcTextSize("Step").x + ImGui::GetStyle().ItemInnerSpacing.x);
+    StepSlider(view, slider);
     TooltipOnHover("The step of " + view.run.name + "; the runs beside it follow.");
-    ImGui::SameLine();
     int by = settings.compare_by_step ? 1 : 0;
+    SameLineIfRoom(CheckWidth("by magma temperature"));
     ImGui::RadioButton("by magma temperature", &by, 0);
-    ImGui::SameLine();
+    SameLineIfRoom(CheckWidth("by step"));
     ImGui::RadioButton("by step", &by, 1);
     settings.compare_by_step = by == 1;
-    ImGui::SameLine();
+    SameLineIfRoom(CheckWidth("each to its own scale"));
     ImGui::Checkbox("each to its own scale", &settings.compare_own_scale);
     TooltipOnHover("Off: every chamber is drawn to the largest mass of the runs compared, so that sizes compare.");
-    ImGui::SameLine();
+    SameLineIfRoom(CheckWidth("numbers"));
     ImGui::Checkbox("numbers", &settings.compare_numbers);
     TooltipOnHover("The runs' numbers side by side, with each one's difference to the first.");
-    ImGui::SameLine();
+    SameLineIfRoom(ButtonWidth("Save figure"));
     if (ImGui::Button("Save figure")) view.requests.save_comparison_figure = true;
     TooltipOnHover("The chambers side by side with their titles and one colour key, as <workbook>_compare_<step>.png "
                           "in the output folder, at the figure size of Setup/Save (1366 x 768 until one is set).");
     SavedNote(view, SavedFrom::ComparisonFigure, true);
-    ImGui::SameLine();
     const char* const kinds[3] = {"Export images", "Export MP4", "Export GIF"};
+    SameLineIfRoom(ButtonWidth(kinds[std::clamp(settings.export_kind, 0, 2)]));
     if (ImGui::Button(kinds[std::clamp(settings.export_kind, 0, 2)])) view.requests.export_comparison = true;
     TooltipOnHover("That figure at every step of the shown run, the others following, as Setup/Save exports "
                           "(its kind and name; \"compare\" when none is given) into the output folder.");
@@ -66,7 +67,7 @@ void Controls(ViewContext& view, const std::vector<int>& beside) {
         if (static_cast<int>(i) == view.shown_run) continue;
         const OpenRunInfo& info = view.open_runs[i].info;
         bool on = std::find(beside.begin(), beside.end(), static_cast<int>(i)) != beside.end();
-        ImGui::SameLine();
+        SameLineIfRoom(CheckWidth(info.name.c_str()));
         ImGui::PushID(static_cast<int>(i));
         ImGui::BeginDisabled(!on && beside.size() >= kMostBeside);
         if (ImGui::Checkbox(info.name.c_str(), &on)) {

@@ -33,6 +33,25 @@ void RechargeMasses(const VarnokState& R) {
     ImGui::Text("(f H2O: %.2f)", R.f_h2o_recharge);
 }
 
+// The event tabs: their names, short names (the same id) and whole names for tooltips.
+constexpr int kEventTabs = 4;
+const char* const kEventTabNames[kEventTabs] = {"AFC/RFC###AFC/RFC", "Last AFC###Last AFC", "Last RFC###Last RFC",
+                                                "WR at FmZero###WR at FmZero"};
+const char* const kEventTabShort[kEventTabs] = {"A/R###AFC/RFC", "AFC###Last AFC", "RFC###Last RFC",
+                                                "Fm0###WR at FmZero"};
+const char* const kEventTabTitles[kEventTabs] = {"AFC/RFC: the wallrock and the last recharge",
+                                                 "Last AFC: the last assimilation step",
+                                                 "Last RFC: the last recharge step",
+                                                 "WR at FmZero: the wallrock at its percolation threshold"};
+
+// Whether the shown tabs fit `room` under `names`, the list button included.
+bool EventTabsFit(const bool shown[kEventTabs], float room, const char* const names[kEventTabs]) {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    float width = ImGui::GetFrameHeight();  // the list button
+    for (int i = 0; i < kEventTabs; ++i)
+        if (shown[i]) width += ImGui::CalcTextSize(names[i], nullptr, true).x + 2 * style.FramePadding.x + style.ItemInnerSpacing.x;
+    return width <= room;
+}
 }  // namespace
 
 
@@ -42,11 +61,43 @@ void EventColumn(ViewContext& view, const VarnokState& S, float width) {
     const int current_step = view.cursor.step;
     const int last_wallrock_step = LastWallrockStep(run, current_step);
     const int last_recharge_step = LastRechargeStep(run, current_step);
-    ImGui::BeginChild("Rightmost", ImVec2(width, 0), true, ImGuiWindowFlags_HorizontalScrollbar);
-    // Tabs keep their whole names; where the panel is narrow, a list button reaches each.
-    if (ImGui::BeginTabBar("afcrfc", ImGuiTabBarFlags_FittingPolicyScroll | ImGuiTabBarFlags_TabListPopupButton)) {
-        const VarnokState* I = run.initial_wallrock.get();
-        if (ImGui::BeginTabItem("AFC/RFC")) {
+    // The tabs stay in sight; each tab's page scrolls sideways on its own where it is wider.
+    ImGui::BeginChild("Rightmost", ImVec2(width, 0), true);
+    // Tabs keep their whole names where the panel has room for them all, else short ones
+    // (the whole name in a tooltip); where even those do not fit, a list chooses the page.
+    const VarnokState* I = run.initial_wallrock.get();
+    const bool shown[kEventTabs] = {true, I && run.wallrock_steps.size() >= 2, !run.recharge_steps.empty(),
+                                    I && !run.wallrock_mass_from_afc && !run.wallrock_hidden};
+    const float room = ImGui::GetContentRegionAvail().x;
+    const bool short_names = !EventTabsFit(shown, room, kEventTabNames);
+    const bool listed = !EventTabsFit(shown, room, kEventTabShort);
+    int& page = settings.event_page;
+    if (page < 0 || page >= kEventTabs || !shown[page]) page = 0;
+    if (listed) {
+        ImGui::SetNextItemWidth(-1);
+        if (ImGui::BeginCombo("##event page", kEventTabTitles[page])) {
+            for (int i = 0; i < kEventTabs; ++i)
+                if (shown[i] && ImGui::Selectable(kEventTabTitles[i], i == page)) page = i;
+            ImGui::EndCombo();
+        }
+    }
+    const auto tab = [&](int which) {
+        if (!shown[which]) return false;
+        bool open = which == page;
+        if (!listed) {
+            open = ImGui::BeginTabItem(short_names ? kEventTabShort[which] : kEventTabNames[which]);
+            if (short_names) TooltipOnHover(kEventTabTitles[which]);
+            if (open) page = which;
+        }
+        if (open) ImGui::BeginChild("##page", ImVec2(0, 0), false, ImGuiWindowFlags_HorizontalScrollbar);
+        return open;
+    };
+    const auto end_tab = [&] {
+        ImGui::EndChild();
+        if (!listed) ImGui::EndTabItem();
+    };
+    if (listed || ImGui::BeginTabBar("afcrfc", ImGuiTabBarFlags_FittingPolicyScroll | ImGuiTabBarFlags_TabListPopupButton)) {
+        if (tab(0)) {
             if (I) {
                 ImGui::SetNextItemOpen(true, ImGuiCond_Once);
                 if (ImGui::TreeNode("Wallrock state")) {
@@ -116,9 +167,9 @@ void EventColumn(ViewContext& view, const VarnokState& S, float width) {
                     ImGui::TreePop();
                 }
             }
-            ImGui::EndTabItem();
+            end_tab();
         }
-        if (I && run.wallrock_steps.size() >= 2 && ImGui::BeginTabItem("Last AFC")) {
+        if (tab(1)) {
             const VarnokState* A = run.State(last_wallrock_step);
             if (A && last_wallrock_step > 1 && current_step >= last_wallrock_step) {
                 ImGui::Text("Last AFC event at step %i", A->step);
@@ -133,9 +184,9 @@ void EventColumn(ViewContext& view, const VarnokState& S, float width) {
                 ImGui::Text(" step: %.2f g; tot: %.2f g", A->m_added_step, A->m_added_total);
                 WallrockResidue(view, *A);
             }
-            ImGui::EndTabItem();
+            end_tab();
         }
-        if (!run.recharge_steps.empty() && ImGui::BeginTabItem("Last RFC")) {
+        if (tab(2)) {
             const VarnokState* R = run.State(last_recharge_step);
             if (R && last_recharge_step > 0 && current_step >= last_recharge_step) {
                 ImGui::Text("Last recharge event (step %i)", last_recharge_step);
@@ -149,9 +200,9 @@ void EventColumn(ViewContext& view, const VarnokState& S, float width) {
                 ImGui::Separator();
                 OxideList(R->recharge_melt_composition);
             }
-            ImGui::EndTabItem();
+            end_tab();
         }
-        if (I && !run.wallrock_mass_from_afc && !run.wallrock_hidden && ImGui::BeginTabItem("WR at FmZero")) {
+        if (tab(3)) {
             ImGui::TextWrapped("WR state at percolation threshold");
             ImGui::Text("T wallrock: %.2f\xC2\xB0" "C", I->t_wallrock);
             ImGui::Text("m wallrock: %.2f g", I->m_wallrock);
@@ -159,9 +210,9 @@ void EventColumn(ViewContext& view, const VarnokState& S, float width) {
             ImGui::Text("m solid: %.2f g", I->m_wallrock_solid);
             ImGui::Text("m fluid: %.2f g (f H2O: %.2f)", I->m_wallrock_fluid, I->f_h2o_wallrock);
             WallrockResidue(view, *I);
-            ImGui::EndTabItem();
+            end_tab();
         }
-        ImGui::EndTabBar();
+        if (!listed) ImGui::EndTabBar();
     }
     ImGui::EndChild();
 }

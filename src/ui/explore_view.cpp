@@ -158,7 +158,8 @@ void YChoice(ViewContext& view, float list_height) {
     ImGui::SetNextItemWidth(-1);
     ImGui::InputTextWithHint("##y_filter", "search columns", view.settings.explore_y_filter,
                              sizeof view.settings.explore_y_filter);
-    ImGui::BeginChild("##y_list", ImVec2(0, list_height), true);
+    // Long column names scroll sideways rather than being cut.
+    ImGui::BeginChild("##y_list", ImVec2(0, list_height), true, ImGuiWindowFlags_HorizontalScrollbar);
     for (const RunColumn& column : view.run.columns.columns) {
         if (column.text || !Contains(column.name, view.settings.explore_y_filter)) continue;
         const auto at = std::find(choice.y.begin(), choice.y.end(), column.name);
@@ -247,7 +248,7 @@ void Controls(ViewContext& view) {
                                                              (view.samples.empty() ? 0.0f : 1.0f)) +
                         ImGui::GetTextLineHeightWithSpacing() * 2;
     if (choice.diagram == kDiagramFree) {
-        YChoice(view, std::max(120.0f, ImGui::GetContentRegionAvail().y - below));
+        YChoice(view, std::max(Em(120), ImGui::GetContentRegionAvail().y - below));
         ImGui::Checkbox("Log X", &choice.log_x);
         ImGui::SameLine();
         ImGui::Checkbox("Log Y", &choice.log_y);
@@ -500,8 +501,9 @@ bool DrawExplorePlot(const ExplorePlot& plot, const ExploreChoice& asked, const 
 }
 
 void ExplorePage(ViewContext& view) {
-    const float controls = std::min(320.0f, ImGui::GetContentRegionAvail().x * 0.3f);
-    ImGui::BeginChild("ExploreControls", ImVec2(controls, 0), false);
+    const float controls = std::min(Em(320), ImGui::GetContentRegionAvail().x * 0.3f);
+    // On a narrow window the longest choices scroll sideways rather than being cut.
+    ImGui::BeginChild("ExploreControls", ImVec2(controls, 0), false, ImGuiWindowFlags_HorizontalScrollbar);
     Controls(view);
     ImGui::EndChild();
     ImGui::SameLine();
@@ -519,7 +521,7 @@ void ExplorePage(ViewContext& view) {
         }
         ImVec2 size = ImGui::GetContentRegionAvail();
         // With samples open, their fit below the plot.
-        if (!view.samples.empty()) size.y = std::max(200.0f, size.y * 0.6f);
+        if (!view.samples.empty()) size.y = std::max(Em(200), size.y * 0.6f);
         Draw(view, plot, size, false);
     }
     if (!view.samples.empty()) FitTable(view);

@@ -65,7 +65,7 @@ void FolderBrowser(ViewContext& view) {
     const bool for_recipe = settings.browse_for_recipe && !for_output && !for_samples;
     const FolderListing& listing = view.browser;
     const ImGuiIO& io = ImGui::GetIO();
-    ImGui::SetNextWindowSize(ImVec2(std::min(720.0f, io.DisplaySize.x - 40), std::min(560.0f, io.DisplaySize.y - 40)),
+    ImGui::SetNextWindowSize(ImVec2(std::min(Em(720), io.DisplaySize.x - 40), std::min(Em(560), io.DisplaySize.y - 40)),
                              ImGuiCond_Appearing);
     if (!ImGui::BeginPopupModal(for_output    ? kChooseOutputFolder
                                 : for_samples ? kOpenSamples

@@ -84,7 +84,16 @@ unsigned int GuiBackend::LoadShaders() {
                         {{1, "position"}, {2, "texture_coordinate"}, {3, "color"}});
 }
 
+void GuiBackend::SetFontScale(float scale) {
+    if (scale == font_scale && font_texture) return;
+    glDeleteTextures(1, &font_texture);
+    font_texture = 0;
+    ImGui::GetIO().Fonts->Clear();
+    LoadFontTexture(scale);
+}
+
 void GuiBackend::LoadFontTexture(float scale) {
+    font_scale = scale;
     FindFont(font_path, font_note);
     const std::string& path = font_path;
     if (announce && !path.empty()) {
@@ -96,14 +105,14 @@ void GuiBackend::LoadFontTexture(float scale) {
     ImFontConfig config;
     ImFont* normal = nullptr;
     if (!path.empty()) {
-        normal = io.Fonts->AddFontFromFileTTF(path.c_str(), 20.0f * scale, &config, kGlyphRanges);
+        normal = io.Fonts->AddFontFromFileTTF(path.c_str(), kFontPixels * scale, &config, kGlyphRanges);
         large_font = io.Fonts->AddFontFromFileTTF(path.c_str(), 23.0f * scale, &config, kGlyphRanges);
     }
     if (!normal || !large_font) {
         // No font file: the GUI library's built-in font at the same sizes.
         io.Fonts->Clear();
         ImFontConfig small_config;
-        small_config.SizePixels = 20.0f * scale;
+        small_config.SizePixels = kFontPixels * scale;
         io.Fonts->AddFontDefault(&small_config);
         ImFontConfig large_config;
         large_config.SizePixels = 23.0f * scale;

@@ -8,6 +8,9 @@ struct ImDrawData;
 struct ImDrawList;
 struct ImFont;
 
+// The GUI's text height in pixels at an interface size of 100 %.
+constexpr float kFontPixels = 20.0f;
+
 // The viewer's look for the current GUI context: the dark or light colours, square
 // corners, sizes at `scale`.
 void SetViewerStyle(float scale, bool light = false);
@@ -19,6 +22,10 @@ public:
     // Loads the fonts into the current GUI context's atlas, at the monitor's content scale
     // (1: 20 px), and creates the GL objects; the GL context must be current.
     void Initialize(float scale = 1.0f);
+    // Builds the fonts again at `scale` (between frames): text stays sharp at any
+    // interface size, where scaling the glyphs would blur them.
+    void SetFontScale(float scale);
+    float FontScale() const { return font_scale; }
     // Why the GUI draws with its built-in font ("" when the font was found), once
     // initialized.
     const std::string& FontNote() const { return font_note; }
@@ -42,6 +49,7 @@ private:
 
     unsigned int gui_vao = 0, gui_vbo = 0, gui_ebo = 0;
     unsigned int font_texture = 0;
+    float font_scale = 1.0f;
     unsigned int gui_program = 0;
     std::string font_path, font_note;
 };

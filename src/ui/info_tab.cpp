@@ -78,7 +78,7 @@ void License(const char* label, const char* copyright, const char* text) {
 void InformationTab(const char* gl_renderer) {
     if (!ImGui::BeginTabItem("Information")) return;
     const float width = ImGui::GetContentRegionAvail().x;
-    ImGui::BeginChild("Left", ImVec2(width * 0.5f, 0), true);
+    ImGui::BeginChild("Left", ImVec2(ShareOf(width, 0.5f, 2), 0), true);
     ImGui::TextUnformatted("Guide\n\n");
     ImGui::TextWrapped("-Add your Varnok output files to the folder the viewer was started in, or give one on "
                        "the command line (varnok-visualizer RUN.xlsx). Load an output file from the 'Load' tab.\n");
@@ -120,7 +120,7 @@ void InformationTab(const char* gl_renderer) {
                        "(varnok-plot --help); varnok-dump --csv prints a run as CSV.");
     ImGui::EndChild();
     ImGui::SameLine();
-    ImGui::BeginChild("Right", ImVec2(width * 0.5f, 0), true);
+    ImGui::BeginChild("Right", ImVec2(ShareOf(width, 0.5f, 2), 0), true);
     if (ImGui::TreeNode("License information")) {
         ImGui::Separator();
         ImGui::TextWrapped("Varnok Visualizer version " VARNOK_VERSION ". The Varnok Visualizer may be used free of charge to view, "

@@ -13,16 +13,16 @@ void PlayButtons(ViewContext& view) {
         cursor.playing = true;
         cursor.last_advance = view.now;
     }
-    ImGui::SameLine();
+    SameLineIfRoom(ButtonWidth("STOP"));
     if (ImGui::Button("STOP")) cursor.playing = false;
-    ImGui::SameLine();
+    SameLineIfRoom(ButtonWidth("RESET"));
     if (ImGui::Button("RESET")) {
         cursor.step = 1;
         cursor.playing = false;
     }
 }
 
-void LeftControls(ViewContext& view) {
+bool LeftControls(ViewContext& view) {
     ViewSettings& settings = view.settings;
     Cursor& cursor = view.cursor;
 
@@ -35,26 +35,33 @@ void LeftControls(ViewContext& view) {
 
     SetupSaveDialog(view);
 
-    ImGui::SameLine();
+    SameLineIfRoom(ButtonWidth("RUN"));
     PlayButtons(view);
     // The shown run, named on the tab, and the others a click away.
-    ImGui::SameLine();
+    SameLineIfRoom(Em(90));
     RunSwitcher(view);
 
     ImGui::Dummy(ImVec2(0, 1));
+    const float first_row = ImGui::GetCursorPosY();
     ImGui::Dummy(ImVec2(6, 0));
     ImGui::SameLine();
     if (ImGui::RadioButton("Block", settings.block_mode)) settings.block_mode = true;
-    ImGui::SameLine();
+    SameLineIfRoom(CheckWidth("Pixel"));
     if (ImGui::RadioButton("Pixel", !settings.block_mode)) settings.block_mode = false;
-    ImGui::SameLine();
+    SameLineIfRoom(CheckWidth("Grid"));
     ImGui::Checkbox("Grid", &settings.grid);
     if (settings.grid) {
-        ImGui::SameLine();
-        ImGui::Text("(unit %.2f g)", static_cast<double>(PixelUnitMass(view.run)));
+        char unit[48];
+        std::snprintf(unit, sizeof unit, "(unit %.2f g)", static_cast<double>(PixelUnitMass(view.run)));
+        SameLineIfRoom(ImGui::CalcTextSize(unit).x);
+        ImGui::TextUnformatted(unit);
     }
-    ImGui::SameLine();
+    SameLineIfRoom(CheckWidth("Initial WR outline"));
+    const float row = ImGui::GetCursorPosY();
     ImGui::Checkbox("Initial WR outline", &settings.wallrock_outline);
+    // On a narrow window that box starts a line of its own: the step slider then shares
+    // it, so the controls keep to three lines above the chamber.
+    return row > first_row + 0.5f * ImGui::GetFrameHeight();
 
 }
 
@@ -66,16 +73,24 @@ void StepSlider(ViewContext& view, float width) {
 }
 
 bool LeftColumn(ViewContext& view, float width) {
-    ImGui::BeginChild("Left", ImVec2(width * 0.51f, 0), false);
+    ImGui::BeginChild("Left", ImVec2(ShareOf(width, 0.51f, 3), 0), false);
     if (!view.run.Loaded()) {
         ImGui::EndChild();
         return false;
     }
     ImGui::Spacing();
-    LeftControls(view);
-    ImGui::Dummy(ImVec2(1, 0));
-    ImGui::SameLine();
-    StepSlider(view);
+    const bool wrapped = LeftControls(view);
+    const float rest = ImGui::GetWindowPos().x + ImGui::GetContentRegionMax().x - ImGui::GetItemRectMax().x -
+                       ImGui::GetStyle().ItemSpacing.x;
+    if (wrapped && rest > Em(200)) {
+        ImGui::SameLine();
+        StepSlider(view, ImGui::GetContentRegionAvail().x - ImGui::CalcTextSize("Step").x -
+                             ImGui::GetStyle().ItemInnerSpacing.x);
+    } else {
+        ImGui::Dummy(ImVec2(1, 0));
+        ImGui::SameLine();
+        StepSlider(view);
+    }
     ImGui::EndChild();
     return true;
 }

@@ -4,6 +4,8 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,6 +18,32 @@ namespace {
 // On the dark theme and the light one: information in the theme's text colour.
 const float kSeverityColors[2][4][4] = {{{1, 1, 1, 1}, {1, 0.9f, 0.1f, 1}, {0.9f, 0.5f, 0, 1}, {1, 0.2f, 0.1f, 1}},
                                         {{0, 0, 0, 1}, {0.55f, 0.45f, 0, 1}, {0.7f, 0.3f, 0, 1}, {0.8f, 0.05f, 0, 1}}};
+
+// "Interface size": the monitor's (0) or a size in steps of 25 %; one read from the file
+// between the steps shows as it is. Chosen from a list, not dragged: the layout changes
+// size at once, and would move a slider away from under the pointer.
+void InterfaceSizeChoice(int& size) {
+    char shown[32];
+    if (size > 0) std::snprintf(shown, sizeof shown, "%d %%", size);
+    else std::snprintf(shown, sizeof shown, "monitor's (%d %%)",
+                       static_cast<int>(std::lround(ImGui::GetFontSize() / kFontPixels * 100.0f)));
+    const float combo = ImGui::CalcTextSize("monitor's (250 %)").x + ImGui::GetFrameHeight() * 1.5f;
+    SameLineIfRoom(ImGui::CalcTextSize("Interface size").x + ImGui::GetStyle().ItemSpacing.x + combo);
+    ImGui::TextUnformatted("Interface size");
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(combo);
+    if (ImGui::BeginCombo("##interface size", shown)) {
+        if (ImGui::Selectable("monitor's", size == 0)) size = 0;
+        for (int percent = kInterfaceSizeMin; percent <= kInterfaceSizeMax; percent += 25) {
+            char item[16];
+            std::snprintf(item, sizeof item, "%d %%", percent);
+            if (ImGui::Selectable(item, size == percent)) size = percent;
+        }
+        ImGui::EndCombo();
+    }
+    TooltipOnHover("The size of the window's text and controls. \"monitor's\" follows the screen's scale; a size "
+                   "chosen here holds on every screen.");
+}
 }  // namespace
 
 void SeverityColor(int severity, float rgba[4]) {
@@ -71,12 +99,17 @@ void LoadTab(ViewContext& view) {
     ImGui::Checkbox("Show phase names in color", &settings.phase_names_colored);
     ImGui::Separator();
     // A light background takes the light theme along (dark text on it), a dark one the dark.
+    // Its label kept in the column, however narrow.
+    ImGui::SetNextItemWidth(std::min(ImGui::CalcItemWidth(), ImGui::GetContentRegionAvail().x -
+                                                                 ImGui::CalcTextSize("Background color").x -
+                                                                 ImGui::GetStyle().ItemInnerSpacing.x));
     if (ImGui::ColorEdit3("Background color", settings.background)) settings.theme = IsLightBackground(settings.background);
     ImGui::TextUnformatted("Theme:");
     ImGui::SameLine();
     ImGui::RadioButton("dark", &settings.theme, 0);
     ImGui::SameLine();
     ImGui::RadioButton("light", &settings.theme, 1);
+    InterfaceSizeChoice(settings.interface_size);
     if (ImGui::Button("Return default")) ReturnToDefaults(settings);
     TooltipOnHover("Every view setting back to its default (the chosen phase colours, folders and recent workbooks stay)");
     ImGui::Dummy(ImVec2(0, 20));

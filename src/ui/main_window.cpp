@@ -25,7 +25,7 @@ void SaveQuestionWindow(ViewContext& view) {
     const ImGuiIO& io = ImGui::GetIO();
     ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f), ImGuiCond_Always,
                             ImVec2(0.5f, 0.5f));
-    ImGui::SetNextWindowSize(ImVec2(std::min(560.0f, io.DisplaySize.x - 20), 0), ImGuiCond_Always);
+    ImGui::SetNextWindowSize(ImVec2(std::min(Em(560), io.DisplaySize.x - 20), 0), ImGuiCond_Always);
     // Opaque: the panels' text must not show through a question.
     ImVec4 background = ImGui::GetStyleColorVec4(ImGuiCol_PopupBg);
     background.w = 1;
@@ -80,7 +80,7 @@ void ExportWindow(ViewContext& view) {
     const ImGuiIO& io = ImGui::GetIO();
     ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f), ImGuiCond_Always,
                             ImVec2(0.5f, 0.5f));
-    ImGui::SetNextWindowSize(ImVec2(std::min(560.0f, io.DisplaySize.x - 20), 0), ImGuiCond_Always);
+    ImGui::SetNextWindowSize(ImVec2(std::min(Em(560), io.DisplaySize.x - 20), 0), ImGuiCond_Always);
     // No dimming: the window under it is what the images show, as it is.
     ImGui::PushStyleColor(ImGuiCol_ModalWindowDimBg, ImVec4(0, 0, 0, 0));
     if (ImGui::BeginPopupModal(title, nullptr,

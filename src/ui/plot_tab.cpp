@@ -285,9 +285,13 @@ void PlotTab(ViewContext& view) {
         ImGui::EndTabItem();
         return;
     }
-    const float width = ImGui::GetContentRegionAvail().x;
-    ImGui::BeginChild("Upper", ImVec2(width * 0.5f, 60), false);
-    ImGui::Dummy(ImVec2(10, 3));
+    // Two halves as high as their lines: the choices wrap on a narrow window.
+    if (!ImGui::BeginTable("upper", 2, ImGuiTableFlags_SizingStretchSame)) {
+        ImGui::EndTabItem();
+        return;
+    }
+    ImGui::TableNextColumn();
+    ImGui::Dummy(ImVec2(Em(10), Em(3)));
     ImGui::SameLine();
     ImGui::TextColored(ImVec4(1, 0, 0, 1), "(?)");
     if (ImGui::IsItemHovered() || ImGui::IsItemActive())
@@ -297,33 +301,31 @@ void PlotTab(ViewContext& view) {
     ImGui::SameLine();
     ImGui::TextWrapped("INSTRUCTIONS: Double-click on plot to fit data. Pan and zoom with mouse. Click legend entries "
                        "to turn series on/off.");
-    ImGui::EndChild();
-    ImGui::SameLine();
     // Which plots: the fixed ones against the magma temperature, or Explore.
-    ImGui::BeginChild("UpperRight", ImVec2(width * 0.5f, 60), false);
-    ImGui::Dummy(ImVec2(15, 0));
-    ImGui::SameLine();
+    ImGui::TableNextColumn();
+    ImGui::Dummy(ImVec2(Em(15), 0));
+    SameLineIfRoom(CheckWidth("Against the magma temperature"));
     ImGui::RadioButton("Against the magma temperature", &settings.plot_page, 0);
-    ImGui::SameLine();
+    SameLineIfRoom(CheckWidth("Explore"));
     ImGui::RadioButton("Explore", &settings.plot_page, 1);
     TooltipOnHover("Any column of the run against any other (or the step, or the magma temperature), every "
                           "open run overlaid, with log axes.");
-    ImGui::Dummy(ImVec2(15, 0));
+    ImGui::Dummy(ImVec2(Em(15), 0));
     ImGui::SameLine();
     if (settings.plot_page == 0) {
         ImGui::Text("Right plot:");
-        ImGui::SameLine();
+        SameLineIfRoom(CheckWidth("Cumulates"));
         ImGui::RadioButton("Cumulates", &second_plot, 0);
-        ImGui::SameLine();
+        SameLineIfRoom(CheckWidth("Subsystem mass"));
         ImGui::RadioButton("Subsystem mass", &second_plot, 1);
-        ImGui::SameLine();
+        SameLineIfRoom(CheckWidth("Compare runs"));
         ImGui::Checkbox("Compare runs", &settings.plot_compare_runs);
         TooltipOnHover("The runs of the Compare tab on each plot, each run's step marked; the legend right of "
                        "the plot, by run then by line.");
         if (settings.plot_compare_runs) {
             // One small switch: the row has no room for two more choices.
-            ImGui::SameLine();
             const bool by_line = settings.plot_compare_colour_by_line;
+            SameLineIfRoom(ImGui::CalcTextSize("colour: line").x + 2 * ImGui::GetStyle().FramePadding.x);
             if (ImGui::SmallButton(by_line ? "colour: line" : "colour: run"))
                 settings.plot_compare_colour_by_line = !by_line;
             TooltipOnHover(by_line ? "A colour per line (the phase's, the oxide's), a dash per run. Click: a colour "
@@ -332,12 +334,12 @@ void PlotTab(ViewContext& view) {
         }
     }
     if (settings.plot_page == 0) {
-        ImGui::SameLine();
+        SameLineIfRoom(ImGui::CalcTextSize("Plot look...").x + 2 * ImGui::GetStyle().FramePadding.x);
         if (ImGui::SmallButton("Plot look...")) settings.plot_look_open = true;
         TooltipOnHover("Titles, axis titles, ranges, ticks, log Y, legend, text size and the runs' lines of these plots.");
     }
     SavedNote(view, SavedFrom::Plot);
-    ImGui::EndChild();
+    ImGui::EndTable();
     if (settings.plot_page == 0) LookWindow(view);
     if (settings.plot_page == 1) {
         ExplorePage(view);
@@ -345,14 +347,14 @@ void PlotTab(ViewContext& view) {
         return;
     }
 
-    ImGui::BeginChild("Leftcontrols", ImVec2(75, 0), false);
-    if (ImGui::Button("All", ImVec2(60, 0)))
+    ImGui::BeginChild("Leftcontrols", ImVec2(Em(75), 0), false);
+    if (ImGui::Button("All", ImVec2(Em(60), 0)))
         for (int i = 0; i < 16; ++i) show_element[static_cast<std::size_t>(i)] = true;
-    if (ImGui::Button("Clear", ImVec2(60, 0)))
+    if (ImGui::Button("Clear", ImVec2(Em(60), 0)))
         for (int i = 0; i < 16; ++i) show_element[static_cast<std::size_t>(i)] = false;
     for (int i = 0; i < 16; ++i) {
         if (!OxidePlotted(i)) continue;
-        if (ImGui::Selectable(kOxideChoices[i + 1], show_element[static_cast<std::size_t>(i)], 0, ImVec2(60, 0))) show_element[static_cast<std::size_t>(i)] = !show_element[static_cast<std::size_t>(i)];
+        if (ImGui::Selectable(kOxideChoices[i + 1], show_element[static_cast<std::size_t>(i)], 0, ImVec2(Em(60), 0))) show_element[static_cast<std::size_t>(i)] = !show_element[static_cast<std::size_t>(i)];
     }
     ImGui::EndChild();
     ImGui::SameLine();

@@ -104,7 +104,8 @@ void RunSwitcher(ViewContext& view) {
     const OpenRunInfo& shown = view.open_runs[static_cast<std::size_t>(view.shown_run)].info;
     const std::string preview = shown.name + " (" + std::to_string(view.shown_run + 1) + "/" +
                                 std::to_string(view.open_runs.size()) + ")";
-    ImGui::SetNextItemWidth(std::max(120.0f, ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x));
+    ImGui::SetNextItemWidth(std::max(std::min(Em(90), ImGui::GetContentRegionAvail().x),
+                                     ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x));
     const bool open = BeginNameCombo("##run", preview, ImGuiComboFlags_HeightLarge);
     if (!open) TooltipOnHover(Summary(shown));
     if (open) {

@@ -58,9 +58,9 @@ void SetupSaveDialog(ViewContext& view) {
     const ImGuiIO& io = ImGui::GetIO();
     // As tall as its content, up to the window's height; it scrolls beyond.
     const float dialog_y = io.DisplaySize.y < 900 ? 0.0f : io.DisplaySize.y * 0.5f - 420.0f;
-    ImGui::SetNextWindowSize(ImVec2(440, 0), ImGuiCond_Always);
-    ImGui::SetNextWindowSizeConstraints(ImVec2(440, 0), ImVec2(440, io.DisplaySize.y - dialog_y));
-    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.75f - 220.0f, dialog_y), ImGuiCond_Always);
+    ImGui::SetNextWindowSize(ImVec2(Em(440), 0), ImGuiCond_Always);
+    ImGui::SetNextWindowSizeConstraints(ImVec2(Em(440), 0), ImVec2(Em(440), io.DisplaySize.y - dialog_y));
+    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.75f - Em(220), dialog_y), ImGuiCond_Always);
     bool keep_open = true;
     if (ImGui::BeginPopupModal("Setup / Save", &keep_open, ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse)) {
         ImGui::Text("Animation controls");
@@ -96,7 +96,7 @@ void SetupSaveDialog(ViewContext& view) {
         ImGui::Text("Axes (Y: mass, X: mass fraction)");
         ImGui::Checkbox("Y-axis", &settings.show_y_axis);
         ImGui::SameLine();
-        ImGui::SetNextItemWidth(100);
+        ImGui::SetNextItemWidth(Em(100));
         const char* ticks[] = {"'25'", "'50'", "'100'"};
         ImGui::Combo("Y-axis tick", &settings.y_axis_tick_choice, ticks, 3);
         ImGui::Checkbox("X-axis top  ", &settings.show_x_axis_top);
@@ -104,7 +104,7 @@ void SetupSaveDialog(ViewContext& view) {
         ImGui::Checkbox("X-axis bottom", &settings.show_x_axis_bottom);
         ImGui::Separator();
 
-        ImGui::SetNextItemWidth(150);
+        ImGui::SetNextItemWidth(Em(150));
         ImGui::Combo("Show wt% of oxide in melt", &settings.melt_oxide_index, kOxideChoices, 17);
         ImGui::Separator();
 
@@ -125,10 +125,10 @@ void SetupSaveDialog(ViewContext& view) {
         const ImVec2 shown = io.DisplaySize;
         int width = 0, height = 0;
         FigureSize(settings, shown.x, shown.y, width, height);
-        ImGui::SetNextItemWidth(120);
+        ImGui::SetNextItemWidth(Em(120));
         bool edited = ImGui::InputInt("Width", &width, 10, 100);
         ImGui::SameLine();
-        ImGui::SetNextItemWidth(120);
+        ImGui::SetNextItemWidth(Em(120));
         edited |= ImGui::InputInt("Height", &height, 10, 100);
         if (edited) {
             settings.figure_width = std::clamp(width, kFigureMin, kFigureMax);

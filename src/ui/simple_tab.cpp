@@ -23,7 +23,7 @@ void SimpleTab(ViewContext& view) {
     const VarnokState& S = *current;
 
     ImGui::SameLine();
-    ImGui::BeginChild("Right", ImVec2(width * 0.49f, 0), true, ImGuiWindowFlags_HorizontalScrollbar);
+    ImGui::BeginChild("Right", ImVec2(ShareOf(width, 0.49f, 3), 0), true, ImGuiWindowFlags_HorizontalScrollbar);
     const int last_wallrock_step = LastWallrockStep(run, current_step);
     ImGui::Checkbox("Show solids as wt%", &settings.simple_solids_as_wt);
     ImGui::SameLine();

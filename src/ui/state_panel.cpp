@@ -17,7 +17,7 @@ void StatePanel(ViewContext& view, const VarnokState& S) {
     // Fractions of the whole tab's width, not of what the left column leaves.
     const float width = ImGui::GetWindowContentRegionWidth();
     // On a small window the panels scroll sideways too: nothing is cut off for good.
-    ImGui::BeginChild("Right", ImVec2(width * (second_column ? 0.245f : 0.49f), 0), true,
+    ImGui::BeginChild("Right", ImVec2(ShareOf(width, second_column ? 0.245f : 0.49f, 3), 0), true,
                       ImGuiWindowFlags_HorizontalScrollbar);
 
     ImGui::Text("Magma chamber state");
@@ -88,5 +88,5 @@ void StatePanel(ViewContext& view, const VarnokState& S) {
 
     if (!second_column) return;
     ImGui::SameLine();
-    EventColumn(view, S, width * 0.244f);
+    EventColumn(view, S, ShareOf(width, 0.244f, 3));
 }

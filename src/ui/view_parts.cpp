@@ -3,6 +3,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -39,6 +40,27 @@ void Swatch(ViewContext& view, const std::string& id, const std::string& phase) 
     }
     ImGui::PopID();
     ImGui::SameLine();
+}
+
+float Em(float pixels_at_100) { return pixels_at_100 * ImGui::GetFontSize() / kFontPixels; }
+
+float ShareOf(float whole, float fraction, int columns) {
+    return std::max(0.0f, whole - static_cast<float>(columns - 1) * ImGui::GetStyle().ItemSpacing.x) * fraction;
+}
+
+void SameLineIfRoom(float width) {
+    const float right = ImGui::GetItemRectMax().x + ImGui::GetStyle().ItemSpacing.x + width;
+    // The region's right edge: a table column's inside a table, else the window's.
+    if (right <= ImGui::GetWindowPos().x + ImGui::GetContentRegionMax().x) ImGui::SameLine();
+}
+
+float ButtonWidth(const char* label) {
+    return ImGui::CalcTextSize(label, nullptr, true).x + 2 * ImGui::GetStyle().FramePadding.x;
+}
+
+float CheckWidth(const char* label) {
+    const float text = ImGui::CalcTextSize(label, nullptr, true).x;
+    return ImGui::GetFrameHeight() + (text > 0 ? ImGui::GetStyle().ItemInnerSpacing.x + text : 0);
 }
 
 void SavedNote(const ViewContext& view, SavedFrom from, bool keep_line, bool below) {

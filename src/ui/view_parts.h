@@ -7,6 +7,7 @@
 
 #include <glm/vec4.hpp>
 
+#include "gui_backend.h"
 #include "plot_look.h"
 #include "views.h"
 
@@ -61,6 +62,18 @@ constexpr const char* kOpenSamples = "Open samples";
 constexpr const char* kApplyRecipe = "Apply recipe";
 void StartBrowsing(ViewContext& view, const std::string& folder, bool for_output, bool for_samples = false,
                    bool for_recipe = false);
+// A length laid out in pixels at an interface size of 100 %, at the size in use.
+float Em(float pixels_at_100);
+// `fraction` of `whole` shared by `columns` side by side, the gaps between them set aside
+// first, so that the columns never add up to more than the room.
+float ShareOf(float whole, float fraction, int columns);
+// Toolbars that wrap: the next item stays on the line when its `width` fits beside the
+// last one, else it starts the next line. The widths of a button and a checkbox or radio
+// button by their labels.
+void SameLineIfRoom(float width);
+float ButtonWidth(const char* label);
+float CheckWidth(const char* label);
+
 // A selectable line showing a file's name as it is (a "##" in it included), under the id
 // `index`; flags as for the GUI's selectables.
 bool NameSelectable(int index, const std::string& name, bool selected, int flags = 0);
@@ -85,7 +98,9 @@ bool IsOpen(const ViewContext& view, const std::string& path);
 // The left column of the model and simple tabs: the controls and the step slider. False
 // (and the column ended) when no run is loaded.
 bool LeftColumn(ViewContext& view, float width);
-void LeftControls(ViewContext& view);
+// The controls above the chamber; true when they wrapped (the step slider then goes
+// beside the last of them).
+bool LeftControls(ViewContext& view);
 // RUN, STOP and RESET of the shown run's animation, in a line.
 void PlayButtons(ViewContext& view);
 // The shown run's step slider (`width` 0: the GUI's default width).

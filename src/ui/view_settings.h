@@ -60,6 +60,7 @@ struct ViewSettings {
     std::array<bool, 16> plot_oxide_shown = {true, true, true, true, true, true, true, true,
                                              true, true, true, true, true, true, true, true};
     int right_plot = 0;  // 0: cumulates, 1: subsystem masses
+    int event_page = 0;  // the event column's page (AFC/RFC, last AFC, last RFC, wallrock at FmZero)
     int plot_page = 0;   // 0: the plots against the magma temperature, 1: Explore
     bool plot_compare_runs = false;  // those plots of every compared run (the Compare tab's) at once
     bool plot_compare_colour_by_line = false;  // there a colour per line and a dash per run (else the reverse)
