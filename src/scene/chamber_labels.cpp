@@ -72,10 +72,9 @@ std::vector<ChamberLabel> LayoutChamberLabels(const Run& run, int step, const Ch
         if (Finite(radius) && radius > 0 && Finite(centre_y))
             disc = {centre_x - radius, centre_y - radius, 2 * radius, 2 * radius};
     }
-    auto add = [&](std::string text, LabelFont font, float x, float y, LabelColour colour = LabelColour::White,
-                   bool backing = false) {
+    auto add = [&](std::string text, LabelFont font, float x, float y, LabelColour colour = LabelColour::White) {
         const auto size = measure(text, font);
-        labels.push_back({std::move(text), font, colour, backing, x, y, size.first, size.second});
+        labels.push_back({std::move(text), font, colour, x, y, size.first, size.second});
     };
     // Subsystems: the cumulate at the bottom first, then the melt, the wallrock, the fluid.
     if (options.subsystem) {
@@ -98,9 +97,7 @@ std::vector<ChamberLabel> LayoutChamberLabels(const Run& run, int step, const Ch
             if (options.shares && options.wallrock_share) wallrock += share(S.m_wallrock);
             if (options.temperatures && options.wallrock_temperature)
                 wallrock += "\nT = " + FloatAsString2(static_cast<float>(S.t_wallrock)) + "\xC2\xB0" "C";
-            // On the wallrock's phases a dark box keeps it readable.
-            add(wallrock, LabelFont::Large, 15, y_of(S.m_magma + S.m_wallrock), LabelColour::White,
-                last_wallrock_step != 1);
+            add(wallrock, LabelFont::Large, 15, y_of(S.m_magma + S.m_wallrock));
         }
         if (has_fluid) {
             std::string fluid = "Fluid ";
@@ -139,7 +136,7 @@ std::vector<ChamberLabel> LayoutChamberLabels(const Run& run, int step, const Ch
         }
         const std::vector<RectangleL> placed = PlaceTags(inputs, cx, frame.TagWidth(), base_line, reference, cumulate);
         for (std::size_t i = 0; i < placed.size(); ++i)
-            labels.push_back({*names[i], LabelFont::Small, LabelColour::White, true, placed[i].left, placed[i].top,
+            labels.push_back({*names[i], LabelFont::Small, LabelColour::White, placed[i].left, placed[i].top,
                               inputs[i].width, inputs[i].height});
     };
     if (options.cumulate_tags && S.m_cumulate_step > 0 && !S.cumulate_phases.empty()) {

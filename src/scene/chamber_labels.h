@@ -32,7 +32,6 @@ struct ChamberLabel {
     std::string text;
     LabelFont font = LabelFont::Large;
     LabelColour colour = LabelColour::White;
-    bool backing = false;  // drawn on a dark box
     float x = 0, y = 0, width = 0, height = 0;  // window pixels, y down
 };
 

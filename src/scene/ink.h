@@ -8,10 +8,14 @@
 // Whether black text reads better than white on this sRGB colour (components in [0, 1]):
 // by the WCAG contrast ratio of each against it.
 bool IsLightBackground(const float rgb[3]);
+// The WCAG contrast ratio of two sRGB colours (1 to 21): text wants at least 4.5.
+float ContrastRatio(const float a[3], const float b[3]);
 
 struct Ink {
     glm::vec4 text;     // labels, axes, ticks, key names
-    glm::vec4 backing;  // the translucent box behind a label set over the chamber
+    // The box behind text set over the chamber: dark (light) enough that the text reads
+    // at 4.5:1 or better over any colour a phase may have.
+    glm::vec4 backing;
     glm::vec4 warm, cool;  // the recharge marker's labels (warmer, cooler recharge)
     glm::vec4 note;        // a remark beside a title (a step not reached)
     glm::vec4 frame;       // the thin line around a key's swatch

@@ -28,10 +28,20 @@ void AddChamberOverlay(Figure& figure, const Run& run, int step, const OverlayOp
     if (!run.State(step)) return;
     const float H = frame.height, W = frame.width;
     auto line = [&](const AxisLine& l) { figure.Line(l.x0, l.y0, l.x1, l.y1, ink.text, 1.0f); };
+    // Every text over the chamber stands on a backing: over any phase's colour it reads.
+    auto backed = [&](const std::string& text, LabelFont font, float x, float y, float width, float height,
+                      const glm::vec4& colour) {
+        const float pad = 0.1f * fonts.Size(font);
+        figure.Rect(x - pad, y, x + width + pad, y + height, ink.backing);
+        AddText(figure, text, font, x, y, colour, fonts);
+    };
     if (options.y_axis) {
         const MassAxis axis = LayoutMassAxis(frame.FullScale(run.max_mass), options.y_tick, H, frame.AxisX(), frame.top);
         for (const AxisLine& l : axis.lines) line(l);
-        for (const AxisText& t : axis.texts) AddText(figure, t.text, LabelFont::Small, t.x, t.y, ink.text, fonts);
+        for (const AxisText& t : axis.texts) {
+            const auto size = fonts.measure(t.text, LabelFont::Small);
+            backed(t.text, LabelFont::Small, t.x, t.y, size.first, size.second, ink.text);
+        }
     }
     if (options.x_axis_bottom)
         for (const AxisLine& l : LayoutFractionAxis(W, H, false, frame.top)) line(l);
@@ -39,11 +49,10 @@ void AddChamberOverlay(Figure& figure, const Run& run, int step, const OverlayOp
         for (const AxisLine& l : LayoutFractionAxis(W, H, true, frame.top)) line(l);
     // The labels, placed so that none overlaps another, the fluid disc or the controls.
     for (const ChamberLabel& l : LayoutChamberLabels(run, step, options.labels, frame, fonts.measure)) {
-        if (l.backing) figure.Rect(l.x, l.y, l.x + l.width, l.y + l.height, ink.backing);
         const glm::vec4& colour = l.colour == LabelColour::WarmRecharge   ? ink.warm
                                   : l.colour == LabelColour::CoolRecharge ? ink.cool
                                                                           : ink.text;
-        AddText(figure, l.text, l.font, l.x, l.y, colour, fonts);
+        backed(l.text, l.font, l.x, l.y, l.width, l.height, colour);
     }
 }
 

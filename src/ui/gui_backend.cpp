@@ -54,14 +54,16 @@ void FindFont(std::string& path, std::string& note) {
 }  // namespace
 
 void SetViewerColours(bool light) {
-    if (!light) {
-        ImGui::StyleColorsDark();
-        return;
-    }
-    ImGui::StyleColorsLight();
+    ImVec4* colours = ImGui::GetStyle().Colors;
+    if (light) ImGui::StyleColorsLight();
+    else ImGui::StyleColorsDark();
+    // Dialogs, popups and menus are opaque: the panels' text never shows through them.
+    for (ImGuiCol c : {ImGuiCol_WindowBg, ImGuiCol_PopupBg, ImGuiCol_ChildBg, ImGuiCol_TitleBg,
+                       ImGuiCol_TitleBgActive, ImGuiCol_TitleBgCollapsed, ImGuiCol_MenuBarBg})
+        if (colours[c].w > 0) colours[c].w = 1.0f;
+    if (!light) return;
     // The main window has no background of its own (the chamber's shows through): fields
     // and sliders a shade darker than white stand out on a white one.
-    ImVec4* colours = ImGui::GetStyle().Colors;
     colours[ImGuiCol_FrameBg] = ImVec4(0.85f, 0.87f, 0.90f, 1.0f);
     colours[ImGuiCol_FrameBgHovered] = ImVec4(0.75f, 0.82f, 0.92f, 1.0f);
     colours[ImGuiCol_Border] = ImVec4(0, 0, 0, 0.35f);

@@ -60,7 +60,9 @@ void SetupSaveDialog(ViewContext& view) {
     const float dialog_y = io.DisplaySize.y < 900 ? 0.0f : io.DisplaySize.y * 0.5f - 420.0f;
     ImGui::SetNextWindowSize(ImVec2(Em(440), 0), ImGuiCond_Always);
     ImGui::SetNextWindowSizeConstraints(ImVec2(Em(440), 0), ImVec2(Em(440), io.DisplaySize.y - dialog_y));
-    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.75f - Em(220), dialog_y), ImGuiCond_Always);
+    // Right of centre, but whole on a narrow window.
+    const float dialog_x = std::max(0.0f, std::min(io.DisplaySize.x * 0.75f - Em(220), io.DisplaySize.x - Em(440)));
+    ImGui::SetNextWindowPos(ImVec2(dialog_x, dialog_y), ImGuiCond_Always);
     bool keep_open = true;
     if (ImGui::BeginPopupModal("Setup / Save", &keep_open, ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse)) {
         ImGui::Text("Animation controls");

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "ink.h"
 #include "plot_widget.h"
 #include "view_parts.h"
 
@@ -105,10 +106,23 @@ void TooltipOnHover(const std::string& text) {
 }
 
 void PhaseLabel(const ViewSettings& settings, const std::string& text, const glm::vec4& color) {
-    if (settings.phase_names_colored)
-        ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(color.r, color.g, color.b, color.a));
+    if (!settings.phase_names_colored) {
+        ImGui::TextUnformatted(text.c_str());
+        return;
+    }
+    // A name whose colour would fade into the panel (quartz on white, spinel on dark blue)
+    // stands on a backing of the opposite lightness.
+    const float rgb[3] = {color.r, color.g, color.b};
+    if (ContrastRatio(rgb, settings.background) < 4.5f) {
+        const ImVec2 at = ImGui::GetCursorScreenPos(), size = ImGui::CalcTextSize(text.c_str());
+        const float pad = 0.15f * ImGui::GetFontSize();
+        const ImU32 backing = IsLightBackground(rgb) ? IM_COL32(0, 0, 0, 255) : IM_COL32(255, 255, 255, 255);
+        ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(at.x - pad, at.y), ImVec2(at.x + size.x + pad, at.y + size.y),
+                                                  backing);
+    }
+    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(color.r, color.g, color.b, color.a));
     ImGui::TextUnformatted(text.c_str());
-    if (settings.phase_names_colored) ImGui::PopStyleColor();
+    ImGui::PopStyleColor();
 }
 
 void BeforePlot(ViewContext& view, const std::vector<std::string>& legend) {

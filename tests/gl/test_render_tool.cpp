@@ -4,11 +4,19 @@
 
 #include "gl_context.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include <imgui.h>
+
 #include "batch_render.h"
+#include "canvas.h"
+#include "gl_window.h"
+#include "ink.h"
+#include "picture_plan.h"
 #include "chamber_picture.h"
 #include "comparison_layout.h"
 #include "run_loader.h"
@@ -224,4 +232,94 @@ TEST(PosterPicture, DrawnWithoutAKeptPileAsWithOne) {
             EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         }
     }
+}
+
+// Every text over the chamber (labels, tags, axis numbers) reads at 4.5:1 or better
+// against what is drawn behind it, whatever phase lies there, on a dark, the default and
+// a white background. What is behind is drawn apart: the same picture without its text.
+TEST(ChamberText, ReadsOverAnyPhase) {
+    GLContext gl;
+    ASSERT_TRUE(gl.ok()) << "no OpenGL 3.3 context";
+    HeadlessRun headless;
+    ASSERT_NO_FATAL_FAILURE(headless.Make(70));
+    BatchRenderer& batch = headless.batch;
+    const ::Run& run = headless.run;
+    OffscreenGui gui;
+    const TextFonts fonts = GuiFonts(gui.LargeFont(), gui.Font());
+    const struct {
+        const char* name;
+        float background[3];
+    } backgrounds[] = {{"dark", {0.02f, 0.02f, 0.03f}}, {"default", {32 / 255.0f, 85 / 255.0f, 125 / 255.0f}},
+                       {"white", {1, 1, 1}}};
+    PictureOptions picture;
+    picture.width = 723;
+    picture.height = 768;
+    int texts = 0;
+    for (const auto& b : backgrounds) {
+        for (int step : {23, 46, 70}) {
+            SCOPED_TRACE(std::string(b.name) + " step " + std::to_string(step));
+            ViewSettings settings;
+            std::copy(b.background, b.background + 3, settings.background);
+            settings.show_cumulate_labels = settings.show_wallrock_labels = true;
+            settings.melt_oxide_index = 1;
+            FrameTarget target;
+            ASSERT_TRUE(DrawChamberPicture(batch.Renderer(), gui, target, *batch.Drawing(), run, batch.Colors(), step,
+                                           settings, picture));
+            const Screenshot full = ReadBackFramebuffer(target.ResolvedFramebuffer(), picture.width, picture.height);
+
+            const ChamberPicturePlan plan =
+                PlanChamberPicture(picture.width, picture.height, {}, false, fonts, gui.Scale(), picture.mass_scale);
+            const OverlayOptions overlay = OverlayOptionsOf(settings, run, step);
+            Figure text;
+            AddChamberPictureText(text, run, step, &overlay, plan, false, picture.width, InkOn(settings.background), fonts,
+                                  gui.Scale());
+            Figure behind_text = text;
+            behind_text.shapes.erase(std::remove_if(behind_text.shapes.begin(), behind_text.shapes.end(),
+                                                    [](const FigureShape& s) { return s.kind == FigureShape::Text; }),
+                                     behind_text.shapes.end());
+            FrameTarget bare;
+            ASSERT_TRUE(bare.Begin(picture.width, picture.height, settings.background));
+            SetViewerDrawState(picture.width, picture.height);
+            batch.Renderer().Draw(*batch.Drawing(), run, step, plan.frame, ChamberOptionsOf(settings, 0.0));
+            bare.Resolve();
+            gui.Begin(static_cast<float>(picture.width), static_cast<float>(picture.height));
+            {
+                DrawListCanvas canvas(ImGui::GetWindowDrawList());
+                PaintFigure(canvas, behind_text, gui.LargeFont(), gui.Font());
+            }
+            gui.End();
+            const Screenshot behind = ReadBackFramebuffer(bare.ResolvedFramebuffer(), picture.width, picture.height);
+            ASSERT_EQ(full.rgb.size(), behind.rgb.size());
+
+            for (const FigureShape& s : text.shapes) {
+                if (s.kind != FigureShape::Text || s.vertical) continue;
+                const LabelFont font = std::fabs(s.width - fonts.Size(LabelFont::Large)) <
+                                               std::fabs(s.width - fonts.Size(LabelFont::Small))
+                                           ? LabelFont::Large
+                                           : LabelFont::Small;
+                const auto size = fonts.measure(s.text, font);
+                const int x0 = std::max(0, static_cast<int>(std::ceil(s.x0))),
+                          y0 = std::max(0, static_cast<int>(std::ceil(s.y0)));
+                const int x1 = std::min(picture.width, static_cast<int>(std::floor(s.x0 + size.first))),
+                          y1 = std::min(picture.height, static_cast<int>(std::floor(s.y0 + size.second)));
+                float worst = 21;
+                int inked = 0;
+                const float ink[3] = {s.colour.r, s.colour.g, s.colour.b};
+                for (int y = y0; y < y1; ++y)
+                    for (int x = x0; x < x1; ++x) {
+                        const std::size_t at = (static_cast<std::size_t>(y) * picture.width + x) * 3;
+                        const float back[3] = {behind.rgb[at] / 255.0f, behind.rgb[at + 1] / 255.0f,
+                                               behind.rgb[at + 2] / 255.0f};
+                        worst = std::min(worst, ContrastRatio(ink, back));
+                        inked += std::abs(full.rgb[at] - behind.rgb[at]) + std::abs(full.rgb[at + 1] - behind.rgb[at + 1]) +
+                                     std::abs(full.rgb[at + 2] - behind.rgb[at + 2]) > 90;
+                    }
+                if (x1 <= x0 || y1 <= y0) continue;
+                ++texts;
+                EXPECT_GE(worst, 4.5f) << "\"" << s.text << "\" at " << s.x0 << ", " << s.y0;
+                EXPECT_GE(inked, 3) << "\"" << s.text << "\" not drawn";
+            }
+        }
+    }
+    EXPECT_GT(texts, 30) << "too few texts to tell";
 }

@@ -50,6 +50,7 @@ protected:
         Input::MouseButtonCallback(window, GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0);
         Frames(1);
         Input::MouseButtonCallback(window, GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, 0);
+        Frames(1);  // released over the item: a button takes it
         mouse = ImVec2(-1, -1);
         Frames(4);
     }
@@ -83,7 +84,8 @@ protected:
             // What shows of the bar: the innermost window it lies in clips it.
             float visible_right = bar->BarRect.Max.x;
             for (ImGuiWindow* w : g.Windows)
-                if (w->WasActive && !w->Hidden && w->InnerClipRect.Contains(ImVec2(bar->BarRect.Min.x + 1, bar->BarRect.Min.y + 1)))
+                if (w->WasActive && !w->Hidden && !(w->Flags & (ImGuiWindowFlags_Popup | ImGuiWindowFlags_Tooltip)) &&
+                    w->InnerClipRect.Contains(ImVec2(bar->BarRect.Min.x + 1, bar->BarRect.Min.y + 1)))
                     visible_right = std::min(bar->BarRect.Max.x, w->InnerClipRect.Max.x);
             for (const ImGuiTabItem& tab : bar->Tabs) {
                 const float right = bar->BarRect.Min.x + tab.Offset - bar->ScrollingAnim + tab.Width;
@@ -107,6 +109,23 @@ TEST_P(WindowLayoutTest, EveryPageLiesInsideTheWindow) {
         Click(ImVec2(tabs->BarRect.Min.x + tab.Offset + tab.Width / 2, (tabs->BarRect.Min.y + tabs->BarRect.Max.y) / 2));
         ASSERT_EQ(MainTabs()->SelectedTabId, MainTabs()->Tabs[static_cast<int>(i)].ID) << names[i] << " not chosen";
         EXPECT_EQ(OutOfReach(), "") << "on the page " << names[i];
+        if (names[i] == "Varnok Model") {
+            // Setup/Save, the first button of the controls above the chamber, and its dialog.
+            ImGuiWindow* left = nullptr;
+            for (ImGuiWindow* w : GImGui->Windows)
+                if (std::string(w->Name).rfind("Varnok Visualizer/Left_", 0) == 0 && w->WasActive) left = w;
+            ASSERT_NE(left, nullptr);
+            const ImGuiStyle& style = ImGui::GetStyle();
+            Click(ImVec2(left->DC.CursorStartPos.x + 1 + style.ItemSpacing.x + ImGui::GetFontSize(),
+                         left->DC.CursorStartPos.y + style.ItemSpacing.y + ImGui::GetFrameHeight() / 2));
+            ImGuiWindow* dialog = ImGui::FindWindowByName("Setup / Save");
+            ASSERT_TRUE(dialog && dialog->WasActive) << "Setup/Save did not open";
+            EXPECT_EQ(OutOfReach(), "") << "in Setup/Save";
+            Input::keyCallback(window, GLFW_KEY_ESCAPE, 0, GLFW_PRESS, 0);
+            Input::keyCallback(window, GLFW_KEY_ESCAPE, 0, GLFW_RELEASE, 0);
+            Frames(4);
+            ASSERT_FALSE(dialog->WasActive) << "Escape did not close Setup/Save";
+        }
         if (names[i] == "Plot data") {
             app->Settings().plot_page = 1;  // Explore
             Frames(4);
