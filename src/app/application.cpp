@@ -225,7 +225,8 @@ ViewContext Application::MakeView(ViewRequests& requests, ImFont* large_font, do
                        .log = &log,
                        .samples = samples.Pointers(),
                        .fit = &samples.Result(),
-                       .fit_current = samples.Current()};
+                       .fit_current = samples.Current(),
+                       .drawing = runs.Drawing()};
 }
 
 void Application::ShowTitle() {
@@ -512,7 +513,8 @@ void Application::Act(const ViewRequests& requests) {
             log.AddLog(next.failure, next.severity);
         }
         // A restored list whose shown run failed: the run in its place is drawn.
-        if (next.kept && waiting_paths.empty() && runs.Count() > 0 && !Shown().drawing) ShowRun(runs.ShownIndex());
+        if (next.kept && waiting_paths.empty() && runs.Count() > 0 && !Shown().drawing && !runs.Drawing())
+            ShowRun(runs.ShownIndex());
     }
     if (requests.show_run >= 0 && ShowRun(static_cast<std::size_t>(requests.show_run)) && requests.show_step > 0) {
         Shown().cursor.step = ClampStep(ShownRun(), requests.show_step);
@@ -575,7 +577,7 @@ bool Application::Pulsing() const {
 
 bool Application::Busy() const {
     return exports.Running() || Shown().cursor.playing || frames_to_draw > 0 || !waiting_paths.empty() ||
-           samples.Fitting();
+           samples.Fitting() || runs.Drawing();
 }
 
 double Application::IdleTimeout() const {
@@ -638,6 +640,8 @@ bool Application::Frame() {
         frames_to_draw = std::max(frames_to_draw, 3);
     }
 
+    // A drawing built on its worker is taken up between frames.
+    if (runs.TakeDrawing()) frames_to_draw = std::max(frames_to_draw, 3);
     ImGui::NewFrame();
     ViewRequests requests;
     ViewContext view = MakeView(requests, gui.large_font, now, select_model_tab);
@@ -652,7 +656,7 @@ bool Application::Frame() {
     // A frame that shows what the window shows already is not drawn: moving the pointer
     // over the panels costs no drawing. An export draws every frame; so do the Compare
     // tab's pictures, kept apart.
-    const bool chamber = requests.chamber_visible && ShownRun().Loaded();
+    const bool chamber = requests.chamber_visible && ShownRun().Loaded() && Shown().drawing;
     const KeptChamber key =
         chamber ? KeptChamberOf(Shown(), settings, runs.ColourGeneration(), PulseSeconds(now)) : KeptChamber{};
     const bool draw = !frames.ShowsTheSame(*ImGui::GetDrawData(), fb_width, fb_height, settings.background, chamber, key,

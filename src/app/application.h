@@ -91,6 +91,10 @@ public:
     const Run& ShownRun() const { return Shown().run; }
     Cursor& ShownCursor() { return Shown().cursor; }
     const OpenRun& Open(std::size_t index) const { return runs.At(index); }
+    // Whether the shown run's drawing is being built on its worker; how long showing a run
+    // waits for its drawing before the window goes on without it.
+    bool Drawing() const { return runs.Drawing(); }
+    void SetDrawingWait(double seconds) { runs.SetDrawingWait(seconds); }
     // Workbooks dropped on the window: opened in the next frame (those named .xlsx; when
     // none is, the first path, which then fails with its reason).
     void Drop(const std::vector<std::string>& paths);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <future>
 #include <exception>
 #include <new>
 
@@ -75,6 +76,7 @@ bool OpenRuns::ReadRun(const std::string& path, OpenRun& into, PhaseColors& load
 
 bool OpenRuns::MakeDrawing(OpenRun& open, bool within_budget) {
     if (open.drawing) return true;
+    if (open.pending) return FinishDrawing(open);
     ReturnFreedMemory();
     const std::uint64_t before = ResidentBytes();
     try {
@@ -96,11 +98,69 @@ bool OpenRuns::MakeDrawing(OpenRun& open, bool within_budget) {
     return true;
 }
 
+void OpenRuns::StartDrawing(OpenRun& open) {
+    ReturnFreedMemory();
+    auto pending = std::make_unique<PendingDrawing>();
+    pending->colors = colors;
+    pending->before = ResidentBytes();
+    const std::size_t budget = std::min<std::uint64_t>(kDrawingBudget, Room());
+    // The run and the colours stay where they are until the worker is done: the run is
+    // neither read again nor closed before its drawing is taken or dropped (DropDrawing).
+    const Run* run = &open.run;
+    const PhaseColors* shared = &pending->colors;
+    pending->geometry = std::async(std::launch::async, [run, shared, budget] {
+        return ChamberRenderer::Prepare(*run, *shared, budget);
+    });
+    open.pending = std::move(pending);
+}
+
+bool OpenRuns::FinishDrawing(OpenRun& open) {
+    const std::unique_ptr<PendingDrawing> pending = std::move(open.pending);
+    try {
+        open.drawing = ChamberRenderer::Upload(pending->geometry.get(), open.run, pending->colors);
+    } catch (const std::exception& e) {
+        log.AddLog("File: " + open.run.path + "\nfailed to load: " + DrawingFailure(e) + ".", CriticalError);
+        ReturnFreedMemory();
+        return false;
+    }
+    ReturnFreedMemory();
+    if (!StillWithinBudget(open.run.path, "its drawing", pending->before, "drawn")) {
+        open.drawing.reset();
+        ReturnFreedMemory();
+        return false;
+    }
+    return true;
+}
+
+void OpenRuns::DropDrawing(OpenRun& open) {
+    if (!open.pending) return;
+    if (open.pending->geometry.valid()) open.pending->geometry.wait();
+    open.pending.reset();
+    ReturnFreedMemory();
+}
+
+bool OpenRuns::TakeDrawing() {
+    if (runs.empty() || !Shown().pending ||
+        Shown().pending->geometry.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return false;
+    if (FinishDrawing(Shown())) return true;
+    // Not drawn: the run shown before takes its place again.
+    for (std::size_t i = 0; i < runs.size(); ++i)
+        if (runs[i]->id == shown_before_drawing && i != shown_index && MakeDrawing(*runs[i])) {
+            shown_index = i;
+            break;
+        }
+    return true;
+}
+
 bool OpenRuns::ChooseColours(const std::map<std::string, std::array<float, 3>>& chosen) {
     if (frozen || !colors.Choose(chosen)) return false;
     ++colour_generation;
     // The shown run is drawn again now; the others when they are next drawn.
-    for (auto& open : runs) open->drawing.reset();
+    for (auto& open : runs) {
+        DropDrawing(*open);
+        open->drawing.reset();
+    }
     if (!runs.empty()) MakeDrawing(Shown());
     return true;
 }
@@ -137,7 +197,18 @@ bool OpenRuns::Load(const std::string& path, bool show) {
 
 bool OpenRuns::Show(std::size_t index) {
     if (index >= runs.size() || frozen) return false;
-    if (!MakeDrawing(*runs[index])) return false;
+    OpenRun& open = *runs[index];
+    if (!open.drawing) {
+        // A short run's drawing is there before the wait is over, as if drawn at once; a
+        // long run's goes on on its worker while the window answers (TakeDrawing).
+        if (!open.pending) StartDrawing(open);
+        const auto wait = std::chrono::duration<double>(drawing_wait);
+        if (open.pending->geometry.wait_for(wait) == std::future_status::ready) {
+            if (!FinishDrawing(open)) return false;
+        } else if (shown_index != index) {
+            shown_before_drawing = runs.empty() ? 0 : Shown().id;
+        }
+    }
     if (shown_index != index) Shown().cursor.playing = false;
     shown_index = index;
     return true;
@@ -156,6 +227,9 @@ void OpenRuns::Close(std::size_t index) {
 bool OpenRuns::Reload(std::size_t index) {
     if (index >= runs.size() || frozen) return false;
     OpenRun& open = *runs[index];
+    // The worker reads the run that is about to be replaced.
+    const bool was_pending = open.pending != nullptr;
+    DropDrawing(open);
     OpenRun fresh;
     PhaseColors loaded_colors = colors;
     const bool shown = index == shown_index;
@@ -175,6 +249,7 @@ bool OpenRuns::Reload(std::size_t index) {
     if (!ok) {
         fresh = OpenRun();
         if (was_drawn) MakeDrawing(open, false);
+        if (was_pending && index == shown_index) StartDrawing(open);
         // Not tried again until the file changes again.
         open.watch.ReadAt(StampOf(open.run.path));
         open.reload_failure = "could not be read again; the run is shown as it was (the log says why)";
@@ -188,6 +263,7 @@ bool OpenRuns::Reload(std::size_t index) {
     open.plots = std::move(fresh.plots);
     open.watch = fresh.watch;
     open.drawing = std::move(fresh.drawing);
+    if (was_pending && index == shown_index && !open.drawing) StartDrawing(open);
     open.cursor = fresh.cursor;
     open.reload_failure.clear();
     ListRuns();

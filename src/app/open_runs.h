@@ -58,6 +58,16 @@ public:
     const PhaseColors& Colors() const { return colors; }
     PhaseColors& Colors() { return colors; }
 
+    // The shown run's drawing, when a worker builds it, is taken up once it is done (in
+    // a frame): true when it was (drawn, or its failure logged and the run shown before
+    // shown again).
+    bool TakeDrawing();
+    // Whether the shown run's drawing is being built, and the name to say so with.
+    bool Drawing() const { return !runs.empty() && Shown().pending != nullptr; }
+    // How long Show waits for a drawing before the worker goes on without the frame
+    // (a short run's drawing is there at once).
+    void SetDrawingWait(double seconds) { drawing_wait = seconds; }
+
     // Builds the run's drawing when it has none; false (logged) when it cannot be drawn.
     // `within_budget` false: what the run held before (a failed reload's) is drawn again
     // whatever the memory budget says now.
@@ -83,6 +93,11 @@ private:
     // the log says so, naming what it took.
     bool StillWithinBudget(const std::string& path, const char* what, std::uint64_t before, const char* opening);
     void ListRuns();
+    // A drawing's geometry begun on a worker; taken up (waiting for it), uploaded and
+    // measured against the budget (false, logged, when it fails); dropped unused.
+    void StartDrawing(OpenRun& open);
+    bool FinishDrawing(OpenRun& open);
+    void DropDrawing(OpenRun& open);
 
     Elog& log;
     // Shared by every run, so that a phase has one colour in all of them.
@@ -95,5 +110,7 @@ private:
     std::vector<OpenRunInfo> run_list;
     std::map<std::string, std::string> chosen_names;
     bool frozen = false;
+    double drawing_wait = 0.25;
+    std::uint64_t shown_before_drawing = 0;  // the run shown when a pending one took its place
     std::uint64_t memory_budget = kViewerMemoryBudget;
 };

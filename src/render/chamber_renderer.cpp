@@ -87,10 +87,20 @@ std::size_t BytesOf(const VertexArrayObject& vao) {
 }  // namespace
 
 std::shared_ptr<RunDrawing> ChamberRenderer::Build(const Run& run, const PhaseColors& colors, std::size_t budget) {
-    BlockGeometry blocks = BuildBlockGeometry(run, colors, budget);
-    PixelGeometry pixels = BuildPixelGeometry(run, colors);
+    return Upload(Prepare(run, colors, budget), run, colors);
+}
+
+ChamberRenderer::Geometry ChamberRenderer::Prepare(const Run& run, const PhaseColors& colors, std::size_t budget) {
+    Geometry geometry{BuildBlockGeometry(run, colors, budget), BuildPixelGeometry(run, colors), {}};
+    geometry.depths = FindPileDepths(geometry.blocks, geometry.pixels);
+    return geometry;
+}
+
+std::shared_ptr<RunDrawing> ChamberRenderer::Upload(Geometry geometry, const Run& run, const PhaseColors& colors) {
+    BlockGeometry& blocks = geometry.blocks;
+    PixelGeometry& pixels = geometry.pixels;
     auto d = std::make_shared<RunDrawing>();
-    d->depths = FindPileDepths(blocks, pixels);
+    d->depths = std::move(geometry.depths);
 
     // The block geometry goes to the GL buffers first, each mesh freed as it goes: a
     // long run's geometry is not held in memory and in the buffers at once.

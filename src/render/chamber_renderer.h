@@ -112,6 +112,15 @@ public:
     // Throws std::length_error when the block geometry would take more than `budget` bytes.
     static std::shared_ptr<RunDrawing> Build(const Run& run, const PhaseColors& colors,
                                              std::size_t budget = kDrawingBudget);
+    // Build in two halves: the geometry, made without GL (on a worker thread: a long run's
+    // takes seconds), then its upload into GL buffers on the thread whose context is current.
+    struct Geometry {
+        BlockGeometry blocks;
+        PixelGeometry pixels;
+        PileDepths depths;
+    };
+    static Geometry Prepare(const Run& run, const PhaseColors& colors, std::size_t budget = kDrawingBudget);
+    static std::shared_ptr<RunDrawing> Upload(Geometry geometry, const Run& run, const PhaseColors& colors);
     // Rows of the window (y down, in the frame's units), for drawing only a band.
     struct Rows {
         float top = 0, bottom = 0;

@@ -38,8 +38,9 @@ const char* fragment_shader_330_core_imgui =
     "color_out = frag_color * texture(tex, frag_uv.st);\n"
     "}\n";
 
-// Latin-1 up to the superscript one: the degree sign and the superscripts the labels use.
-const ImWchar kGlyphRanges[] = {0x0020, 0x00B9, 0};
+// Latin-1 up to the superscript one: the degree sign and the superscripts the labels use;
+// and the ellipsis of notes.
+const ImWchar kGlyphRanges[] = {0x0020, 0x00B9, 0x2026, 0x2026, 0};
 
 // The font file, and what was tried when it is missing.
 void FindFont(std::string& path, std::string& note) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "chamber_frame.h"
 #include "duration_text.h"
 #include "view_parts.h"
 
@@ -66,6 +67,17 @@ void HandleEscape(ViewContext& view) {
     const int popups = GImGui->OpenPopupStack.Size;
     if (popups > 0) ImGui::ClosePopupToLevel(popups - 1, true);
     else view.requests.quit = true;
+}
+
+// Where the chamber will be, while a worker builds it: what is being drawn.
+void DrawingNote(const ViewContext& view) {
+    const ImVec2 size = ImGui::GetWindowSize();
+    const ChamberFrame frame(size.x, size.y);
+    const ChamberFrame::Rect area = frame.Area();
+    const std::string text = "drawing " + view.run.name + "\xE2\x80\xA6";
+    const ImVec2 extent = ImGui::CalcTextSize(text.c_str());
+    const ImVec2 at(0.5f * (area.left + area.right - extent.x), 0.5f * (area.top + area.bottom - extent.y));
+    ImGui::GetWindowDrawList()->AddText(at, ImGui::GetColorU32(ImGuiCol_Text), text.c_str());
 }
 
 // The export's progress while it runs, then how it ended: a modal window over the others
@@ -158,7 +170,8 @@ void DrawMainWindow(ViewContext& view) {
         InformationTab(view.gl_renderer);
         ImGui::EndTabBar();
     }
-    if (view.settings.show_labels_and_axes && view.run.Loaded() && view.requests.chamber_visible) ChamberOverlay(view);
+    if (view.drawing && view.requests.chamber_visible) DrawingNote(view);
+    else if (view.settings.show_labels_and_axes && view.run.Loaded() && view.requests.chamber_visible) ChamberOverlay(view);
 
     ImGui::End();
     ExportWindow(view);

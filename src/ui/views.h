@@ -169,6 +169,7 @@ struct ViewContext {
     std::vector<const SampleTable*> samples;  // the open samples files
     const FitResult* fit = nullptr;           // the samples fitted by the open runs (last finished)
     bool fit_current = false;                 // `fit` is of what is open now
+    bool drawing = false;  // the shown run's chamber is being built (a worker's; the window answers)
 };
 
 // The whole window: the main window with its tabs and, over the chamber, its labels.

@@ -15,6 +15,7 @@
 
 #include <GLFW/glfw3.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "event_log.h"
 #include "fit.h"
@@ -318,4 +319,35 @@ TEST_F(OpenRunsTest, OpenRunsComeBackAtTheNextStart) {
         EXPECT_EQ(named, !c.removed.empty());
         app.reset();
     }
+}
+
+// A long run's first show builds its drawing on a worker: the window goes on drawing
+// frames, a click on a tab meanwhile takes effect, and the run is drawn once it is done.
+TEST_F(OpenRunsTest, AClickWhileALongRunIsDrawnTakesEffect) {
+    ASSERT_TRUE(gen::WriteRun(dir.File("long.xlsx"), 8000));
+    app.reset();
+    app = std::make_unique<Application>(window, std::vector<std::string>{"a.xlsx", "long.xlsx"});
+    Input::SetUpInput(window, ImGui::GetIO());
+    ASSERT_EQ(app->RunCount(), 2u);
+    Frames();
+    EXPECT_EQ(app->Open(1).drawing, nullptr) << "drawn before it was shown";
+    app->SetDrawingWait(0);
+    ASSERT_TRUE(app->ShowRun(1));
+    const bool drawing_at_click = app->Drawing();
+    EXPECT_TRUE(drawing_at_click) << "an 8000-step run drawn at once: the wait did not apply";
+    Click(378, 21);  // "Plot data", while the chamber is being built
+    ImGuiTabBar* tabs = nullptr;
+    for (int n = 0; n < GImGui->TabBars.GetMapSize(); ++n)
+        if (ImGuiTabBar* bar = GImGui->TabBars.TryGetMapData(n); bar && bar->Tabs.Size >= 5) tabs = bar;
+    ASSERT_NE(tabs, nullptr);
+    std::string selected;
+    for (const ImGuiTabItem& tab : tabs->Tabs)
+        if (tab.ID == tabs->SelectedTabId) selected = tabs->GetTabName(&tab);
+    EXPECT_EQ(selected, "Plot data") << "the click was lost";
+    const auto start = std::chrono::steady_clock::now();
+    while (app->Drawing() && std::chrono::steady_clock::now() - start < std::chrono::seconds(120)) Frames(1);
+    EXPECT_FALSE(app->Drawing());
+    EXPECT_EQ(app->ShownIndex(), 1u);
+    EXPECT_NE(app->Open(1).drawing, nullptr);
+    EXPECT_EQ(app->ShownRun().StepCount(), 8000);
 }
