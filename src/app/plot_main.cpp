@@ -47,8 +47,12 @@ namespace {
 // dpi for a size in pixels) when the look asks, else as the viewer's pictures grow theirs
 // with the dpi.
 float TextScale(const PlotLook& look, bool in_mm, int dpi) {
-    if (look.text_pt > 0) return look.text_pt * static_cast<float>(in_mm ? dpi : 96) / 72.0f / 20.0f;
-    return in_mm ? static_cast<float>(std::clamp(static_cast<int>(std::lround(dpi / 150.0)), 1, 4)) : 1.0f;
+    // The viewer's own rules, so that a recipe's text is the size the viewer saves it at.
+    Plot::PictureChoice choice;
+    choice.in_mm = in_mm;
+    choice.dpi = dpi;
+    if (look.text_pt > 0) return Plot::PictureTextScale(choice, look.text_pt, 1);
+    return static_cast<float>(Plot::PictureSizeOf(choice, 1, 1, 1).font_scale);
 }
 
 // The picture of the plot as the viewer saves it from the plot tab: the same GUI, plot

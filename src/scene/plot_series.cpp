@@ -1,10 +1,37 @@
 #include "plot_series.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <unordered_map>
 
 #include "run.h"
+
+namespace {
+void Log10(const std::vector<float>& values, std::size_t count, std::vector<float>& into) {
+    into.resize(count);
+    for (std::size_t i = 0; i < count; ++i)
+        into[i] = values[i] > 0 ? std::log10(values[i]) : std::numeric_limits<float>::quiet_NaN();
+}
+}  // namespace
+
+const float* PlotSeries::LogOf(const std::vector<float>& series, int count, std::vector<float>& scratch) const {
+    const std::size_t n = std::min(static_cast<std::size_t>(std::max(count, 0)), series.size());
+    std::size_t index = 0;
+    for (const std::vector<std::vector<float>>* group : {&melt_composition, &phase_masses, &masses}) {
+        for (const std::vector<float>& own : *group) {
+            if (&own == &series) {
+                if (logs.size() <= index) logs.resize(index + 1);
+                if (logs[index].size() != series.size()) Log10(series, series.size(), logs[index]);
+                return logs[index].data();
+            }
+            ++index;
+        }
+    }
+    Log10(series, n, scratch);
+    return scratch.data();
+}
 
 PlotSeries BuildPlotSeries(const Run& run) {
     PlotSeries cache;

@@ -30,16 +30,6 @@ void AfterPlot(ViewContext& view, PlotWhich which, const PlotDefinition& plot) {
     view.cursor.playing = false;
 }
 
-// The values as a log Y axis takes them (log10; NaN at or below zero), in `store`.
-const float* LogValues(const std::vector<float>& values, int count, std::vector<float>& store) {
-    store.resize(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        const float v = values[static_cast<std::size_t>(i)];
-        store[static_cast<std::size_t>(i)] = v > 0 ? std::log10(v) : std::numeric_limits<float>::quiet_NaN();
-    }
-    return store.data();
-}
-
 // A fixed plot's look applied to its widget: the title (its id kept whatever it says),
 // axis titles, typed ranges (folded into the fit's generation), ticks and legend.
 struct LookedPlot {
@@ -154,8 +144,10 @@ bool DrawComparedPlot(ViewContext& view, PlotWhich which, const ImVec2& plot_siz
         const glm::vec4 c = own.own_colour && !view.settings.plot_compare_colour_by_line ? own.colour : line.colour;
         const ImVec4 colour(c.r, c.g, c.b, c.a);
         const int count = static_cast<int>(std::min(line.xs->size(), line.values->size()));
-        const float* ys = look.log_y ? LogValues(*line.values, count, logs[static_cast<std::size_t>(&line - lines.data())])
-                                     : line.values->data();
+        const float* ys =
+            look.log_y ? plots[static_cast<std::size_t>(line.run)]->LogOf(
+                             *line.values, count, logs[static_cast<std::size_t>(&line - lines.data())])
+                       : line.values->data();
         Plot::PlotLine(line.name.c_str(), line.xs->data(), ys, count, &colour, Plot::LinesAndMarkers,
                        own.dash >= 0 && view.settings.plot_compare_colour_by_line ? own.dash : line.dash, own.width,
                        own.marker);
@@ -209,8 +201,9 @@ void DrawPlot(ViewContext& view, PlotWhich which, const ImVec2& plot_size) {
     std::vector<std::vector<float>> logs(plot.lines.size());
     for (const PlotLineData& line : plot.lines) {
         const ImVec4 colour(line.colour.r, line.colour.g, line.colour.b, line.colour.a);
-        const float* ys = look.log_y ? LogValues(*line.values, points, logs[static_cast<std::size_t>(&line - plot.lines.data())])
-                                     : line.values->data();
+        const float* ys =
+            look.log_y ? plots.LogOf(*line.values, points, logs[static_cast<std::size_t>(&line - plot.lines.data())])
+                       : line.values->data();
         Plot::PlotLine(line.name.c_str(), plots.t_magma.data(), ys, points, &colour, Plot::LinesAndMarkers,
                        std::max(0, own.dash), own.width, own.marker);
     }

@@ -140,8 +140,14 @@ INSTANTIATE_TEST_SUITE_P(Screens, WindowLayoutTest,
                                            Screen{2560, 1440, 175}, Screen{3840, 2160, 250}));
 
 // At 200 % the fonts are built at twice the pixel height, not scaled: glyphs as sharp.
-TEST_P(WindowLayoutTest, InterfaceSizeBuildsTheFontsAtItsSize) {
-    if (GetParam().interface_size != 0 || GetParam().width != 1366) GTEST_SKIP() << "one screen is enough";
+class InterfaceSizeTest : public ViewerTest {
+protected:
+    InterfaceSizeTest() : ViewerTest(1366, 768) {}
+};
+
+TEST_F(InterfaceSizeTest, BuildsTheFontsAtItsSize) {
+    app = std::make_unique<Application>(window, std::vector<std::string>{});
+    Frames(2);
     const float normal = ImGui::GetFontSize();
     const float atlas = static_cast<float>(ImGui::GetIO().Fonts->TexHeight);
     app->Settings().interface_size = 200;

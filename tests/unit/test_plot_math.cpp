@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "plot_math.h"
+#include "plot_series.h"
 
 namespace {
 // A 100 x 100 pixel area at (0, 0) over [0, 10] on both axes.
@@ -122,4 +123,30 @@ TEST(PlotMath, ThinnedSeriesIsBoundedByThePixelsAndKeepsEachColumnsExtent) {
     ASSERT_EQ(outside.segments.size(), 1u);
     EXPECT_FLOAT_EQ(outside.segments[0].first.x, -40.0f);
     EXPECT_FLOAT_EQ(outside.segments[0].second.x, 50.0f);
+}
+
+// A log axis takes log10 of the values, NaN at or below zero; a run's own series are
+// worked out once and kept (the same numbers at the same place the next frame), another
+// series goes through the scratch vector.
+TEST(PlotMath, LogValuesOfASeriesAreKept) {
+    PlotSeries series;
+    series.melt_composition = {{1, 10, 0, -2}};
+    series.masses = {{100, 0.01f}};
+    std::vector<float> scratch;
+    const float* melt = series.LogOf(series.melt_composition[0], 4, scratch);
+    ASSERT_NE(melt, scratch.data());
+    EXPECT_FLOAT_EQ(melt[0], 0);
+    EXPECT_FLOAT_EQ(melt[1], 1);
+    EXPECT_TRUE(std::isnan(melt[2]));
+    EXPECT_TRUE(std::isnan(melt[3]));
+    EXPECT_EQ(series.LogOf(series.melt_composition[0], 4, scratch), melt) << "worked out again";
+    const float* masses = series.LogOf(series.masses[0], 2, scratch);
+    EXPECT_FLOAT_EQ(masses[0], 2);
+    EXPECT_FLOAT_EQ(masses[1], -2);
+    const std::vector<float> other = {1000, 0.1f, 5};
+    const float* foreign = series.LogOf(other, 2, scratch);
+    EXPECT_EQ(foreign, scratch.data());
+    ASSERT_EQ(scratch.size(), 2u);
+    EXPECT_FLOAT_EQ(foreign[0], 3);
+    EXPECT_FLOAT_EQ(foreign[1], -1);
 }
