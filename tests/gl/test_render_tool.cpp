@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include <imgui.h>
@@ -49,6 +50,19 @@ struct HeadlessRun {
         ASSERT_TRUE(LoadRun(dir.File("run.xlsx"), run, batch.Colors(), messages));
         batch.BuildDrawing(run);
     }
+};
+
+// The headless tool's pictures of a 70-step run, with the GUI that writes their text.
+class PictureTextTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(gl.ok()) << "no OpenGL 3.3 context";
+        ASSERT_NO_FATAL_FAILURE(headless.Make(70));
+        picture_gui = std::make_unique<OffscreenGui>();
+    }
+    GLContext gl;
+    HeadlessRun headless;
+    std::unique_ptr<OffscreenGui> picture_gui;
 };
 
 }  // namespace
@@ -153,14 +167,10 @@ TEST_F(RenderToolTest, ComparisonHoldsEachRunsOwnPicture) {
 // The key's names and the caption stay readable on any background: on white, the default
 // dark blue and black, each name's box and the caption's place hold pixels of the text
 // colour the background asks for (the caption's none when it is not asked for).
-TEST(KeyContrast, NamesInTheBackgroundsInk) {
-    GLContext gl;
-    ASSERT_TRUE(gl.ok()) << "no OpenGL 3.3 context";
-    HeadlessRun headless;
-    ASSERT_NO_FATAL_FAILURE(headless.Make(30));
+TEST_F(PictureTextTest, KeyNamesInTheBackgroundsInk) {
     BatchRenderer& batch = headless.batch;
     const ::Run& run = headless.run;
-    OffscreenGui gui;
+    OffscreenGui& gui = *picture_gui;
     const struct {
         const char* name;
         float background[3];
@@ -237,14 +247,10 @@ TEST(PosterPicture, DrawnWithoutAKeptPileAsWithOne) {
 // Every text over the chamber (labels, tags, axis numbers) reads at 4.5:1 or better
 // against what is drawn behind it, whatever phase lies there, on a dark, the default and
 // a white background. What is behind is drawn apart: the same picture without its text.
-TEST(ChamberText, ReadsOverAnyPhase) {
-    GLContext gl;
-    ASSERT_TRUE(gl.ok()) << "no OpenGL 3.3 context";
-    HeadlessRun headless;
-    ASSERT_NO_FATAL_FAILURE(headless.Make(70));
+TEST_F(PictureTextTest, ChamberTextReadsOverAnyPhase) {
     BatchRenderer& batch = headless.batch;
     const ::Run& run = headless.run;
-    OffscreenGui gui;
+    OffscreenGui& gui = *picture_gui;
     const TextFonts fonts = GuiFonts(gui.LargeFont(), gui.Font());
     const struct {
         const char* name;
