@@ -658,7 +658,8 @@ bool Application::Frame() {
     // tab's pictures, kept apart.
     const bool chamber = requests.chamber_visible && ShownRun().Loaded() && Shown().drawing;
     const KeptChamber key =
-        chamber ? KeptChamberOf(Shown(), settings, runs.ColourGeneration(), PulseSeconds(now)) : KeptChamber{};
+        chamber ? KeptChamberOf(Shown(), settings, runs.ColourGeneration(), PulseSeconds(now), interface_scale)
+                : KeptChamber{};
     const bool draw = !frames.ShowsTheSame(*ImGui::GetDrawData(), fb_width, fb_height, settings.background, chamber, key,
                                            exports.Running() || !requests.compared.empty());
     if (draw) DrawFrame(requests, chamber ? &key : nullptr, width, height, fb_width, fb_height);

@@ -9,8 +9,10 @@
 #include "chamber_frame.h"
 #include "gui_look.h"
 
-KeptChamber KeptChamberOf(const OpenRun& shown, const ViewSettings& settings, std::uint64_t colours, double pulse_seconds) {
+KeptChamber KeptChamberOf(const OpenRun& shown, const ViewSettings& settings, std::uint64_t colours, double pulse_seconds,
+                          float interface_scale) {
     KeptChamber key;
+    key.interface_scale = interface_scale;
     key.run = shown.id;
     key.generation = shown.plots.generation;
     key.colours = colours;
@@ -44,10 +46,12 @@ void FrameKeeper::DrawChamber(ChamberRenderer& renderer, const OpenRun& shown, c
                               int height, int fb_width, int fb_height) {
     // Only the chamber's part of the window is multisampled: up to its area's right edge.
     const float scale = width > 0 ? static_cast<float>(fb_width) / static_cast<float>(width) : 1.0f;
-    const ChamberFrame window_frame(static_cast<float>(width), static_cast<float>(height));
+    const ChamberFrame window_frame =
+        ChamberFrame::InWindow(static_cast<float>(width), static_cast<float>(height), key.interface_scale);
     const int sampled = std::min(fb_width, static_cast<int>(std::ceil(window_frame.Area().right * scale)) + 2);
     if (key == kept_chamber && target.Compose(fb_width, fb_height, key.background, sampled)) return;
-    const ChamberFrame frame(static_cast<float>(width), static_cast<float>(height), static_cast<float>(sampled) / scale);
+    const ChamberFrame frame = ChamberFrame::InWindow(static_cast<float>(width), static_cast<float>(height),
+                                                      key.interface_scale, static_cast<float>(sampled) / scale);
     KeptChamber kept_but_pulse = kept_chamber;
     kept_but_pulse.options.pulse_time = key.options.pulse_time;
     ChamberRenderer::Rows band;

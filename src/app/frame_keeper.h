@@ -22,15 +22,18 @@ struct KeptChamber {
     int step = 0;
     ChamberDrawOptions options;
     float background[3] = {0, 0, 0};
+    float interface_scale = 1;  // the room above the chamber follows it (ChamberFrame::InWindow)
     bool operator==(const KeptChamber& o) const {
         return run == o.run && generation == o.generation && colours == o.colours && step == o.step &&
+               interface_scale == o.interface_scale &&
                options == o.options && background[0] == o.background[0] && background[1] == o.background[1] &&
                background[2] == o.background[2];
     }
 };
 
 // The shown run's chamber as a frame at time `pulse_seconds` would draw it.
-KeptChamber KeptChamberOf(const OpenRun& shown, const ViewSettings& settings, std::uint64_t colours, double pulse_seconds);
+KeptChamber KeptChamberOf(const OpenRun& shown, const ViewSettings& settings, std::uint64_t colours, double pulse_seconds,
+                          float interface_scale = 1);
 
 class FrameKeeper {
 public:

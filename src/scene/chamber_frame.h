@@ -8,6 +8,8 @@
 // The labels and axes measure masses from the window's bottom edge: a mass m of a full
 // scale M stands at H - m / M * (H - top).
 
+#include <algorithm>
+
 #include <glm/mat4x4.hpp>
 
 constexpr float kChamberTop = 150;
@@ -26,6 +28,14 @@ struct ChamberFrame {
     ChamberFrame() = default;
     ChamberFrame(float w, float h, float shown = 0, float scale = 1)
         : width(w), height(h), shown_width(shown), mass_scale(scale > 0 && scale <= 1 ? scale : 1) {}
+    // The viewer window's frame at an interface size (1: 100 %): the room above the
+    // chamber grows with the controls over it, up to half the window's height.
+    static ChamberFrame InWindow(float w, float h, float interface_scale, float shown = 0) {
+        ChamberFrame frame(w, h, shown);
+        const float top = kChamberTop * (interface_scale > 0 ? interface_scale : 1.0f);
+        frame.top = top <= kChamberTop ? top : (0.5f * h > kChamberTop ? std::min(top, 0.5f * h) : kChamberTop);
+        return frame;
+    }
     float ShownWidth() const { return shown_width > 0 ? shown_width : width; }
 
     float ScaleX() const { return (width / 2 - 10) / 1000; }

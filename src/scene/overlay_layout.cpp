@@ -36,14 +36,15 @@ std::string TickText(double v) {
 }
 }  // namespace
 
-MassAxis LayoutMassAxis(float M, int t_choice, float H, float cx, float top) {
+MassAxis LayoutMassAxis(float M, int t_choice, float H, float cx, float top, float text_scale) {
     MassAxis axis;
+    const float s = text_scale > 0 ? text_scale : 1.0f;
     const float y0 = H - 10;
     const float Hb = H - top;
     axis.lines.push_back({cx, y0, cx, top - 10});
-    axis.texts.push_back({cx - 40, top - 38, "mass"});
+    axis.texts.push_back({cx - 40 * s, top - 10 - 28 * s, "mass"});
     auto label = [&](const std::string& text, float y) {
-        axis.texts.push_back({cx - (static_cast<float>(text.size()) * 10 + 10), y, text});
+        axis.texts.push_back({cx - (static_cast<float>(text.size()) * 10 + 10) * s, y, text});
     };
     const double t = MassAxisTick(M, t_choice, H, top);
     const double ratio = M / t;
@@ -59,14 +60,15 @@ MassAxis LayoutMassAxis(float M, int t_choice, float H, float cx, float top) {
             axis.lines.push_back({cx, y, cx - (i % 2 == 0 ? 7.0f : 5.0f), y});
             if (i < n) axis.lines.push_back({cx, y - half, cx - 4, y - half});
             if (i > 0) {
-                label(TickText(v), y - 10);
+                label(TickText(v), y - 10 * s);
                 v += t;
             }
-            if (i == n) axis.last = y - 10;
+            if (i == n) axis.last = y - 10 * s;
         }
     }
     axis.lines.push_back({cx, top - 10, cx - 7, top - 10});
-    if (usable && axis.last - (top - 20) >= 15) label(TickText(std::floor(static_cast<double>(M))), top - 20);
+    const float full_y = top - 10 - 10 * s;
+    if (usable && axis.last - full_y >= 15 * s) label(TickText(std::floor(static_cast<double>(M))), full_y);
     return axis;
 }
 

@@ -26,7 +26,9 @@ struct MassAxis {
     std::vector<AxisText> texts;
     float last = 0;  // y of the last tick label
 };
-MassAxis LayoutMassAxis(float max_mass, int tick, float window_height, float cx, float top = 150);
+// `text_scale`: the text's size against the 20-pixel text the offsets are measured for.
+MassAxis LayoutMassAxis(float max_mass, int tick, float window_height, float cx, float top = 150,
+                        float text_scale = 1);
 
 // The tick the axis uses: the chosen one in grams while there are no more ticks than
 // pixels; beyond that the next 1-2-5 multiple of it whose ticks stand at least

@@ -36,7 +36,9 @@ void AddChamberOverlay(Figure& figure, const Run& run, int step, const OverlayOp
         AddText(figure, text, font, x, y, colour, fonts);
     };
     if (options.y_axis) {
-        const MassAxis axis = LayoutMassAxis(frame.FullScale(run.max_mass), options.y_tick, H, frame.AxisX(), frame.top);
+        // Offsets laid out for 20-pixel text grow with the text.
+        const MassAxis axis = LayoutMassAxis(frame.FullScale(run.max_mass), options.y_tick, H, frame.AxisX(), frame.top,
+                                             fonts.Size(LabelFont::Small) / 20.0f);
         for (const AxisLine& l : axis.lines) line(l);
         for (const AxisText& t : axis.texts) {
             const auto size = fonts.measure(t.text, LabelFont::Small);

@@ -80,7 +80,8 @@ void PaintFigure(Canvas& canvas, const Figure& figure, ImFont* large, ImFont* sm
 void ChamberOverlay(const ViewContext& view) {
     const ImVec2 size = ImGui::GetWindowSize();
     DrawListCanvas canvas(ImGui::GetWindowDrawList());
-    DrawChamberOverlay(canvas, view.run, view.cursor.step, view.settings, ChamberFrame(size.x, size.y), view.large_font);
+    DrawChamberOverlay(canvas, view.run, view.cursor.step, view.settings,
+                       ChamberFrame::InWindow(size.x, size.y, ImGui::GetFontSize() / kFontPixels), view.large_font);
 }
 
 void DrawChamberOverlay(Canvas& canvas, const Run& run, int step, const ViewSettings& settings,

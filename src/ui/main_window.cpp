@@ -72,7 +72,7 @@ void HandleEscape(ViewContext& view) {
 // Where the chamber will be, while a worker builds it: what is being drawn.
 void DrawingNote(const ViewContext& view) {
     const ImVec2 size = ImGui::GetWindowSize();
-    const ChamberFrame frame(size.x, size.y);
+    const ChamberFrame frame = ChamberFrame::InWindow(size.x, size.y, ImGui::GetFontSize() / kFontPixels);
     const ChamberFrame::Rect area = frame.Area();
     const std::string text = "drawing " + view.run.name + "\xE2\x80\xA6";
     const ImVec2 extent = ImGui::CalcTextSize(text.c_str());

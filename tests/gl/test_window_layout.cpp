@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "chamber_frame.h"
 #include "gl_context.h"
+#include "gui_backend.h"
 #include "input.h"
 #include "run_generator.h"
 
@@ -115,6 +117,10 @@ TEST_P(WindowLayoutTest, EveryPageLiesInsideTheWindow) {
             for (ImGuiWindow* w : GImGui->Windows)
                 if (std::string(w->Name).rfind("Varnok Visualizer/Left_", 0) == 0 && w->WasActive) left = w;
             ASSERT_NE(left, nullptr);
+            // The controls end above the chamber, whatever their size and however they wrap.
+            const ChamberFrame frame = ChamberFrame::InWindow(ImGui::GetIO().DisplaySize.x, ImGui::GetIO().DisplaySize.y,
+                                                              ImGui::GetFontSize() / kFontPixels);
+            EXPECT_LE(left->DC.CursorMaxPos.y, frame.Area().top) << "the controls run over the chamber";
             const ImGuiStyle& style = ImGui::GetStyle();
             Click(ImVec2(left->DC.CursorStartPos.x + 1 + style.ItemSpacing.x + ImGui::GetFontSize(),
                          left->DC.CursorStartPos.y + style.ItemSpacing.y + ImGui::GetFrameHeight() / 2));
