@@ -504,10 +504,11 @@ void Application::Act(const ViewRequests& requests) {
         const WaitingWorkbook next = std::move(waiting_paths.front());
         waiting_paths.pop_front();
         if (Load(next.path, next.show || (runs.Count() == 0 && !next.kept))) {
-            if (next.step > 0)
+            if (next.step > 0) {
+                const std::string absolute = AbsolutePath(next.path);
                 for (std::size_t i = 0; i < runs.Count(); ++i)
-                    if (runs.At(i).absolute == AbsolutePath(next.path))
-                        runs.At(i).cursor.step = ClampStep(runs.At(i).run, next.step);
+                    if (runs.At(i).absolute == absolute) runs.At(i).cursor.step = ClampStep(runs.At(i).run, next.step);
+            }
             if (next.show || runs.Count() == 1) select_model_tab = true;
         } else {
             log.AddLog(next.failure, next.severity);

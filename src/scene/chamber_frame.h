@@ -33,7 +33,7 @@ struct ChamberFrame {
     static ChamberFrame InWindow(float w, float h, float interface_scale, float shown = 0) {
         ChamberFrame frame(w, h, shown);
         const float top = kChamberTop * (interface_scale > 0 ? interface_scale : 1.0f);
-        frame.top = top <= kChamberTop ? top : (0.5f * h > kChamberTop ? std::min(top, 0.5f * h) : kChamberTop);
+        frame.top = std::min(top, std::max(kChamberTop, 0.5f * h));
         return frame;
     }
     float ShownWidth() const { return shown_width > 0 ? shown_width : width; }

@@ -318,7 +318,7 @@ void PlotTab(ViewContext& view) {
         if (settings.plot_compare_runs) {
             // One small switch: the row has no room for two more choices.
             const bool by_line = settings.plot_compare_colour_by_line;
-            SameLineIfRoom(ImGui::CalcTextSize("colour: line").x + 2 * ImGui::GetStyle().FramePadding.x);
+            SameLineIfRoom(ButtonWidth("colour: line"));
             if (ImGui::SmallButton(by_line ? "colour: line" : "colour: run"))
                 settings.plot_compare_colour_by_line = !by_line;
             TooltipOnHover(by_line ? "A colour per line (the phase's, the oxide's), a dash per run. Click: a colour "
@@ -327,7 +327,7 @@ void PlotTab(ViewContext& view) {
         }
     }
     if (settings.plot_page == 0) {
-        SameLineIfRoom(ImGui::CalcTextSize("Plot look...").x + 2 * ImGui::GetStyle().FramePadding.x);
+        SameLineIfRoom(ButtonWidth("Plot look..."));
         if (ImGui::SmallButton("Plot look...")) settings.plot_look_open = true;
         TooltipOnHover("Titles, axis titles, ranges, ticks, log Y, legend, text size and the runs' lines of these plots.");
     }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "canvas.h"
+#include "gui_backend.h"
 #include "plot_math.h"
 #include "plot_view.h"
 #include "plot_widget.h"
@@ -95,7 +96,7 @@ void ForgetCtx();
 extern const ImU32 kPalette[10];
 
 // Line widths and marker sizes grow with the font (a 2x picture, a high-density screen).
-inline float Px() { return std::max(1.0f, ImGui::GetFontSize() / 20.0f); }
+inline float Px() { return std::max(1.0f, ImGui::GetFontSize() / kFontPixels); }
 
 // The current plot's data area and ranges as the plot math takes them.
 PlotFrame FrameOf(const Current& c);

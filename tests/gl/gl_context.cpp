@@ -2,6 +2,9 @@
 
 #include "input.h"
 
+#include <imgui.h>
+#include <imgui_internal.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -76,6 +79,21 @@ void ViewerTest::SetUp() {
 void ViewerTest::OpenApp(const char* workbook) {
     app = std::make_unique<Application>(window, workbook ? std::vector<std::string>{workbook} : std::vector<std::string>{});
     ASSERT_TRUE(app->ShownRun().Loaded());
+}
+
+ImGuiTabBar* MainTabBar() {
+    ImGuiContext& g = *GImGui;
+    for (int n = 0; n < g.TabBars.GetMapSize(); ++n)
+        if (ImGuiTabBar* bar = g.TabBars.TryGetMapData(n); bar && bar->Tabs.Size >= 5) return bar;
+    return nullptr;
+}
+
+std::string ChosenMainTab() {
+    const ImGuiTabBar* bar = MainTabBar();
+    if (!bar) return "";
+    for (const ImGuiTabItem& tab : bar->Tabs)
+        if (tab.ID == bar->SelectedTabId) return bar->GetTabName(&tab);
+    return "";
 }
 
 void ViewerTest::Frames(int n) {

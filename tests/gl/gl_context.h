@@ -48,6 +48,12 @@ public:
     std::unique_ptr<FrameTarget> target;
 };
 
+struct ImGuiTabBar;
+// The viewer's main tab bar (Load, Varnok Model, ...) in the current GUI context, and the
+// name of its chosen tab; null and "" before the first frame.
+ImGuiTabBar* MainTabBar();
+std::string ChosenMainTab();
+
 // True when two colours differ by at most `tolerance` in every component (alpha ignored).
 bool Near(const glm::vec4& a, const glm::vec4& b, float tolerance = 2.5f / 255.0f);
 

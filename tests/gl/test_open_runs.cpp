@@ -15,7 +15,6 @@
 
 #include <GLFW/glfw3.h>
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include "event_log.h"
 #include "fit.h"
@@ -336,14 +335,7 @@ TEST_F(OpenRunsTest, AClickWhileALongRunIsDrawnTakesEffect) {
     const bool drawing_at_click = app->Drawing();
     EXPECT_TRUE(drawing_at_click) << "an 8000-step run drawn at once: the wait did not apply";
     Click(378, 21);  // "Plot data", while the chamber is being built
-    ImGuiTabBar* tabs = nullptr;
-    for (int n = 0; n < GImGui->TabBars.GetMapSize(); ++n)
-        if (ImGuiTabBar* bar = GImGui->TabBars.TryGetMapData(n); bar && bar->Tabs.Size >= 5) tabs = bar;
-    ASSERT_NE(tabs, nullptr);
-    std::string selected;
-    for (const ImGuiTabItem& tab : tabs->Tabs)
-        if (tab.ID == tabs->SelectedTabId) selected = tabs->GetTabName(&tab);
-    EXPECT_EQ(selected, "Plot data") << "the click was lost";
+    EXPECT_EQ(ChosenMainTab(), "Plot data") << "the click was lost";
     const auto start = std::chrono::steady_clock::now();
     while (app->Drawing() && std::chrono::steady_clock::now() - start < std::chrono::seconds(120)) Frames(1);
     EXPECT_FALSE(app->Drawing());

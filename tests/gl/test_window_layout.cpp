@@ -56,12 +56,6 @@ protected:
         mouse = ImVec2(-1, -1);
         Frames(4);
     }
-    static ImGuiTabBar* MainTabs() {
-        ImGuiContext& g = *GImGui;
-        for (int n = 0; n < g.TabBars.GetMapSize(); ++n)
-            if (ImGuiTabBar* bar = g.TabBars.TryGetMapData(n); bar && bar->Tabs.Size >= 5) return bar;
-        return nullptr;
-    }
     // What of the page shown lies outside the window, as lines of text ("" when nothing).
     static std::string OutOfReach() {
         ImGuiContext& g = *GImGui;
@@ -101,15 +95,15 @@ protected:
 };
 
 TEST_P(WindowLayoutTest, EveryPageLiesInsideTheWindow) {
-    ImGuiTabBar* tabs = MainTabs();
+    ImGuiTabBar* tabs = MainTabBar();
     ASSERT_NE(tabs, nullptr);
     std::vector<std::string> names;
     for (const ImGuiTabItem& tab : tabs->Tabs) names.push_back(tabs->GetTabName(&tab));
     for (std::size_t i = 0; i < names.size(); ++i) {
-        tabs = MainTabs();
+        tabs = MainTabBar();
         const ImGuiTabItem& tab = tabs->Tabs[static_cast<int>(i)];
         Click(ImVec2(tabs->BarRect.Min.x + tab.Offset + tab.Width / 2, (tabs->BarRect.Min.y + tabs->BarRect.Max.y) / 2));
-        ASSERT_EQ(MainTabs()->SelectedTabId, MainTabs()->Tabs[static_cast<int>(i)].ID) << names[i] << " not chosen";
+        ASSERT_EQ(MainTabBar()->SelectedTabId, MainTabBar()->Tabs[static_cast<int>(i)].ID) << names[i] << " not chosen";
         EXPECT_EQ(OutOfReach(), "") << "on the page " << names[i];
         if (names[i] == "Varnok Model") {
             // Setup/Save, the first button of the controls above the chamber, and its dialog.
