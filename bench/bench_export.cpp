@@ -1,6 +1,7 @@
-// bench-export: exporting every step of a 2000-step run as PNG images against drawing
-// the same number of step-1 frames, in one run, in a hidden 1366 x 768 window set up as
-// the viewer's, with the viewer's main loop (swapping only when a frame is shown).
+// bench-export: exporting every step of a 2000-step run as PNG images (the chamber figure,
+// the default) against drawing and reading back as many step-1 figures, in one run, in a
+// hidden 1366 x 768 window set up as the viewer's, with the viewer's main loop (swapping
+// only when a frame is shown). The step-1 frames of the window are printed beside them.
 
 #define VARNOK_BENCH_GL
 #include "bench_common.h"
@@ -17,6 +18,8 @@
 #include <string>
 
 #include "application.h"
+#include "chamber_picture.h"
+#include "phase_colors.h"
 #include "png_writer.h"
 #include "read_back.h"
 #include "run_generator.h"
@@ -35,7 +38,7 @@ int main(int argc, char** argv) {
     setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
     if (!gen::WriteRun("run.xlsx", steps)) return 1;
     int width = 0, height = 0, samples = 0;
-    double frame1_ms = 0, export_ms = 0, encode_ms = 0, peak_before = 0, peak_after = 0;
+    double frame1_ms = 0, figure1_ms = 0, export_ms = 0, encode_ms = 0, peak_before = 0, peak_after = 0;
     int written = 0;
     {
         Application app(window, {"run.xlsx"});
@@ -57,6 +60,32 @@ int main(int argc, char** argv) {
         }
         glFinish();
         frame1_ms = (Now() - t0) / steps;
+
+        // Step-1 figures as the export draws them (the figure's size and GUI, its own
+        // target), each read back, as many as there are steps.
+        {
+            ChamberRenderer renderer;
+            renderer.Initialize();
+            OffscreenGui picture_gui(1.0f);
+            FrameTarget target;
+            PhaseColors colors;
+            const PictureOptions figure = app.ChamberFigure();
+            const OpenRun& shown = app.Open(app.ShownIndex());
+            AsyncReadBack reads;
+            Screenshot shot;
+            int tag = 0;
+            glFinish();
+            t0 = Now();
+            for (int i = 1; i <= steps; ++i) {
+                DrawChamberPicture(renderer, picture_gui, target, *shown.drawing, shown.run, colors, 1, app.Settings(),
+                                   figure);
+                if (reads.Full()) reads.Take(shot, tag, true);
+                reads.Start(target.ResolvedFramebuffer(), figure.width, figure.height, i);
+            }
+            while (reads.Take(shot, tag, true)) {
+            }
+            figure1_ms = (Now() - t0) / steps;
+        }
         peak_before = PeakRssMib();
 
         // The export as the viewer runs it.
@@ -85,11 +114,12 @@ int main(int argc, char** argv) {
     glfwDestroyWindow(window);
     glfwTerminate();
 
-    std::printf("%d steps, %d images written: export %.1f ms, step-1 frame %.2f ms; peak memory %.1f MiB before the "
-                "export, %.1f MiB after\n",
-                steps, written, export_ms, frame1_ms, peak_before, peak_after);
-    std::printf("bench-export steps=%d samples=%d export_ms=%.1f frame1_ms=%.2f ratio=%.2f encode_ms_per_image=%.2f "
-                "peak_rss_mib=%.1f\n",
-                steps, samples, export_ms, frame1_ms, export_ms / (steps * frame1_ms), encode_ms, peak_after);
+    std::printf("%d steps, %d images written: export %.1f ms, step-1 figure %.2f ms, step-1 frame %.2f ms; peak memory "
+                "%.1f MiB before the export, %.1f MiB after\n",
+                steps, written, export_ms, figure1_ms, frame1_ms, peak_before, peak_after);
+    std::printf("bench-export steps=%d samples=%d export_ms=%.1f figure1_ms=%.2f frame1_ms=%.2f ratio=%.2f (target <= 1.5) "
+                "encode_ms_per_image=%.2f peak_rss_mib=%.1f\n",
+                steps, samples, export_ms, figure1_ms, frame1_ms, export_ms / (steps * figure1_ms), encode_ms,
+                peak_after);
     return written == steps ? 0 : 1;
 }

@@ -661,13 +661,16 @@ bool Application::Frame() {
     const KeptChamber key =
         chamber ? KeptChamberOf(Shown(), settings, runs.ColourGeneration(), PulseSeconds(now), interface_scale)
                 : KeptChamber{};
-    const bool draw = !frames.ShowsTheSame(*ImGui::GetDrawData(), fb_width, fb_height, settings.background, chamber, key,
-                                           exports.Running() || !requests.compared.empty());
+    // An export that films pictures of its own draws the window only as often as it shows it.
+    const bool due = last_present_time < 0 || now - last_present_time >= kExportPresentSeconds;
+    const bool skip = exports.Running() && !exports.FilmsTheWindow() && !due;
+    const bool draw = !skip && !frames.ShowsTheSame(*ImGui::GetDrawData(), fb_width, fb_height, settings.background,
+                                                    chamber, key, exports.Running() || !requests.compared.empty());
     if (draw) DrawFrame(requests, chamber ? &key : nullptr, width, height, fb_width, fb_height);
     last_compared = requests.compared;
     const bool over = exports.Running() && !exports.Capture(frames.Target(), fb_width, fb_height, renderer,
                                                             PictureGui(1), runs, compared, settings);
-    const bool present = draw && (!exports.Running() || over || last_present_time < 0 || now - last_present_time >= 0.04);
+    const bool present = draw && (!exports.Running() || over || due);
     if (present) {
         frames.Target().Present();
         if (requests.export_overlay) gui.RenderDrawList(ImGui::GetDrawData(), requests.export_overlay);

@@ -113,6 +113,8 @@ public:
     // The shown step's chamber alone as "<workbook name>_chamber_<step>.png" in the folder,
     // at the settings' figure size; logs where, or why not. Returns whether it was written.
     bool SaveChamberFigure(int file = kFigurePng);
+    // The chamber figure as the settings ask for it (their size, else one from the window's).
+    PictureOptions ChamberFigure() const;
     // A plot alone as "<workbook name>_<name>.png" at its scale.
     bool SavePlotPicture(const ViewRequests::PlotPicture& plot);
     // The Compare tab's chambers as they were last drawn, side by side with their titles
@@ -188,6 +190,8 @@ private:
     void SaveRecipe();
     void ApplyRecipe(const std::string& path);
     static constexpr double kFollowSeconds = 1;
+    // During an export the window is shown some 25 times a second, not at every image.
+    static constexpr double kExportPresentSeconds = 0.04;
     static constexpr float kDoubleClickSeconds = 0.30f;  // the GUI's own default
     void RescanFolder(bool skip_owner_files);
     // The runs open when the viewer last ran, queued to open again (files gone are named
@@ -222,8 +226,6 @@ private:
     // in the frames after it.
     int frames_to_draw = 0;
     bool chamber_was_visible = false;
-    // The chamber figure as the settings ask for it (their size, else one from the window's).
-    PictureOptions ChamberFigure() const;
     float content_scale = 1;    // the monitor's, for pictures
     float interface_scale = 1;  // the window's text and sizes (the chosen interface size)
     float InterfaceScale() const;

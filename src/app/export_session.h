@@ -44,6 +44,8 @@ public:
     // Whether the shown run's step follows the export's (the window or the comparison it
     // leads is filmed); a chamber figure is drawn apart and leaves the window as it is.
     bool MovesTheShownStep() const { return job && plan.film != Film::ChamberFigure; }
+    // Whether each image is the window's frame (else a picture of its own).
+    bool FilmsTheWindow() const { return job && plan.film == Film::Window; }
     // The step this frame films.
     int Step() const { return job ? job->Step() : 0; }
     // The job's progress into the status.

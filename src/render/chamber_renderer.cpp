@@ -215,7 +215,7 @@ void ChamberRenderer::DrawBlocks(const RunDrawing& d, const Run& run, int s, con
     // shapes drawn before them in this order are drawn under them.
     const bool cached = BlitPile(d, true, s, frame);
     ApplyBand();
-    UnderPile(d.pile.copied);
+    UnderPile(d.pile && d.pile->copied);
     d.rest_vao.Render(6, 6 * v.magma_quad);
     DrawFluid(d, v, frame);
     if (v.wallrock_quads) d.rest_vao.Render(6 * v.wallrock_quads, 6 * v.wallrock_first);
@@ -230,7 +230,7 @@ void ChamberRenderer::DrawPixels(const RunDrawing& d, const Run& run, int s, con
     const VerticalBuffers& b = d.vertical_buffers;
     const bool cached = BlitPile(d, false, s, frame);
     ApplyBand();
-    UnderPile(d.pile.copied);
+    UnderPile(d.pile && d.pile->copied);
     if (b.melt_step != s) {
         // The quads of the step drawn only: every step's would take some 5 KB a step.
         UploadMesh(b.melt_vao, MeltColumns(b.melt, s));

@@ -43,6 +43,7 @@ struct VerticalBuffers {
 // drawn in turn (side by side) each extend theirs instead of drawing it anew.
 struct PileCache {
     unsigned int framebuffer = 0, color = 0, depth = 0;
+    unsigned long long used = 0;  // when it was last drawn from (the renderer's count)
     int width = 0, height = 0, samples = 0;
     int step = 0;  // steps 1..step are drawn in it; 0: empty
     bool block = true;
@@ -72,9 +73,19 @@ struct RunDrawing {
     VertexArrayObject grid_vao;
     VerticalBuffers vertical_buffers;
     // The pile's heights per step and mode, and the pile drawn so far (a cache that
-    // drawing extends).
+    // drawing extends): one per target it is drawn into, so that the window's frame and
+    // an exported figure drawn in turn each extend their own.
     PileDepths depths;
-    mutable PileCache pile;
+    static constexpr std::size_t kPileCaches = 2;
+    mutable PileCache piles[kPileCaches];
+    mutable PileCache* pile = nullptr;  // the one the last frame copied; null: none
+    // The steps held by the cache drawn from last (0: none).
+    int PileStep() const {
+        const PileCache* last = nullptr;
+        for (const PileCache& p : piles)
+            if (p.framebuffer && (!last || p.used > last->used)) last = &p;
+        return last ? last->step : 0;
+    }
     // Bytes of vertex and index data held in GL buffers.
     std::size_t bytes = 0;
 };
@@ -153,20 +164,24 @@ private:
     // Copies the pile of steps 1..step into the bound frame target; false when it cannot
     // (then the pile is drawn directly).
     bool BlitPile(const RunDrawing& d, bool block, int step, const ChamberFrame& frame);
-    // The cache's buffer at this size and sample count; false when it cannot be made.
-    bool MakePileBuffer(const RunDrawing& d, int width, int height, int samples, unsigned int target);
+    // The cache kept for a target of this size, samples and placing: the one that holds
+    // it, else the one used longest ago (made anew); null when none can be made.
+    PileCache* PileFor(const RunDrawing& d, int width, int height, int samples, const glm::mat4& placed,
+                       unsigned int target);
     // Draws the steps after the cache's last up to `step` into it (all of them after a
     // change of mode, background or a step back).
-    void ExtendPile(const RunDrawing& d, bool block, int step, unsigned int target);
+    void ExtendPile(const RunDrawing& d, PileCache& pile, bool block, int step, unsigned int target);
     // Copies the rows of the pile of `step` (and their depth where shapes under it reach)
     // into the frame target.
-    void CopyPile(const RunDrawing& d, bool block, int step, const ChamberFrame& frame, unsigned int target);
+    void CopyPile(const RunDrawing& d, PileCache& pile, bool block, int step, const ChamberFrame& frame,
+                  unsigned int target);
     // Whether the shapes now drawn go under a copied pile.
     void UnderPile(bool on);
     void DrawPileSteps(const RunDrawing& d, bool block, int after, int upto);  // steps after+1 .. upto
     // Limits drawing to the band Draw was asked for (the chamber's area when none).
     void ApplyBand() const;
     int band_scissor[4] = {0, 0, 0, 0};
+    unsigned long long piles_used = 0;
     void DrawFluid(const RunDrawing& d, const BlockStep& step, const ChamberFrame& frame);
     void DrawWallrockOutline(const RunDrawing& d, const Run& run, bool enabled, int step);
     void DrawGrid(const RunDrawing& d, bool enabled);

@@ -43,9 +43,20 @@ void PileCache::Release() {
     width = height = step = samples = 0;
 }
 
-bool ChamberRenderer::MakePileBuffer(const RunDrawing& d, int width, int height, int samples, unsigned int target) {
-    PileCache& pile = d.pile;
-    if (pile.framebuffer && pile.width == width && pile.height == height && pile.samples == samples) return true;
+PileCache* ChamberRenderer::PileFor(const RunDrawing& d, int width, int height, int samples, const glm::mat4& placed,
+                                    unsigned int target) {
+    PileCache* found = nullptr;
+    for (PileCache& p : d.piles)
+        if (p.framebuffer && p.width == width && p.height == height && p.samples == samples && p.placed == placed)
+            found = &p;
+    if (!found) {
+        found = &d.piles[0];
+        for (PileCache& p : d.piles)
+            if (p.used < found->used) found = &p;
+    }
+    found->used = ++piles_used;
+    PileCache& pile = *found;
+    if (pile.framebuffer && pile.width == width && pile.height == height && pile.samples == samples) return found;
     pile.Release();
     pile.width = width;
     pile.height = height;
@@ -66,11 +77,10 @@ bool ChamberRenderer::MakePileBuffer(const RunDrawing& d, int width, int height,
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE && pile_samples == samples;
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     if (!complete) pile.Release();
-    return complete;
+    return complete ? found : nullptr;
 }
 
-void ChamberRenderer::ExtendPile(const RunDrawing& d, bool block, int s, unsigned int target) {
-    PileCache& pile = d.pile;
+void ChamberRenderer::ExtendPile(const RunDrawing& d, PileCache& pile, bool block, int s, unsigned int target) {
     // The pile is kept over the frame's background: copied first, it is then exactly
     // what the frame holds there before anything else is drawn.
     GLfloat background[4];
@@ -98,8 +108,8 @@ void ChamberRenderer::ExtendPile(const RunDrawing& d, bool block, int s, unsigne
     glBindFramebuffer(GL_FRAMEBUFFER, target);
 }
 
-void ChamberRenderer::CopyPile(const RunDrawing& d, bool block, int s, const ChamberFrame& frame, unsigned int target) {
-    PileCache& pile = d.pile;
+void ChamberRenderer::CopyPile(const RunDrawing& d, PileCache& pile, bool block, int s, const ChamberFrame& frame,
+                               unsigned int target) {
     const int mode = block ? 0 : 1;
     const PileDepths& depths = d.depths;
     // The pile of this step, in the framebuffer's pixels, with a pixel to spare: the rest
@@ -129,8 +139,7 @@ bool ChamberRenderer::BlitPile(const RunDrawing& d, bool block, int s, const Cha
     glGetIntegerv(GL_VIEWPORT, viewport);
     const int mode = block ? 0 : 1;
     const PileDepths& depths = d.depths;
-    PileCache& pile = d.pile;
-    pile.copied = false;
+    d.pile = nullptr;
     // Only into a frame target of ours: a window's buffer may differ in format and
     // sample layout, and a copy must give exactly what drawing gives.
     if (!use_pile_cache || target == 0 || viewport[0] != 0 || viewport[1] != 0 || viewport[2] <= 0 ||
@@ -147,16 +156,20 @@ bool ChamberRenderer::BlitPile(const RunDrawing& d, bool block, int s, const Cha
                                           GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depth_bits);
     if (depth_bits != 24) return false;
     const unsigned int frame_target = static_cast<unsigned int>(target);
-    if (!MakePileBuffer(d, viewport[2], viewport[3], samples, frame_target)) return false;
+    const glm::mat4 placed = frame.ProjectionMatrix() * frame.ModelMatrix();
+    PileCache* found = PileFor(d, viewport[2], viewport[3], samples, placed, frame_target);
+    if (!found) return false;
+    PileCache& pile = *found;
+    pile.copied = false;
     // A target of the same size may hold the chamber placed otherwise (a picture beside
     // its key, a smaller top margin): the pile is then drawn anew.
-    const glm::mat4 placed = frame.ProjectionMatrix() * frame.ModelMatrix();
     if (placed != pile.placed) pile.step = 0;
     pile.placed = placed;
     // The cache is extended over the whole area; only the band is copied into the frame.
-    ExtendPile(d, block, s, frame_target);
+    ExtendPile(d, pile, block, s, frame_target);
     ApplyBand();
-    CopyPile(d, block, s, frame, frame_target);
+    CopyPile(d, pile, block, s, frame, frame_target);
+    d.pile = found;
     return true;
 }
 

@@ -346,12 +346,12 @@ TEST_F(RendererTest, RunsDrawnInTurnKeepTheirPiles) {
         const ::Run& run = turn.first ? a.run : b.run;
         const auto cached = frame(drawing, run, turn.step, true);
         const auto& other = turn.first ? drawing_b : drawing_a;
-        const int other_step = other->pile.step;
-        EXPECT_EQ(drawing->pile.step, turn.step);
+        const int other_step = other->PileStep();
+        EXPECT_EQ(drawing->PileStep(), turn.step);
         EXPECT_EQ(cached, frame(drawing, run, turn.step, false));
         // Drawing this run left the other's pile where it was.
-        EXPECT_EQ(other->pile.step, other_step);
+        EXPECT_EQ(other->PileStep(), other_step);
     }
-    EXPECT_EQ(drawing_a->pile.step, 80);
-    EXPECT_EQ(drawing_b->pile.step, 10);
+    EXPECT_EQ(drawing_a->PileStep(), 80);
+    EXPECT_EQ(drawing_b->PileStep(), 10);
 }
