@@ -28,7 +28,7 @@ struct DrawFigure {
     std::uint64_t calls;
 };
 
-// Frames are drawn as the viewer draws them: into its multisampled frame target.
+// Frames are drawn as the viewer draws them: into its frame target.
 DrawFigure TimeDraw(FrameTarget& target, ChamberRenderer& renderer, const RunDrawing& drawing, const Run& run, int step,
                     bool block) {
     ChamberDrawOptions options;
@@ -40,12 +40,12 @@ DrawFigure TimeDraw(FrameTarget& target, ChamberRenderer& renderer, const RunDra
     for (int i = 0; i < 25; ++i) {
         target.Begin(1366, 768, background);
         glFinish();
-        const std::uint64_t before = VertexArrayObject::draw_calls;
+        const std::uint64_t before = RectPainter::draw_calls;
         const double t0 = Now();
         renderer.Draw(drawing, run, step, frame, options);
         glFinish();
         times.push_back(Now() - t0);
-        calls = VertexArrayObject::draw_calls - before;
+        calls = RectPainter::draw_calls - before;
     }
     std::sort(times.begin(), times.end());
     return {times[times.size() / 2], calls};

@@ -15,41 +15,26 @@
 #include "block_geometry.h"
 #include "chamber_frame.h"
 #include "pile_depths.h"
+#include "pile_raster.h"
 #include "pixel_geometry.h"
-#include "vertex_array_object.h"
+#include "rect_painter.h"
 
 struct Run;
 class PhaseColors;
 
-// The pixels of one cumulate phase over all steps.
-struct MineralBuffer {
-    VertexArrayObject vao;
-    std::vector<glm::vec4> vertex_colors;  // the buffer's colour (every pixel has it)
-    std::vector<std::uint32_t> index_count_by_step, index_start_by_step;  // step s at [s - 1]
-};
-
-struct VerticalBuffers {
-    std::unordered_map<std::string, MineralBuffer> cumulate_pixels;
-    // The melt's columns of every step, compactly, and the quads of the step last drawn
-    // (a cache that drawing refreshes).
-    std::vector<MeltColumn> melt;
-    glm::vec4 melt_color{1, 1, 1, 1};
-    mutable VertexArrayObject melt_vao;
-    mutable int melt_step = 0;  // whose quads melt_vao holds; 0: none
-};
-
-// The cumulate pile of steps 1..step of a run, kept drawn in a buffer like the frame's
-// own (see ChamberRenderer::use_pile_cache). Each run's drawing keeps its own, so that runs
-// drawn in turn (side by side) each extend theirs instead of drawing it anew.
+// The pile of steps 1..step of a run composited at exact coverage for one target (its
+// viewport and the chamber's place in it) and kept as a texture; each frame extends it by
+// the steps added and lays it over the shapes under it (see ChamberRenderer::use_pile_cache).
 struct PileCache {
-    unsigned int framebuffer = 0, color = 0, depth = 0;
-    unsigned long long used = 0;  // when it was last drawn from (the renderer's count)
-    int width = 0, height = 0, samples = 0;
-    int step = 0;  // steps 1..step are drawn in it; 0: empty
+    unsigned int texture = 0;
+    int texture_width = 0, texture_height = 0;
+    PileRaster raster;
+    int viewport_width = 0, viewport_height = 0;
+    int area[4] = {0, 0, 0, 0};  // the chamber's area in the viewport's pixels: x, y, width, height
+    glm::mat4 placed{1.0f};      // the frame's model-to-clip transform it was drawn with
+    int step = 0;                // steps 1..step are in it; 0: empty
     bool block = true;
-    float background[4] = {0, 0, 0, 0};  // the frame's, which it was cleared to
-    glm::mat4 placed{1.0f};              // the frame's model-to-clip transform it was drawn with
-    bool copied = false;                 // this frame holds its depth: shapes under it need the depth test
+    unsigned long long used = 0;  // when it was last drawn from (the renderer's count)
 
     PileCache() = default;
     ~PileCache() { Release(); }
@@ -58,35 +43,34 @@ struct PileCache {
     void Release();  // the context it was made in must be current
 };
 
-// One run's geometry of every step in both modes, uploaded: what the renderer draws a
-// run from. Built once per run; several runs may each keep theirs and be shown in turn.
+// One run's shapes of every step in both modes: what the renderer draws a run from. Built
+// once per run; several runs may each keep theirs and be shown in turn.
 struct RunDrawing {
     float unit_mass = 0;          // grams per pixel-mode cell
     bool fluid_as_circle = true;  // the fluid is a disc, else a full-width layer
-    VertexArrayObject outline_vao;
-    // All steps' block geometry in two objects; block_steps[s - 1] says where step s lies.
-    VertexArrayObject block_vao;  // the cumulate layers of every step
-    VertexArrayObject rest_vao;   // every step's magma and wallrock
-    std::vector<BlockStep> block_steps;
-    // The fluid's shared shapes (a disc and a layer), placed per step from block_steps.
-    VertexArrayObject fluid_vao;
-    VertexArrayObject grid_vao;
-    VerticalBuffers vertical_buffers;
-    // The pile's heights per step and mode, and the pile drawn so far (a cache that
-    // drawing extends): one per target it is drawn into, so that the window's frame and
-    // an exported figure drawn in turn each extend their own.
+    glm::vec4 fluid_colour{1, 1, 1, 1};
+    std::vector<BlockStep> block_steps;  // block_steps[s - 1] says where step s lies
+    std::vector<CoverRect> rest;         // every step's magma and wallrock (BlockStep's quads)
+    std::vector<CoverRect> outline;      // the initial wallrock's box of each step
+    std::vector<CoverRect> grid;         // the pixel grid's lines (rectangles without width)
+    PileShapes pile_shapes;              // the cumulate pile in both modes
+    // Pixel mode's melt columns of every step, compactly.
+    std::vector<MeltColumn> melt;
+    glm::vec4 melt_color{1, 1, 1, 1};
+    // The pile's heights per step and mode (what pulses).
     PileDepths depths;
+    // The pile drawn so far: one per target it is drawn into, so that the window's frame
+    // and an exported figure drawn in turn each extend their own.
     static constexpr std::size_t kPileCaches = 2;
     mutable PileCache piles[kPileCaches];
-    mutable PileCache* pile = nullptr;  // the one the last frame copied; null: none
     // The steps held by the cache drawn from last (0: none).
     int PileStep() const {
         const PileCache* last = nullptr;
         for (const PileCache& p : piles)
-            if (p.framebuffer && (!last || p.used > last->used)) last = &p;
+            if (p.used > 0 && (!last || p.used > last->used)) last = &p;
         return last ? last->step : 0;
     }
-    // Bytes of vertex and index data held in GL buffers.
+    // Bytes of shapes held.
     std::size_t bytes = 0;
 };
 
@@ -112,23 +96,23 @@ std::string DrawingFailure(const std::exception& e);
 class ChamberRenderer {
 public:
     ChamberRenderer() = default;
-    ~ChamberRenderer();
     ChamberRenderer(const ChamberRenderer&) = delete;
     ChamberRenderer& operator=(const ChamberRenderer&) = delete;
 
     // Compiles the shaders; the context must be current.
     void Initialize();
-    // Builds and uploads both modes' geometry of every step of a run. Nothing the renderer
-    // shows changes: a build that throws leaves it as it was.
+    // Builds both modes' shapes of every step of a run. Nothing the renderer shows
+    // changes: a build that throws leaves it as it was.
     // Throws std::length_error when the block geometry would take more than `budget` bytes.
     static std::shared_ptr<RunDrawing> Build(const Run& run, const PhaseColors& colors,
                                              std::size_t budget = kDrawingBudget);
-    // Build in two halves: the geometry, made without GL (on a worker thread: a long run's
-    // takes seconds), then its upload into GL buffers on the thread whose context is current.
+    // Build in two halves: the shapes, made without GL (on a worker thread: a long run's
+    // take seconds), then the drawing made of them on the thread whose context is current.
     struct Geometry {
         BlockGeometry blocks;
         PixelGeometry pixels;
         PileDepths depths;
+        PileShapes pile;
     };
     static Geometry Prepare(const Run& run, const PhaseColors& colors, std::size_t budget = kDrawingBudget);
     static std::shared_ptr<RunDrawing> Upload(Geometry geometry, const Run& run, const PhaseColors& colors);
@@ -146,49 +130,38 @@ public:
     // to spare; false when the step added none.
     static bool PulseRows(const RunDrawing& drawing, int step, const ChamberFrame& frame, Rows& rows);
 
-    unsigned int LoadShaders(const char* vertex_source, const char* fragment_source);
-
     // The cumulate pile (block layers or pixel cells of steps 1..s) only grows from step
-    // to step, so it is kept drawn in a buffer like the frame's own (same samples, over
-    // the frame's background, with depth) and extended by the new steps only. A frame
-    // copies it in first and draws the shapes that lie under it with the depth test:
-    // the same picture as drawing every layer, at the same cost at every step, also on
-    // software renderers. Off: every frame draws the pile whole.
+    // to step, so its composited image is kept for the target and extended by the new
+    // steps only: the same picture as compositing every layer, at the same cost at every
+    // step. Off: every frame composites the pile whole.
     bool use_pile_cache = true;
+    // Each pixel shows the share of each shape that covers it. Off: the shapes are drawn
+    // as quads that the target samples (a multisampled or enlarged target: the reference
+    // the exact picture is measured against).
+    bool exact_coverage = true;
 
 private:
-    void LoadDummyTexture();
-    void SetMatrices(const ChamberFrame& frame);
-    void DrawBlocks(const RunDrawing& d, const Run& run, int step, const ChamberFrame& frame, const ChamberDrawOptions& options);
-    void DrawPixels(const RunDrawing& d, const Run& run, int step, const ChamberFrame& frame, const ChamberDrawOptions& options);
-    // Copies the pile of steps 1..step into the bound frame target; false when it cannot
-    // (then the pile is drawn directly).
-    bool BlitPile(const RunDrawing& d, bool block, int step, const ChamberFrame& frame);
-    // The cache kept for a target of this size, samples and placing: the one that holds
-    // it, else the one used longest ago (made anew); null when none can be made.
-    PileCache* PileFor(const RunDrawing& d, int width, int height, int samples, const glm::mat4& placed,
-                       unsigned int target);
-    // Draws the steps after the cache's last up to `step` into it (all of them after a
-    // change of mode, background or a step back).
-    void ExtendPile(const RunDrawing& d, PileCache& pile, bool block, int step, unsigned int target);
-    // Copies the rows of the pile of `step` (and their depth where shapes under it reach)
-    // into the frame target.
-    void CopyPile(const RunDrawing& d, PileCache& pile, bool block, int step, const ChamberFrame& frame,
-                  unsigned int target);
-    // Whether the shapes now drawn go under a copied pile.
-    void UnderPile(bool on);
-    void DrawPileSteps(const RunDrawing& d, bool block, int after, int upto);  // steps after+1 .. upto
-    // Limits drawing to the band Draw was asked for (the chamber's area when none).
-    void ApplyBand() const;
-    int band_scissor[4] = {0, 0, 0, 0};
-    unsigned long long piles_used = 0;
-    void DrawFluid(const RunDrawing& d, const BlockStep& step, const ChamberFrame& frame);
-    void DrawWallrockOutline(const RunDrawing& d, const Run& run, bool enabled, int step);
-    void DrawGrid(const RunDrawing& d, bool enabled);
+    // Where a frame's shapes go: the viewport, the model-to-pixel placing and the chamber's
+    // area in the viewport's pixels (x, y, width, height).
+    struct Placing {
+        int viewport[4] = {0, 0, 0, 0};
+        PixelPlacement place;
+        glm::mat4 placed{1.0f};
+        int area[4] = {0, 0, 0, 0};
+    };
+    void DrawPile(const RunDrawing& d, bool block, int step, const ChamberFrame& frame, const Placing& at);
+    // The cache kept for this target (viewport size and placing): the one that holds it,
+    // else the one used longest ago (drawn anew).
+    PileCache& PileFor(const RunDrawing& d, const Placing& at);
+    void ExtendPile(const RunDrawing& d, PileCache& pile, bool block, int step, const Placing& at);
+    void Fluid(const RunDrawing& d, const BlockStep& step, const Placing& at);
+    void Outline(const RunDrawing& d, const Run& run, bool enabled, int step, const Placing& at);
+    void Grid(const RunDrawing& d, bool enabled, const Placing& at);
+    void Shapes(const std::vector<CoverRect>& model_rects, const Placing& at);
 
-    unsigned int dummy_texture = 0;
-    unsigned int shader_program = 0;
-    int u_color_location = -1;
-    int proj_matrix_location = -1;
-    int model_matrix_location = -1;
+    RectPainter painter;
+    PileCache scratch;  // the pile composited whole, when the cache is off
+    std::vector<CoverRect> placed_rects;
+    std::vector<std::uint8_t> upload;
+    unsigned long long piles_used = 0;
 };

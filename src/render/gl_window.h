@@ -3,9 +3,10 @@
 
 struct GLFWwindow;
 
-// The multisampling the viewer draws its frames with (in its frame target: the window's
-// own buffer only shows the resolved frame).
-constexpr int kViewerSamples = 4;
+// The samples a pixel the viewer draws its frames with: one, as the chamber is drawn at
+// exact coverage (each pixel takes the share of each shape over it) and the GUI smooths
+// its own edges.
+constexpr int kViewerSamples = 0;
 
 // Initialises GLFW, creates a window with the viewer's hints (OpenGL 3.3 core,
 // resizable), makes its context current and loads OpenGL.

@@ -59,13 +59,17 @@ gif_error=$(compare -metric RMSE run_12.png gif_12.png null: 2>&1 | sed 's/.*(\(
 wrong=$(compare -metric RMSE run_01.png mp4_12.png null: 2>&1 | sed 's/.*(\(.*\))/\1/')
 [ "$(echo "$wrong > $mp4_error" | bc)" -eq 1 ] || fail "mp4 frame 12 is as close to step 1 ($wrong) as to step 12"
 
-# Movies true to the key: a GIF frame of flat colours is the PNG, colour for colour; an
-# odd-sized MP4 is padded to even, never cropped.
+# Movies true to the key: a GIF frame keeps the picture's 256 most used colours exactly
+# (the phases' flat colours among them): only pixels of rarer colours (the shares of
+# shapes at their edges) may differ; an odd-sized MP4 is padded to even, never cropped.
 cd "$WORK"
 "$BUILD/varnok-render" run.xlsx --steps 12:12 --format png,gif,mp4 --size 321x201 --out odd > /dev/null 2> err.txt \
   || fail "odd-sized render ended with $?: $(cat err.txt)"
 convert "odd/run.gif[0]" odd/gif.png
-[ "$(compare -metric AE odd/run_12.png odd/gif.png null: 2>&1)" = "0" ] || fail "the GIF's colours differ from the PNG's"
+rare=$(convert odd/run_12.png -format %c histogram:info:- | sed 's/^ *\([0-9]*\):.*/\1/' | sort -rn | tail -n +257 |
+  awk '{n += $1} END {print n + 0}')
+differ=$(compare -metric AE odd/run_12.png odd/gif.png null: 2>&1)
+[ "$differ" -le "$rare" ] || fail "the GIF differs from the PNG in $differ pixels, more than the $rare of its rarest colours"
 [ "$(ffprobe -v error -show_entries stream=width,height -of csv=p=0 odd/run.mp4)" = "322,202" ] \
   || fail "odd MP4 size $(ffprobe -v error -show_entries stream=width,height -of csv=p=0 odd/run.mp4)"
 ffmpeg -v error -i odd/run.mp4 -vf crop=321:201:0:0 -frames:v 1 odd/mp4.png || fail "odd mp4 not decoded"
@@ -92,16 +96,22 @@ svg_error=$(compare -metric RMSE vector/run_12.png vector/svg.png null: 2>&1 | s
 pdftoppm -r 96 -png -singlefile vector/run_12.pdf vector/pdf || fail "the PDF does not read back"
 pdf_error=$(compare -metric RMSE vector/run_12.png vector/pdf.png null: 2>&1 | sed 's/.*(\(.*\))/\1/')
 [ "$(echo "$pdf_error < 0.08" | bc)" -eq 1 ] || fail "the PDF differs from the PNG by $pdf_error"
-# On a realistic long run of many phases that appear and vanish (layers far thinner than a
-# pixel), the vector figures still show what the picture shows.
+# On a long run and on a realistic one of many phases that appear and vanish (layers far
+# thinner than a pixel), in both modes, the vector figures show what the picture shows:
+# the picture takes each shape's share of a pixel, as a vector figure's reader does.
+"$BUILD/varnok-generate" long.xlsx 2000 > /dev/null || fail "generator"
 "$BUILD/varnok-generate" many.xlsx 2000 --phases 40 --windows --seed 7 --afc-every 5 --rfc-every 17 || fail "generator"
-"$BUILD/varnok-render" many.xlsx --steps 2000:2000 --format png,svg,pdf --out many > /dev/null 2> err.txt \
-  || fail "many-phase render ended with $?: $(cat err.txt)"
-rsvg-convert many/many_2000.svg -o many/svg.png && pdftocairo -png -r 96 -singlefile many/many_2000.pdf many/pdf \
-  || fail "the many-phase figures do not read back"
-for f in svg pdf; do
-  e=$(compare -metric RMSE many/many_2000.png many/$f.png null: 2>&1 | sed 's/.*(\(.*\))/\1/')
-  [ "$(echo "$e < 0.03" | bc)" -eq 1 ] || fail "the many-phase $f differs from the PNG by $e"
+for mode in block pixel; do
+  for r in long many; do
+    "$BUILD/varnok-render" $r.xlsx --mode $mode --steps 2000:2000 --format png,svg,pdf --out $mode > /dev/null 2> err.txt \
+      || fail "$r $mode render ended with $?: $(cat err.txt)"
+    rsvg-convert $mode/${r}_2000.svg -o $mode/$r.svg.png && pdftocairo -png -r 96 -singlefile $mode/${r}_2000.pdf $mode/$r.pdf \
+      || fail "the $r $mode figures do not read back"
+    for f in svg pdf; do
+      e=$(compare -metric RMSE $mode/${r}_2000.png $mode/$r.$f.png null: 2>&1 | sed 's/.*(\(.*\))/\1/')
+      [ "$(echo "$e < 0.01" | bc)" -eq 1 ] || fail "the $r $mode $f differs from the PNG by $e"
+    done
+  done
 done
 "$BUILD/varnok-render" run.xlsx --steps 12:12 --size 800x400 --format svg,pdf --labels --key --background 255,255,255 \
   --out labelled > /dev/null 2> err.txt || fail "labelled vector render ended with $?: $(cat err.txt)"

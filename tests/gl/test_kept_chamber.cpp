@@ -14,7 +14,7 @@
 #include "input.h"
 #include "read_back.h"
 #include "run_generator.h"
-#include "vertex_array_object.h"
+#include "rect_painter.h"
 
 namespace {
 
@@ -35,9 +35,9 @@ protected:
     }
     // Chamber draw calls made by one frame.
     std::uint64_t ChamberCalls() {
-        const std::uint64_t before = VertexArrayObject::draw_calls;
+        const std::uint64_t before = RectPainter::draw_calls;
         Frames(1);
-        return VertexArrayObject::draw_calls - before;
+        return RectPainter::draw_calls - before;
     }
     // Whether one frame drew anything new (for the main loop to swap).
     bool Drawn() {

@@ -244,11 +244,10 @@ TEST_F(RendererTest, PixelPlacementWrapsAndMeltRisesWithAssimilation) {
     EXPECT_TRUE(MeltColumns(g.melt, 0).vertices.empty());
 }
 
-// The cached pile must give exactly the frame that drawing every layer gives, on the
-// viewer's multisampled framebuffer, whether the steps are reached one by one, by a jump
-// forward or by a jump back; also with layers thinner than a pixel.
+// The cached pile must give exactly the frame that compositing every layer gives, in the
+// viewer's frame target, whether the steps are reached one by one, by a jump forward or by
+// a jump back; also with layers thinner than a pixel.
 TEST_F(RendererTest, CachedPileDrawsTheSameFrame) {
-    ASSERT_GT(gl->samples, 0);
     Load(SmallRun(true));
     auto frame = [&](int step, bool block, bool cache) {
         renderer->use_pile_cache = cache;

@@ -1,0 +1,44 @@
+#pragma once
+// Draws the chamber's shapes, given in a viewport's pixels (GL's: y up), each pixel taking
+// the share of each shape that covers it: rectangles, a disc, and a premultiplied image
+// (the composited pile) laid over what is drawn. Plain mode draws the rectangles as
+// quads, so that a multisampled or enlarged target samples them (the test reference).
+
+#include <cstdint>
+#include <vector>
+
+#include "pile_raster.h"
+
+class RectPainter {
+public:
+    RectPainter() = default;
+    ~RectPainter();
+    RectPainter(const RectPainter&) = delete;
+    RectPainter& operator=(const RectPainter&) = delete;
+
+    // Compiles the shader and makes the buffers; the context must be current.
+    void Initialize();
+    // Draws the rectangles in order over what is there (each over those before it).
+    void Rects(const std::vector<CoverRect>& rects, const int viewport[4], bool exact = true);
+    // Rectangles that overlap none of the others (they tile a part of the chamber) over
+    // pixels that hold `background`: where several share a pixel, each takes its share of
+    // it and the background the rest, with no seam where they meet.
+    void Tiles(const std::vector<CoverRect>& rects, const float background[3], const int viewport[4]);
+    // Adds each rectangle's colour by its share of each pixel (brightening what is there).
+    void Adds(const std::vector<CoverRect>& rects, const int viewport[4]);
+    // A disc of radius r (pixels) centred at (cx, cy).
+    void Disc(float cx, float cy, float r, const glm::vec4& colour, const int viewport[4]);
+    // The texture's texels laid over pixels x .. x + width, y .. y + height as premultiplied
+    // colour and coverage.
+    void Image(unsigned int texture, int x, int y, int width, int height, const int viewport[4]);
+
+    // Draw calls issued by all painters, for measuring a frame's cost.
+    static std::uint64_t draw_calls;
+
+private:
+    void Use(int mode, const int viewport[4]);
+    void Instances(const void* data, std::size_t bytes);
+    unsigned int program = 0, vao = 0, corners = 0, instances = 0;
+    int mode_location = -1, viewport_location = -1, texture_location = -1, background_location = -1;
+    std::size_t instance_bytes = 0;
+};
