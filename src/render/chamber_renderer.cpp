@@ -100,15 +100,18 @@ void ChamberRenderer::Draw(const RunDrawing& d, const Run& run, int step, const 
     const BlockStep& v = d.block_steps[s];
     // The shapes that tile the chamber under the pile (they meet, never overlap), laid
     // over the background the target was cleared to.
-    // The magma (pixel mode: its columns) reaches down under the pile to the floor, which
-    // the pile covers: where the pile's top covers part of a pixel, the magma shows in the rest.
+    // The magma reaches down under the pile to the floor, which the pile's layers cover
+    // whole: where the pile's top covers part of a pixel, the magma shows in the rest.
+    // (Pixel mode's cells leave gaps, where the background shows: its melt stays as it is.)
     std::vector<CoverRect> tiles;
     if (options.block) {
-        if (v.magma_quad < d.rest.size()) tiles.push_back(d.rest[v.magma_quad]);
+        if (v.magma_quad < d.rest.size()) {
+            tiles.push_back(d.rest[v.magma_quad]);
+            tiles.back().y1 = std::max(tiles.back().y1, 0.0f);
+        }
     } else {
         tiles = RectsOfQuads(MeltColumns(d.melt, step), d.melt_color);
     }
-    for (CoverRect& t : tiles) t.y1 = std::max(t.y1, 0.0f);
     for (std::uint32_t q = v.wallrock_first; q < v.wallrock_first + v.wallrock_quads && q < d.rest.size(); ++q)
         tiles.push_back(d.rest[q]);
     GLfloat background[4];

@@ -152,8 +152,8 @@ void ChamberShapes::Add(Figure& figure, int step, const ChamberFrame& frame, con
     const ChamberFrame::Rect area = frame.Area();
     figure.Add(FigureShape::ClipBegin, area.left, area.top, area.right, area.bottom);
 
-    // Under the pile: the magma (pixel mode: its columns), reaching down under the pile to
-    // the floor, which the pile covers, and the wallrock.
+    // Under the pile: the magma, reaching down under the pile to the floor, which the
+    // layers cover whole (pixel mode: its columns, as they are), and the wallrock.
     std::vector<FigureShape> under;
     if (look.block) {
         if (v.magma_quad < Quads(block.rest)) {
@@ -164,11 +164,7 @@ void ChamberShapes::Add(Figure& figure, int step, const ChamberFrame& frame, con
     } else {
         const PixelGeometry& p = Pixels();
         const Mesh melt = MeltColumns(p.melt, step);
-        for (std::size_t q = 0; q < Quads(melt); ++q) {
-            FigureShape column = QuadShape(melt, q, frame, p.melt_color);
-            column.y1 = std::max(column.y1, frame.WindowY(0));
-            under.push_back(column);
-        }
+        for (std::size_t q = 0; q < Quads(melt); ++q) under.push_back(QuadShape(melt, q, frame, p.melt_color));
     }
     for (std::uint32_t q = 0; q < v.wallrock_quads; ++q)
         if (v.wallrock_first + q < Quads(block.rest))

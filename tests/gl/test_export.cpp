@@ -368,10 +368,15 @@ TEST_F(ExportTest, ChosenStepsPaceAndPicture) {
         const int fps = c.kind == ExportKind::Gif ? 50 : c.fps;
         EXPECT_EQ(line, "400,300," + std::to_string(fps) + "/1," + std::to_string(c.steps.size()) + "\n");
     }
-    // A step's image is that step's chamber figure.
-    app->ShownCursor().step = 8;
-    ASSERT_TRUE(app->SaveChamberFigure());
-    EXPECT_EQ(Differences(Decode(dir.File("run_chamber_8.png")), Decode(Image("strided", 8))), 0u);
+    // Each step's image is that step's chamber figure, drawn alone (the export's kept
+    // pile was extended from step to step).
+    for (int step : {2, 5, 8, 11}) {
+        SCOPED_TRACE(step);
+        app->ShownCursor().step = step;
+        ASSERT_TRUE(app->SaveChamberFigure());
+        const std::string figure = dir.File("run_chamber_" + std::to_string(step) + ".png");
+        EXPECT_EQ(Differences(Decode(figure), Decode(Image("strided", step))), 0u);
+    }
     // No step in the range: said, nothing started.
     app->Settings().export_first = 13;
     app->Settings().export_last = 0;
