@@ -100,14 +100,16 @@ void ChamberRenderer::Draw(const RunDrawing& d, const Run& run, int step, const 
     const BlockStep& v = d.block_steps[s];
     // The shapes that tile the chamber under the pile (they meet, never overlap), laid
     // over the background the target was cleared to.
-    // The magma reaches down under the pile to the floor, which the pile's layers cover
-    // whole: where the pile's top covers part of a pixel, the magma shows in the rest.
+    // The magma reaches two pixels down under the pile's layers, which cover it whole
+    // there: where the pile's top covers part of a pixel, the magma shows in the rest.
     // (Pixel mode's cells leave gaps, where the background shows: its melt stays as it is.)
     std::vector<CoverRect> tiles;
     if (options.block) {
         if (v.magma_quad < d.rest.size()) {
             tiles.push_back(d.rest[v.magma_quad]);
-            tiles.back().y1 = std::max(tiles.back().y1, 0.0f);
+            CoverRect& magma = tiles.back();
+            magma.y1 = std::min(0.0f, magma.y1 + static_cast<float>(kUnderPile / std::fabs(at.place.ay)));
+            magma.y1 = std::max(magma.y1, d.rest[v.magma_quad].y1);
         }
     } else {
         tiles = RectsOfQuads(MeltColumns(d.melt, step), d.melt_color);

@@ -29,6 +29,8 @@ struct PileCache {
     unsigned int texture = 0;
     int texture_width = 0, texture_height = 0;
     PileRaster raster;
+    std::vector<std::uint8_t> opaque;  // per row: whether the pile covers all of it
+    int opaque_rows = 0;               // rows from the bottom that it covers all of
     int viewport_width = 0, viewport_height = 0;
     int area[4] = {0, 0, 0, 0};  // the chamber's area in the viewport's pixels: x, y, width, height
     glm::mat4 placed{1.0f};      // the frame's model-to-clip transform it was drawn with

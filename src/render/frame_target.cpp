@@ -9,9 +9,9 @@ FrameTarget::~FrameTarget() { Release(); }
 void FrameTarget::Release() {
     for (GLuint* fbo : {&multisample_fbo, &chamber_fbo, &frame_fbo})
         if (*fbo) glDeleteFramebuffers(1, fbo);
-    for (GLuint* rb : {&multisample_color, &multisample_depth, &chamber_color, &frame_color})
+    for (GLuint* rb : {&multisample_color, &chamber_color, &frame_color})
         if (*rb) glDeleteRenderbuffers(1, rb);
-    multisample_fbo = chamber_fbo = frame_fbo = multisample_color = multisample_depth = chamber_color = frame_color = 0;
+    multisample_fbo = chamber_fbo = frame_fbo = multisample_color = chamber_color = frame_color = 0;
     ok = false;
     chamber_kept = false;
     width = height = sampled_width = samples = 0;
@@ -32,18 +32,9 @@ bool FrameTarget::Make(int w, int h, int sw) {
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb);
         return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     };
-    ok = colour(multisample_fbo, multisample_color, samples, sw);
-    has_depth = wants_depth;
-    if (ok && has_depth) {
-        // Depth lets the chamber keep its cached pile over the shapes under it.
-        glGenRenderbuffers(1, &multisample_depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, multisample_depth);
-        if (samples > 0) glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, sw, h);
-        else glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, sw, h);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, multisample_depth);
-        ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    }
-    ok = ok && colour(chamber_fbo, chamber_color, 0, sw) && (window_frame || colour(frame_fbo, frame_color, 0, w));
+    // At one sample the chamber is drawn straight into the buffer that keeps it.
+    ok = (samples == 0 || colour(multisample_fbo, multisample_color, samples, sw)) && colour(chamber_fbo, chamber_color, 0, sw) &&
+         (window_frame || colour(frame_fbo, frame_color, 0, w));
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     // Out of memory or no such buffers: the window's framebuffer serves.
@@ -58,9 +49,9 @@ bool FrameTarget::Make(int w, int h, int sw) {
 bool FrameTarget::Begin(int w, int h, const float colour[3], int sw) {
     if (w <= 0 || h <= 0) return false;
     sw = sw > 0 ? std::min(sw, w) : w;
-    if (w != width || h != height || sw != sampled_width || wants_depth != has_depth) Make(w, h, sw);
+    if (w != width || h != height || sw != sampled_width) Make(w, h, sw);
     std::copy(colour, colour + 3, background);
-    glBindFramebuffer(GL_FRAMEBUFFER, ok ? multisample_fbo : 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, ok ? DrawnFbo() : 0);
     if (ok) BeginFrame(sw, h, background);
     else BeginFrame(w, h, background);
     return ok;
@@ -69,9 +60,11 @@ bool FrameTarget::Begin(int w, int h, const float colour[3], int sw) {
 void FrameTarget::Resolve() {
     if (!ok) return;
     glDisable(GL_SCISSOR_TEST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, multisample_fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, chamber_fbo);
-    glBlitFramebuffer(0, 0, sampled_width, height, 0, 0, sampled_width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (multisample_fbo) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, multisample_fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, chamber_fbo);
+        glBlitFramebuffer(0, 0, sampled_width, height, 0, 0, sampled_width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     chamber_kept = true;
     Compose(width, height, background, sampled_width);
 }
@@ -81,12 +74,12 @@ bool FrameTarget::BeginRows(int w, int h, int sw, int row0, int row1) {
     if (!ok || !chamber_kept || w != width || h != height || sw != sampled_width) return false;
     row0 = std::clamp(row0, 0, height);
     row1 = std::clamp(row1, row0, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, multisample_fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, DrawnFbo());
     glViewport(0, 0, sampled_width, height);
     glEnable(GL_SCISSOR_TEST);
     glScissor(0, row0, sampled_width, row1 - row0);
     glClearColor(background[0], background[1], background[2], 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
     return true;
 }
@@ -96,9 +89,11 @@ void FrameTarget::ResolveRows(int row0, int row1) {
     row0 = std::clamp(row0, 0, height);
     row1 = std::clamp(row1, row0, height);
     glDisable(GL_SCISSOR_TEST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, multisample_fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, chamber_fbo);
-    glBlitFramebuffer(0, row0, sampled_width, row1, 0, row0, sampled_width, row1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (multisample_fbo) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, multisample_fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, chamber_fbo);
+        glBlitFramebuffer(0, row0, sampled_width, row1, 0, row0, sampled_width, row1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     Compose(width, height, background, sampled_width);
 }
 

@@ -1,9 +1,8 @@
 #pragma once
-// The frame drawn off screen. The chamber is drawn into a multisampled buffer with the
-// viewer's samples, as wide as the part of the frame that holds it, and resolved into a
-// plain buffer of that size, which keeps it; the frame itself is a plain buffer of the
-// whole size: the kept chamber copied in, the GUI drawn over it at one sample (the GUI
-// smooths its own edges). The window shows the frame and exports read it back. Drawing
+// The frame drawn off screen. The chamber is drawn into a buffer as wide as the part of
+// the frame that holds it, which keeps it (at more than one sample a pixel, a multisampled
+// buffer resolved into it); the frame itself is a plain buffer of the whole size: the kept
+// chamber copied in, the GUI drawn over it at one sample (the GUI smooths its own edges). The window shows the frame and exports read it back. Drawing
 // into buffers of our own gives every part of the chamber the same sample layout (a
 // window's buffer may number or mirror its samples otherwise), and lets an export draw
 // its pictures without the window's progress display.
@@ -16,8 +15,8 @@
 constexpr int kNoChamberPart = 1;
 
 // The most pixels of a picture whose chamber keeps its pile between frames (a 3840 x 2160
-// screen's). A larger one is a poster drawn once: a kept pile (and the depth buffer it
-// needs) would double its multisampled memory, over 1 GiB at 4096 x 4096, to save nothing.
+// screen's). A larger one is a poster drawn once: a kept pile (its composited image, some
+// 20 bytes a pixel) would hold hundreds of MB to save nothing.
 constexpr long long kMostPixelsWithPile = 3840LL * 2160;
 
 class FrameTarget {
@@ -30,19 +29,16 @@ public:
     FrameTarget(const FrameTarget&) = delete;
     FrameTarget& operator=(const FrameTarget&) = delete;
 
-    // Binds the multisampled buffer for a frame of this size whose chamber lies in its
+    // Binds the chamber's buffer for a frame of this size whose chamber lies in its
     // left `sampled_width` columns (0: all of them), sets the viewport to that part and
     // clears it to the background. The buffers are made anew when a size changes. When
     // they cannot be made, the window's framebuffer is bound and cleared instead, and
     // false is returned.
     bool Begin(int width, int height, const float background[3], int sampled_width = 0);
-    // Whether the multisampled buffer has depth, which the chamber's kept pile needs
-    // (without it the pile is drawn whole each frame). Taken up at the next Begin.
-    void KeepPile(bool on) { wants_depth = on; }
     // Resolves the samples into the kept chamber, then composes the frame (Compose).
     void Resolve();
     // For drawing the kept chamber anew in rows [row0, row1) only (from the bottom, in
-    // pixels): binds the multisampled buffer as Begin does and clears those rows. False
+    // pixels): binds the chamber's buffer as Begin does and clears those rows. False
     // when no chamber of these sizes is kept (then Begin must draw it whole).
     bool BeginRows(int width, int height, int sampled_width, int row0, int row1);
     // Resolves those rows into the kept chamber, then composes the frame.
@@ -71,12 +67,12 @@ private:
 
     int wanted_samples;
     bool window_frame;
-    bool wants_depth = true, has_depth = true;
     int width = 0, height = 0, sampled_width = 0, samples = 0;
     float background[3] = {0, 0, 0};
     bool ok = false;
     bool chamber_kept = false;  // the chamber buffer holds a resolved chamber of these sizes
-    unsigned int multisample_fbo = 0, multisample_color = 0, multisample_depth = 0;
+    unsigned int multisample_fbo = 0, multisample_color = 0;  // none at one sample
+    unsigned int DrawnFbo() const { return multisample_fbo ? multisample_fbo : chamber_fbo; }
     unsigned int chamber_fbo = 0, chamber_color = 0;  // the resolved chamber, kept
     unsigned int frame_fbo = 0, frame_color = 0;
 };

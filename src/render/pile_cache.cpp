@@ -46,6 +46,8 @@ void ChamberRenderer::ExtendPile(const RunDrawing& d, PileCache& pile, bool bloc
         pile.placed = at.placed;
         std::copy(at.area, at.area + 4, pile.area);
         pile.block = block;
+        pile.opaque.clear();
+        pile.opaque_rows = 0;
     }
     const PileShapes& shapes = d.pile_shapes;
     if (block) {
@@ -73,6 +75,16 @@ void ChamberRenderer::ExtendPile(const RunDrawing& d, PileCache& pile, bool bloc
     }
     if (row1 > row0) {
         pile.raster.Bytes(row0, row1, upload);
+        // Rows it covers whole are laid over without blending.
+        pile.opaque.resize(static_cast<std::size_t>(h), 0);
+        for (int j = row0; j < row1; ++j) {
+            const std::uint8_t* a = upload.data() + static_cast<std::size_t>(j - row0) * w * 4 + 3;
+            bool whole = w > 0;
+            for (int i = 0; i < w && whole; ++i) whole = a[static_cast<std::size_t>(i) * 4] == 255;
+            pile.opaque[static_cast<std::size_t>(j)] = whole;
+        }
+        pile.opaque_rows = 0;
+        while (pile.opaque_rows < h && pile.opaque[static_cast<std::size_t>(pile.opaque_rows)]) ++pile.opaque_rows;
         glBindTexture(GL_TEXTURE_2D, pile.texture);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
@@ -101,5 +113,8 @@ void ChamberRenderer::DrawPile(const RunDrawing& d, bool block, int s, const Cha
     PileCache& pile = use_pile_cache ? PileFor(d, at) : scratch;
     if (!use_pile_cache) pile.step = 0;
     ExtendPile(d, pile, block, s, at);
-    painter.Image(pile.texture, at.area[0], at.area[1], at.area[2], at.area[3], at.viewport);
+    painter.Image(pile.texture, at.area[0], at.area[1], at.area[2], std::min(at.area[3], pile.raster.RowsUsed()),
+                  pile.opaque_rows, at.viewport);
+    // Composited whole for this frame only: its memory is not kept.
+    if (!use_pile_cache) scratch.Release();
 }

@@ -29,16 +29,23 @@ public:
     // A disc of radius r (pixels) centred at (cx, cy).
     void Disc(float cx, float cy, float r, const glm::vec4& colour, const int viewport[4]);
     // The texture's texels laid over pixels x .. x + width, y .. y + height as premultiplied
-    // colour and coverage.
-    void Image(unsigned int texture, int x, int y, int width, int height, const int viewport[4]);
+    // colour and coverage; its first `opaque_rows` rows cover all they lie over.
+    void Image(unsigned int texture, int x, int y, int width, int height, int opaque_rows, const int viewport[4]);
+
+    // A shape and the pixels drawn for it (none: all it touches).
+    struct Instance {
+        CoverRect shape;
+        float area[4] = {0, 0, 0, 0};
+    };
 
     // Draw calls issued by all painters, for measuring a frame's cost.
     static std::uint64_t draw_calls;
 
 private:
     void Use(int mode, const int viewport[4]);
-    void Instances(const void* data, std::size_t bytes);
-    unsigned int program = 0, vao = 0, corners = 0, instances = 0;
+    void Draw(const std::vector<Instance>& instances);
+    std::vector<Instance> instances_made, interiors;
+    unsigned int program = 0, vao = 0, corners = 0, instance_buffer = 0;
     int mode_location = -1, viewport_location = -1, texture_location = -1, background_location = -1;
     std::size_t instance_bytes = 0;
 };

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "phase_colors.h"
+#include "pile_raster.h"
 #include "run.h"
 
 namespace {
@@ -152,13 +153,13 @@ void ChamberShapes::Add(Figure& figure, int step, const ChamberFrame& frame, con
     const ChamberFrame::Rect area = frame.Area();
     figure.Add(FigureShape::ClipBegin, area.left, area.top, area.right, area.bottom);
 
-    // Under the pile: the magma, reaching down under the pile to the floor, which the
-    // layers cover whole (pixel mode: its columns, as they are), and the wallrock.
+    // Under the pile: the magma, reaching a little under the pile's top, which the layers
+    // cover whole (pixel mode: its columns, as they are), and the wallrock.
     std::vector<FigureShape> under;
     if (look.block) {
         if (v.magma_quad < Quads(block.rest)) {
             FigureShape magma = QuadShape(block.rest, v.magma_quad, frame, QuadColour(block.rest, v.magma_quad));
-            magma.y1 = std::max(magma.y1, frame.WindowY(0));
+            magma.y1 = std::max(magma.y1, std::min(magma.y1 + kUnderPile, frame.WindowY(0)));
             under.push_back(magma);
         }
     } else {

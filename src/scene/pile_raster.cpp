@@ -104,10 +104,12 @@ void PileRaster::Reset(int px, int py, int w, int h) {
     shown.clear();
     changed0 = 0;
     changed1 = height;
+    rows_used = 0;
 }
 
 void PileRaster::Changed(int row0, int row1) {
     if (row1 <= row0) return;
+    rows_used = std::max(rows_used, std::min(row1, height));
     if (changed1 <= changed0) {
         changed0 = row0;
         changed1 = row1;

@@ -16,6 +16,10 @@ struct Mesh;
 struct BlockGeometry;
 struct PixelGeometry;
 
+// How far (pixels) the magma reaches down under the pile's top: the pile covers it whole
+// there, and it shows in what the top's partial pixels leave.
+constexpr float kUnderPile = 2;
+
 // A rectangle of the chamber (model space, or pixels once placed) in one colour.
 struct CoverRect {
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -73,6 +77,8 @@ public:
     // Pixel (i, j)'s premultiplied colour and coverage.
     glm::vec4 At(int i, int j) const;
     std::size_t MemoryBytes() const { return sum.capacity() * sizeof(float); }
+    // Rows from the bottom up to the highest any layer reached (what there is to lay over).
+    int RowsUsed() const { return rows_used; }
 
 private:
     // Adds `sign` times a band's parts over pixel rows y0..y1 (pixels).
@@ -83,6 +89,7 @@ private:
     std::vector<float> sum;   // RGBA per pixel
     std::vector<float> row;   // one band's colour across a row
     int changed0 = 0, changed1 = 0;
+    int rows_used = 0;
     // What of each band shows: disjoint pixel intervals of y, by their lower end.
     struct Shown {
         double y1;

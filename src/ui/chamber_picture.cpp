@@ -72,11 +72,14 @@ bool DrawChamberPicture(ChamberRenderer& renderer, OffscreenGui& gui, FrameTarge
     if (picture.width < 1 || picture.height < 1) return false;
     const ChamberPicturePlan plan = PlanPicture(gui, run, colors, step, picture);
     const long long whole = picture.whole_pixels > 0 ? picture.whole_pixels : static_cast<long long>(picture.width) * picture.height;
-    target.KeepPile(whole <= kMostPixelsWithPile);
     // A target that cannot be made leaves the window's buffer bound: nothing is drawn there.
     if (!target.Begin(picture.width, picture.height, settings.background)) return false;
     SetViewerDrawState(picture.width, picture.height);
+    // A poster is drawn once: it keeps no pile.
+    const bool keep_pile = renderer.use_pile_cache;
+    renderer.use_pile_cache = keep_pile && whole <= kMostPixelsWithPile;
     renderer.Draw(drawing, run, step, plan.frame, ChamberOptionsOf(settings, 0.0));
+    renderer.use_pile_cache = keep_pile;
     // The labels and the key over the resolved chamber, at one sample as in the window.
     target.Resolve();
     gui.Begin(static_cast<float>(picture.width), static_cast<float>(picture.height));
