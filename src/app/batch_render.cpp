@@ -98,13 +98,31 @@ std::vector<std::string> WorkbookNames(const std::vector<std::string>& workbooks
     return NamesApart(absolute);
 }
 
+BatchRenderer::LoadedRun BatchRenderer::LoadAhead(const std::string& workbook, const RenderOptions& options) {
+    LoadedRun loaded;
+    loaded.workbook = workbook;
+    loaded.colors.Choose(options.settings.phase_colours);
+    loaded.ok = LoadRun(workbook, loaded.run, loaded.colors, loaded.messages, LoadOptions{false});
+    return loaded;
+}
+
 BatchRenderer::Result BatchRenderer::Render(const std::string& workbook, const RenderOptions& options,
                                             const Progress& progress, const std::string& shown_name) {
     Result result;
     Run run;
     std::vector<LogMessage> messages;
     colors.Choose(options.settings.phase_colours);
-    if (!LoadRun(workbook, run, colors, messages, LoadOptions{false})) {
+    bool loaded = false;
+    if (ahead && ahead->workbook == workbook) {
+        run = std::move(ahead->run);
+        colors = std::move(ahead->colors);
+        messages = std::move(ahead->messages);
+        loaded = ahead->ok;
+        ahead.reset();
+    } else {
+        loaded = LoadRun(workbook, run, colors, messages, LoadOptions{false});
+    }
+    if (!loaded) {
         result.message = MessagesText(messages, Warning);
         if (result.message.empty()) result.message = "the workbook could not be loaded";
         return result;

@@ -62,6 +62,17 @@ public:
     // and files.
     Result Render(const std::string& workbook, const RenderOptions& options, const Progress& progress,
                   const std::string& shown_name = "");
+    // A workbook loaded ahead, as Render loads it (while the caller makes the GL context,
+    // say): Render takes it up instead of loading that workbook again.
+    struct LoadedRun {
+        std::string workbook;
+        Run run;
+        PhaseColors colors;
+        std::vector<LogMessage> messages;
+        bool ok = false;
+    };
+    static LoadedRun LoadAhead(const std::string& workbook, const RenderOptions& options);
+    void TakeLoaded(LoadedRun loaded) { ahead = std::make_unique<LoadedRun>(std::move(loaded)); }
     // Two to four workbooks side by side (DrawComparisonPicture) into "compare_<k>.png"
     // (k: the first run's step, or the place in `temperatures`), "compare.mp4" and
     // "compare.gif", in "<first workbook name>_compare" unless options.out_dir says where.
@@ -99,6 +110,7 @@ public:
     PhaseColors& Colors() { return colors; }
 
 private:
+    std::unique_ptr<LoadedRun> ahead;
     // Loads the workbooks with one set of colours, builds their drawings and names them
     // apart; false with why (too_small: the key leaves the chambers no room).
     bool PrepareCompared(const std::vector<std::string>& workbooks, const RenderOptions& options, std::vector<Run>& runs,

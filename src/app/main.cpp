@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "huge_pages.h"
 #include "application.h"
 #include "command_line.h"
 #include "event_log.h"
@@ -104,6 +105,7 @@ void FitToMonitor(GLFWwindow* window) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    UseHugePages(argv);
     CLI::App cli{"Varnok Visualizer: shows the magma chamber of a Varnok simulator run, step by step: the chamber "
                  "drawn as mass-proportional blocks or unit-mass pixels, its numbers, plots against magma "
                  "temperature, the animation of its steps, pictures, figures and movies.",

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "huge_pages.h"
 #include "canvas.h"
 #include "command_line.h"
 #include "explore_plot.h"
@@ -145,6 +146,7 @@ std::string Extension(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    UseHugePages(argv);
     CLI::App cli{"varnok-plot: draws the Explore plot of Varnok simulator runs (any column against any other, the "
                  "workbooks overlaid) to a PNG picture, or writes its values as CSV, without a display.",
                  "varnok-plot"};

@@ -9,11 +9,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <future>
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "huge_pages.h"
 #include "batch_render.h"
 #include "duration_text.h"
 #include "command_line.h"
@@ -44,6 +46,7 @@ struct ProgressBar {
 }  // namespace
 
 int main(int argc, char** argv) {
+    UseHugePages(argv);
     CLI::App cli{"varnok-render: draws the magma chamber of Varnok simulator runs to PNG pictures and movies, "
                  "without a display.",
                  "varnok-render"};
@@ -178,12 +181,6 @@ int main(int argc, char** argv) {
     if (options.gif && options.fps > kGifFpsMax)
         return usage_error("--fps " + std::to_string(options.fps) + ": GIF movies play at most 50 frames a second");
 
-    HeadlessContext context;
-    std::string error;
-    if (!context.Create(error)) {
-        std::fprintf(stderr, "varnok-render: %s\n", error.c_str());
-        return 1;
-    }
     {
         // The phase colours chosen in the viewer are the figures' colours too.
         ViewSettings viewer;
@@ -193,8 +190,19 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "varnok-render: %s\n", m.text.substr(m.text.find_first_not_of('\n')).c_str());
         options.settings.phase_colours = viewer.phase_colours;
     }
+    // The first workbook loads while the GL context is made.
+    std::future<BatchRenderer::LoadedRun> ahead;
+    if (!compare && !workbooks.empty())
+        ahead = std::async(std::launch::async, BatchRenderer::LoadAhead, workbooks.front(), options);
+    HeadlessContext context;
+    std::string error;
+    if (!context.Create(error)) {
+        std::fprintf(stderr, "varnok-render: %s\n", error.c_str());
+        return 1;
+    }
     const bool terminal = isatty(fileno(stderr)) != 0;
     BatchRenderer batch;
+    if (ahead.valid()) batch.TakeLoaded(ahead.get());
     // Interrupted or terminated, the job stops at the next step and removes what it had not
     // finished; earlier files of the same names stay.
     struct sigaction action {};

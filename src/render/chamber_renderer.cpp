@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 
 #include "block_geometry.h"
 #include "phase_colors.h"
@@ -25,7 +26,16 @@ std::shared_ptr<RunDrawing> ChamberRenderer::Build(const Run& run, const PhaseCo
 }
 
 ChamberRenderer::Geometry ChamberRenderer::Prepare(const Run& run, const PhaseColors& colors, std::size_t budget) {
-    Geometry geometry{BuildBlockGeometry(run, colors, budget), BuildPixelGeometry(run, colors), {}, {}};
+    // The two modes are built side by side: a long run's take seconds each.
+    std::future<PixelGeometry> pixels = std::async(std::launch::async, [&] { return BuildPixelGeometry(run, colors); });
+    BlockGeometry blocks;
+    try {
+        blocks = BuildBlockGeometry(run, colors, budget);
+    } catch (...) {
+        pixels.wait();
+        throw;
+    }
+    Geometry geometry{std::move(blocks), pixels.get(), {}, {}};
     geometry.depths = FindPileDepths(geometry.blocks, geometry.pixels);
     geometry.pile = TakePileShapes(geometry.blocks, geometry.pixels);
     return geometry;

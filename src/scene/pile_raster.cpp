@@ -100,7 +100,6 @@ void PileRaster::Reset(int px, int py, int w, int h) {
     width = std::max(0, w);
     height = std::max(0, h);
     sum.assign(static_cast<std::size_t>(width) * height * 4, 0.0f);
-    row.assign(static_cast<std::size_t>(width) * 4, 0.0f);
     shown.clear();
     changed0 = 0;
     changed1 = height;
@@ -136,35 +135,38 @@ void PileRaster::AddBandRows(const PileShapes& shapes, std::size_t index, const 
     y0 = std::max(y0, double(y));
     y1 = std::min(y1, double(y + height));
     if (!(y1 > y0) || width == 0) return;
-    // The band's colour across a row: each part by the share of each column it covers.
-    std::fill(row.begin(), row.end(), 0.0f);
-    int col0 = width, col1 = 0;
-    for (std::uint32_t k = 0; k < band.count && band.first + k < shapes.parts.size(); ++k) {
-        const CoverRect& part = shapes.parts[band.first + k];
-        const double a = place.ax * part.x0 + place.bx - x, b = place.ax * part.x1 + place.bx - x;
-        const double lo = std::max(0.0, std::min(a, b)), hi = std::min(double(width), std::max(a, b));
-        if (!(hi > lo)) continue;
-        const int i0 = static_cast<int>(std::floor(lo)), i1 = std::min(width, static_cast<int>(std::ceil(hi)));
-        col0 = std::min(col0, i0);
-        col1 = std::max(col1, i1);
-        for (int i = i0; i < i1; ++i) {
-            const float w = static_cast<float>(Overlap(lo, hi, i));
-            float* c = &row[static_cast<std::size_t>(i) * 4];
-            c[0] += w * part.colour.r;
-            c[1] += w * part.colour.g;
-            c[2] += w * part.colour.b;
-            c[3] += w;
+    const int j0 = std::max(0, static_cast<int>(std::floor(y0 - y)));
+    const int j1 = std::min(height, static_cast<int>(std::ceil(y1 - y)));
+    // Each part by the share of each pixel it covers: its height's share of the row times
+    // its width's share of the column.
+    for (int j = j0; j < j1; ++j) {
+        const float h = sign * static_cast<float>(Overlap(y0 - y, y1 - y, j));
+        float* line = &sum[static_cast<std::size_t>(j) * width * 4];
+        for (std::uint32_t k = 0; k < band.count && band.first + k < shapes.parts.size(); ++k) {
+            const CoverRect& part = shapes.parts[band.first + k];
+            const double a = place.ax * part.x0 + place.bx - x, b = place.ax * part.x1 + place.bx - x;
+            const double lo = std::max(0.0, std::min(a, b)), hi = std::min(double(width), std::max(a, b));
+            if (!(hi > lo)) continue;
+            const int i0 = static_cast<int>(std::floor(lo)), i1 = std::min(width, static_cast<int>(std::ceil(hi)));
+            const float r = h * part.colour.r, g = h * part.colour.g, bl = h * part.colour.b;
+            for (int i = i0; i < i1; ++i) {
+                float* c = line + static_cast<std::size_t>(i) * 4;
+                if (i > i0 && i + 1 < i1) {  // a whole column
+                    c[0] += r;
+                    c[1] += g;
+                    c[2] += bl;
+                    c[3] += h;
+                    continue;
+                }
+                const float w = static_cast<float>(Overlap(lo, hi, i));
+                c[0] += w * r;
+                c[1] += w * g;
+                c[2] += w * bl;
+                c[3] += w * h;
+            }
         }
     }
-    if (col1 <= col0) return;
-    const int j0 = static_cast<int>(std::floor(y0 - y)), j1 = std::min(height, static_cast<int>(std::ceil(y1 - y)));
-    for (int j = std::max(0, j0); j < j1; ++j) {
-        const float h = sign * static_cast<float>(Overlap(y0 - y, y1 - y, j));
-        float* out = &sum[(static_cast<std::size_t>(j) * width + col0) * 4];
-        const float* in = &row[static_cast<std::size_t>(col0) * 4];
-        for (int n = 0; n < (col1 - col0) * 4; ++n) out[n] += h * in[n];
-    }
-    Changed(std::max(0, j0), j1);
+    Changed(j0, j1);
 }
 
 void PileRaster::AddBand(const PileShapes& shapes, std::size_t index, const PixelPlacement& place) {

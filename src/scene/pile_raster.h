@@ -87,7 +87,6 @@ private:
     void Changed(int row0, int row1);
     int x = 0, y = 0, width = 0, height = 0;
     std::vector<float> sum;   // RGBA per pixel
-    std::vector<float> row;   // one band's colour across a row
     int changed0 = 0, changed1 = 0;
     int rows_used = 0;
     // What of each band shows: disjoint pixel intervals of y, by their lower end.
