@@ -36,7 +36,7 @@ ChamberRenderer::Geometry ChamberRenderer::Prepare(const Run& run, const PhaseCo
         throw;
     }
     Geometry geometry{std::move(blocks), pixels.get(), {}, {}};
-    geometry.depths = FindPileDepths(geometry.blocks, geometry.pixels);
+    geometry.depths = FindPileDepths(geometry.pixels);
     geometry.pile = TakePileShapes(geometry.blocks, geometry.pixels);
     return geometry;
 }

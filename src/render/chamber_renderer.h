@@ -59,7 +59,7 @@ struct RunDrawing {
     // Pixel mode's melt columns of every step, compactly.
     std::vector<MeltColumn> melt;
     glm::vec4 melt_color{1, 1, 1, 1};
-    // The pile's heights per step and mode (what pulses).
+    // Where pixel mode's newest cells lie at each step (what pulses).
     PileDepths depths;
     // The pile drawn so far: one per target it is drawn into, so that the window's frame
     // and an exported figure drawn in turn each extend their own.

@@ -19,7 +19,7 @@
 #include "picture_text.h"
 #include "vector_writer.h"
 #include "pile_depths.h"
-#include "pile_rect.h"
+#include "pile_raster.h"
 #include "pixel_geometry.h"
 #include "workbook.h"
 #include "phase_colors.h"
@@ -65,16 +65,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::size_t quads = 0;
         for (const PixelBuffer& b : pixels.cumulate) quads += b.mesh.indices.size() / 6;
         if (quads > run.steps.size() * 64 * 200 + 10000) __builtin_trap();
-        // The pile's rectangles of every step, at the size a picture may have: under the
-        // sanitizers every conversion to pixels is checked.
-        const PileDepths depths = FindPileDepths(blocks, pixels);
+        // The pile of the last step composited at the size a picture may have: under the
+        // sanitizers every conversion to pixels is checked; no pixel is covered past whole.
+        PixelGeometry pixel_copy = pixels;
+        BlockGeometry block_copy = blocks;
+        const PileShapes pile = TakePileShapes(block_copy, pixel_copy);
         const ChamberFrame frame(1366, 768);
-        for (int mode = 0; mode < 2; ++mode)
-            for (std::size_t s = 0; s < depths.top[mode].size(); ++s) {
-                const float under = s < depths.under[mode].size() ? depths.under[mode][s] : depths.y_max[mode];
-                const PileRect r = PileBlitRect(frame, 1366, 768, depths.top[mode][s], depths.y_max[mode], under);
-                if (r.row0 < 0 || r.row1 > 768 || r.col0 < 0 || r.col1 > 1366) __builtin_trap();
-            }
+        const int viewport[4] = {0, 0, 1366, 768};
+        const PixelPlacement place = PixelPlacement::Of(frame, viewport);
+        PileRaster raster;
+        raster.Reset(0, 0, 1366, 768);
+        for (std::size_t s = 0; s < pile.bands.size(); ++s) raster.AddBand(pile, s, place);
+        for (int j = 0; j < 768; j += 7)
+            for (int i = 0; i < 1366; i += 7)
+                if (!(raster.At(i, j).a <= 1.001f)) __builtin_trap();
+        raster.Reset(0, 0, 1366, 768);
+        raster.AddCells(pile.cells.data(), pile.cells.data() + pile.cells.size(), place);
         // The figure of the last step with its labels (the workbook's own texts) as SVG.
         Figure figure;
         figure.width = 640;
