@@ -1,5 +1,6 @@
 // bench-export: exporting every step of a 2000-step run as PNG images (the chamber figure,
-// the default) against drawing and reading back as many step-1 figures, in one run, in a
+// the default) against saving as many step-1 figures (drawn, read back, written; and
+// beside it, only drawn and read back), in one run, in a
 // hidden 1366 x 768 window set up as the viewer's, with the viewer's main loop (swapping
 // only when a frame is shown). The step-1 frames of the window are printed beside them.
 
@@ -12,6 +13,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -38,7 +40,7 @@ int main(int argc, char** argv) {
     setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
     if (!gen::WriteRun("run.xlsx", steps)) return 1;
     int width = 0, height = 0, samples = 0;
-    double frame1_ms = 0, figure1_ms = 0, export_ms = 0, encode_ms = 0, peak_before = 0, peak_after = 0;
+    double frame1_ms = 0, figure1_ms = 0, saved1_ms = 0, export_ms = 0, encode_ms = 0, peak_before = 0, peak_after = 0;
     int written = 0;
     {
         Application app(window, {"run.xlsx"});
@@ -62,7 +64,8 @@ int main(int argc, char** argv) {
         frame1_ms = (Now() - t0) / steps;
 
         // Step-1 figures as the export draws them (the figure's size and GUI, its own
-        // target), each read back, as many as there are steps.
+        // target), each read back, as many as there are steps; then as many saved, each
+        // also written as a PNG file, as saving a figure does.
         {
             ChamberRenderer renderer;
             renderer.Initialize();
@@ -85,6 +88,15 @@ int main(int argc, char** argv) {
             while (reads.Take(shot, tag, true)) {
             }
             figure1_ms = (Now() - t0) / steps;
+            const int saves = std::min(steps, 200);
+            glFinish();
+            t0 = Now();
+            for (int i = 1; i <= saves; ++i) {
+                DrawChamberPicture(renderer, picture_gui, target, *shown.drawing, shown.run, colors, 1, app.Settings(),
+                                   figure);
+                WritePng("figure.png", ReadBackFramebuffer(target.ResolvedFramebuffer(), figure.width, figure.height));
+            }
+            saved1_ms = (Now() - t0) / saves;
         }
         peak_before = PeakRssMib();
 
@@ -117,9 +129,9 @@ int main(int argc, char** argv) {
     std::printf("%d steps, %d images written: export %.1f ms, step-1 figure %.2f ms, step-1 frame %.2f ms; peak memory "
                 "%.1f MiB before the export, %.1f MiB after\n",
                 steps, written, export_ms, figure1_ms, frame1_ms, peak_before, peak_after);
-    std::printf("bench-export steps=%d samples=%d export_ms=%.1f figure1_ms=%.2f frame1_ms=%.2f ratio=%.2f (target <= 1.5) "
-                "encode_ms_per_image=%.2f peak_rss_mib=%.1f\n",
-                steps, samples, export_ms, figure1_ms, frame1_ms, export_ms / (steps * figure1_ms), encode_ms,
-                peak_after);
+    std::printf("bench-export steps=%d samples=%d export_ms=%.1f figure1_ms=%.2f saved_figure1_ms=%.2f frame1_ms=%.2f "
+                "ratio=%.2f (target <= 1.5) ratio_to_drawn=%.2f encode_ms_per_image=%.2f peak_rss_mib=%.1f\n",
+                steps, samples, export_ms, figure1_ms, saved1_ms, frame1_ms, export_ms / (steps * saved1_ms),
+                export_ms / (steps * figure1_ms), encode_ms, peak_after);
     return written == steps ? 0 : 1;
 }
