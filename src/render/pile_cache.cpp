@@ -9,8 +9,9 @@
 #include "chamber_renderer.h"
 
 void PileCache::Release() {
+    if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
     if (texture) glDeleteTextures(1, &texture);
-    texture = 0;
+    texture = framebuffer = 0;
     texture_width = texture_height = 0;
     step = 0;
     used = 0;
@@ -113,8 +114,26 @@ void ChamberRenderer::DrawPile(const RunDrawing& d, bool block, int s, const Cha
     PileCache& pile = use_pile_cache ? PileFor(d, at) : scratch;
     if (!use_pile_cache) pile.step = 0;
     ExtendPile(d, pile, block, s, at);
-    painter.Image(pile.texture, at.area[0], at.area[1], at.area[2], std::min(at.area[3], pile.raster.RowsUsed()),
-                  pile.opaque_rows, at.viewport);
+    const int rows = std::min(at.area[3], pile.raster.RowsUsed());
+    int copied = 0;
+    if (pile.opaque_rows > 0) {
+        // The rows it covers whole are copied as they are (what laying them over gives).
+        GLint read = 0;
+        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+        if (!pile.framebuffer) {
+            glGenFramebuffers(1, &pile.framebuffer);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, pile.framebuffer);
+            glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, pile.texture, 0);
+        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, pile.framebuffer);
+        if (glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+            copied = std::min(rows, pile.opaque_rows);
+            glBlitFramebuffer(0, 0, at.area[2], copied, at.area[0], at.area[1], at.area[0] + at.area[2], at.area[1] + copied,
+                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
+    }
+    painter.Image(pile.texture, at.area[0], at.area[1], at.area[2], rows, copied, at.viewport, true);
     // Composited whole for this frame only: its memory is not kept.
     if (!use_pile_cache) scratch.Release();
 }

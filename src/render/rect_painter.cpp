@@ -155,11 +155,32 @@ void RectPainter::Tiles(const std::vector<CoverRect>& rects, const float backgro
         for (const auto& a : strips)
             if (a[2] > a[0] && a[3] > a[1]) instances_made.push_back({r, {a[0], a[1], a[2], a[3]}});
     }
-    Use(0, viewport);
-    glDisable(GL_BLEND);
-    Draw(interiors);
-    glEnable(GL_BLEND);
-    glUniform1i(mode_location, 4);
+    // Whole pixels are cleared to the tile's colour, within the scissor box in force:
+    // the cheapest fill there is.
+    GLint box[4] = {0, 0, 0, 0};
+    GLfloat clear[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_SCISSOR_BOX, box);
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    const bool scissored = glIsEnabled(GL_SCISSOR_TEST);
+    glEnable(GL_SCISSOR_TEST);
+    for (const Instance& in : interiors) {
+        const CoverRect& r = in.shape;
+        int x0 = static_cast<int>(r.x0), y0 = static_cast<int>(r.y0), x1 = static_cast<int>(r.x1), y1 = static_cast<int>(r.y1);
+        if (scissored) {
+            x0 = std::max(x0, box[0]);
+            y0 = std::max(y0, box[1]);
+            x1 = std::min(x1, box[0] + box[2]);
+            y1 = std::min(y1, box[1] + box[3]);
+        }
+        if (x1 <= x0 || y1 <= y0) continue;
+        glScissor(x0, y0, x1 - x0, y1 - y0);
+        glClearColor(r.colour.r, r.colour.g, r.colour.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glScissor(box[0], box[1], box[2], box[3]);
+    if (!scissored) glDisable(GL_SCISSOR_TEST);
+    glClearColor(clear[0], clear[1], clear[2], clear[3]);
+    Use(4, viewport);
     glUniform3f(background_location, background[0], background[1], background[2]);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     Draw(instances_made);
@@ -198,7 +219,7 @@ void RectPainter::Disc(float cx, float cy, float r, const glm::vec4& colour, con
 }
 
 void RectPainter::Image(unsigned int texture, int x, int y, int width, int height, int opaque_rows,
-                        const int viewport[4]) {
+                        const int viewport[4], bool skip_opaque) {
     if (width <= 0 || height <= 0) return;
     opaque_rows = std::clamp(opaque_rows, 0, height);
     Use(3, viewport);
@@ -208,7 +229,7 @@ void RectPainter::Image(unsigned int texture, int x, int y, int width, int heigh
     // Texels are fetched relative to the image's corner, whatever part is drawn.
     const CoverRect corner{static_cast<float>(x), static_cast<float>(y), static_cast<float>(x + width),
                            static_cast<float>(y + height), glm::vec4(1)};
-    if (opaque_rows > 0) {
+    if (opaque_rows > 0 && !skip_opaque) {
         glDisable(GL_BLEND);
         instances_made.assign(1, {corner, {corner.x0, corner.y0, corner.x1, corner.y0 + opaque_rows}});
         Draw(instances_made);

@@ -29,8 +29,10 @@ public:
     // A disc of radius r (pixels) centred at (cx, cy).
     void Disc(float cx, float cy, float r, const glm::vec4& colour, const int viewport[4]);
     // The texture's texels laid over pixels x .. x + width, y .. y + height as premultiplied
-    // colour and coverage; its first `opaque_rows` rows cover all they lie over.
-    void Image(unsigned int texture, int x, int y, int width, int height, int opaque_rows, const int viewport[4]);
+    // colour and coverage; its first `opaque_rows` rows cover all they lie over (with
+    // `skip_opaque`, they are there already and are not drawn).
+    void Image(unsigned int texture, int x, int y, int width, int height, int opaque_rows, const int viewport[4],
+               bool skip_opaque = false);
 
     // A shape and the pixels drawn for it (none: all it touches).
     struct Instance {
