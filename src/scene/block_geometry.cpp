@@ -41,19 +41,6 @@ void PlaceFluid(const Run& run, const VarnokState& S, bool as_circle, float& siz
     }
 }
 
-glm::mat4 FluidPlacement(const BlockStep& step, bool as_circle) {
-    glm::mat4 m(1.0f);
-    if (as_circle) {
-        m[0][0] = m[1][1] = step.fluid_size;
-        m[3][0] = kFluidDiscX;
-    } else {
-        m[0][0] = 1000;
-        m[1][1] = step.fluid_size;
-    }
-    m[3][1] = step.fluid_y;
-    return m;
-}
-
 glm::vec4 WallrockTemperatureColor(double t) {
     const float T = ToFloat(t);
     const float c = T / 5666.0f;
@@ -72,9 +59,6 @@ BlockGeometry BuildBlockGeometry(const Run& run, const PhaseColors& colors, std:
     const bool composition_possible = run.initial_wallrock && run.wallrock_steps.size() >= 2;
     const std::int32_t composition_from = composition_possible ? run.wallrock_steps[1] : 0;
     const glm::vec4 black(0, 0, 0, 1);
-
-    g.fluid.AddCircle(1, 0, 0);
-    g.fluid.AddQuad(-0.5f, 0.5f, 0, 1, nullptr);
 
     Mesh& cumulate = g.blocks;  // every step's cumulate layers
     Mesh& rest = g.rest;        // every step's wallrock and magma

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <vector>
 
-#include <glm/mat4x4.hpp>
 
 #include "mesh.h"
 
@@ -21,22 +20,18 @@ struct BlockStep {
     std::uint32_t cumulate_first = 0, cumulate_quads = 0;
     std::uint32_t wallrock_first = 0, wallrock_quads = 0;  // quads in BlockGeometry::rest
     std::uint32_t magma_quad = 0;                          // a quad in BlockGeometry::rest
-    // The fluid, drawn from BlockGeometry::fluid's shared shape: a disc of radius
+    // The fluid, drawn for the step: a disc of radius
     // `fluid_size` centred at model (kFluidDiscX, fluid_y), or a full-width layer from
     // model y `fluid_y` down by `fluid_size`.
     float fluid_size = 0, fluid_y = 0;
 };
 
-// The model x of the fluid disc's centre, and the indices of its fan.
+// The model x of the fluid disc's centre.
 constexpr float kFluidDiscX = 250;
-constexpr std::uint32_t kFluidDiscIndices = 49;
 
 struct BlockGeometry {
     Mesh blocks;   // coloured quads: the cumulate layers of every step
     Mesh rest;     // coloured quads: every step's magma and wallrock
-    // The fluid's shape, shared by every step: a unit disc (a fan of kFluidDiscIndices
-    // indices from index 0) and a unit layer (one quad after it, x -0.5..0.5, y 0..1).
-    Mesh fluid;
     Mesh outline;  // one box per step (quad s-1), black
     bool fluid_as_circle = true;
     std::vector<BlockStep> steps;  // steps[s - 1]
@@ -54,8 +49,6 @@ bool FluidAsCircle(const Run& run);
 // The fluid's size and place at a step (BlockStep's fluid_size, fluid_y).
 void PlaceFluid(const Run& run, const VarnokState& step, bool as_circle, float& size, float& y);
 
-// Model space of the fluid's shared shape to the chamber's model space at a step.
-glm::mat4 FluidPlacement(const BlockStep& step, bool as_circle);
 
 // Wallrock colour by temperature before its composition is known.
 glm::vec4 WallrockTemperatureColor(double t_wallrock);

@@ -21,20 +21,6 @@ void Mesh::AddQuad(float x0, float x1, float y_top, float y_bottom, const glm::v
     if (color) colors.insert(colors.end(), 4, *color);
 }
 
-void Mesh::AddCircle(float radius, float cx, float cy, float z) {
-    const std::uint32_t b = VertexCount();
-    const float centre[5] = {cx, -cy, z, 0.5f, 0.5f};
-    vertices.insert(vertices.end(), centre, centre + 5);
-    for (int k = 0; k < 48; ++k) {
-        const double theta = 2.0 * kPi * k / 47.0;
-        const float c = static_cast<float>(std::cos(theta));
-        const float s = static_cast<float>(std::sin(theta));
-        const float v[5] = {cx + radius * c, radius * s - cy, z, (c + 1) / 2, (1 - s) / 2};
-        vertices.insert(vertices.end(), v, v + 5);
-    }
-    for (std::uint32_t k = 0; k < 49; ++k) indices.push_back(b + k);
-}
-
 void Mesh::AddLine(float x0, float y0, float x1, float y1, const glm::vec4& color) {
     const std::uint32_t b = VertexCount();
     const float v[10] = {x0, y0, kZ, 0, 1, x1, y1, kZ, 1, 0};

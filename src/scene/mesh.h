@@ -21,9 +21,6 @@ struct Mesh {
     // Appends the quad x0..x1, y_top..y_bottom as top-left, bottom-left, bottom-right,
     // top-right with the indices b, b+1, b+2, b+2, b+3, b; with a colour, four of it.
     void AddQuad(float x0, float x1, float y_top, float y_bottom, const glm::vec4* color);
-    // A disc for a triangle fan: the centre (cx, -cy), then 48 rim vertices at angles
-    // 2*pi*k/47, the last equal to the first; 49 indices from the current vertex count.
-    void AddCircle(float radius, float cx, float cy, float z = 0.5f);
     // A line segment (two vertices, two indices) in one colour.
     void AddLine(float x0, float y0, float x1, float y1, const glm::vec4& color);
     void Append(const Mesh& other);  // indices offset by this mesh's vertex count
