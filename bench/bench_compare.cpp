@@ -19,21 +19,21 @@
 #include "run_generator.h"
 
 namespace {
-void Frame(Application& app, GLFWwindow* window) {
+void Frame(Application& app) {
     glfwPollEvents();
     app.RequestRedraw();  // every frame drawn, though nothing in it changed
-    if (app.Frame()) glfwSwapBuffers(window);
+    if (app.Frame()) app.Show();
 }
 
 // Milliseconds a frame while the shown run steps from `first` one step a frame.
-double Stepping(Application& app, GLFWwindow* window, int first, int frames) {
+double Stepping(Application& app, int first, int frames) {
     app.ShownCursor().step = first;
-    for (int i = 0; i < 3; ++i) Frame(app, window);  // its pictures and piles made
+    for (int i = 0; i < 3; ++i) Frame(app);  // its pictures and piles made
     glFinish();
     const double t0 = Now();
     for (int i = 1; i <= frames; ++i) {
         app.ShownCursor().step = first + i;
-        Frame(app, window);
+        Frame(app);
     }
     glFinish();
     return (Now() - t0) / frames;
@@ -59,14 +59,14 @@ int main() {
         for (const bool block : {true, false}) {
             app.Settings().block_mode = block;
             app.SelectModelTab();
-            const double one = Stepping(app, window, steps / 2, frames);
+            const double one = Stepping(app, steps / 2, frames);
             app.SelectCompareTab();
-            for (int i = 0; i < 3; ++i) Frame(app, window);  // the tab comes to the front
+            for (int i = 0; i < 3; ++i) Frame(app);  // the tab comes to the front
             if (app.Compared().size() != static_cast<std::size_t>(runs)) {
                 std::fprintf(stderr, "bench-compare: %zu chambers compared, not %d\n", app.Compared().size(), runs);
                 return 1;
             }
-            const double all = Stepping(app, window, steps / 2, frames);
+            const double all = Stepping(app, steps / 2, frames);
             std::printf("%s mode: compare_frame_ms=%.2f single_frame_ms=%.2f ratio_to_four_single=%.2f\n",
                         block ? "block" : "pixel", all, one, all / (4 * one));
             compare_ms = std::max(compare_ms, all);

@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
         Application app(window, {"run.xlsx"});
         app.SelectModelTab();
         for (int i = 0; i < 3; ++i) {  // settle the GUI layout
-            if (app.Frame()) glfwSwapBuffers(window);
+            if (app.Frame()) app.Show();
         }
         glfwGetFramebufferSize(window, &width, &height);
         samples = app.Target().Samples();
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
         for (int i = 1; i <= steps; ++i) {
             glfwPollEvents();
             app.RequestRedraw();  // each drawn, though nothing in it changes
-            if (app.Frame()) glfwSwapBuffers(window);
+            if (app.Frame()) app.Show();
         }
         glFinish();
         frame1_ms = (Now() - t0) / steps;
@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
         app.StartExport("bench");
         while (app.ExportRunning()) {
             glfwPollEvents();
-            if (app.Frame()) glfwSwapBuffers(window);
+            if (app.Frame()) app.Show();
         }
         glFinish();
         export_ms = Now() - t0;

@@ -38,7 +38,7 @@ Figures Measure(int width, int height, const std::string& workbook, int frames) 
         auto frame = [&](float mouse_x) {
             glfwPollEvents();
             ImGui::GetIO().MousePos = ImVec2(mouse_x, 600);
-            if (app.Frame()) glfwSwapBuffers(window);
+            if (app.Frame()) app.Show();
         };
         for (int i = 0; i < 5; ++i) frame(900);  // settle the GUI layout
         // Nothing changes: the frame is not drawn.

@@ -20,10 +20,10 @@
 #include "run_generator.h"
 
 namespace {
-void Frame(Application& app, GLFWwindow* window) {
+void Frame(Application& app) {
     glfwPollEvents();
     app.RequestRedraw();  // every frame drawn, though nothing in it changed
-    if (app.Frame()) glfwSwapBuffers(window);
+    if (app.Frame()) app.Show();
 }
 
 struct Figures {
@@ -35,7 +35,7 @@ Figures Measure(GLFWwindow* window, const std::vector<std::string>& paths, int r
     Figures f;
     Application app(window);
     app.SelectModelTab();
-    for (int i = 0; i < 3; ++i) Frame(app, window);  // settle the GUI layout
+    for (int i = 0; i < 3; ++i) Frame(app);  // settle the GUI layout
     const std::size_t count = paths.size();
     double t0 = Now();
     for (const std::string& path : paths)
@@ -46,7 +46,7 @@ Figures Measure(GLFWwindow* window, const std::vector<std::string>& paths, int r
     for (std::size_t i = 0; i < count; ++i) {
         app.ShowRun(i);
         app.ShownCursor().step = app.ShownRun().StepCount();
-        Frame(app, window);
+        Frame(app);
     }
     glFinish();
     f.first_show_ms = (Now() - t0) / static_cast<double>(count);
@@ -55,12 +55,12 @@ Figures Measure(GLFWwindow* window, const std::vector<std::string>& paths, int r
     for (int r = 0; r < rounds; ++r)
         for (std::size_t i = 0; i < count; ++i) {
             app.ShowRun(i);
-            Frame(app, window);
+            Frame(app);
         }
     glFinish();
     f.switch_ms = (Now() - t0) / static_cast<double>(rounds * static_cast<int>(count));
     t0 = Now();
-    for (int r = 0; r < rounds * static_cast<int>(count); ++r) Frame(app, window);
+    for (int r = 0; r < rounds * static_cast<int>(count); ++r) Frame(app);
     glFinish();
     f.frame_ms = (Now() - t0) / static_cast<double>(rounds * static_cast<int>(count));
     return f;

@@ -5,7 +5,7 @@
 set -euo pipefail
 
 pkgs=(build-essential cmake pkg-config python3 python3-glad
-      libglfw3-dev libimgui-dev libglm-dev libzip-dev libpugixml-dev libdeflate-dev zlib1g-dev
+      libglfw3-dev libx11-dev libxrandr-dev libimgui-dev libglm-dev libzip-dev libpugixml-dev libdeflate-dev zlib1g-dev
       libgtest-dev fonts-liberation2 libgl1-mesa-dri libcli11-dev nlohmann-json3-dev
       libegl-dev libegl1-mesa-dev libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libgif-dev
       libcairo2-dev help2man librsvg2-bin dpkg-dev file libcsv-dev

@@ -34,6 +34,7 @@
 #include "settings_store.h"
 #include "state_table.h"
 #include "views.h"
+#include "window_parts.h"
 
 Application::Application(GLFWwindow* w, const std::vector<std::string>& paths, std::FILE* echo) : window(w) {
     log.EchoTo(echo);
@@ -76,6 +77,7 @@ Application::Application(GLFWwindow* w, const std::vector<std::string>& paths, s
 
     renderer.Initialize();
     gl_renderer = GlDescription();
+    frames.ShowParts(CanShowParts(window, gl_renderer.c_str()));
 
     std::error_code ec;
     folder = std::filesystem::current_path(ec).string();
@@ -607,7 +609,7 @@ void Application::DrawFrame(const ViewRequests& requests, const KeptChamber* cha
     else
         frames.Blank(fb_width, fb_height, settings.background);
     compared.Place(frames.Target(), requests.compared, scale);
-    gui.RenderDrawData(ImGui::GetDrawData(), requests.export_overlay);
+    gui.RenderDrawData(ImGui::GetDrawData(), requests.export_overlay, frames.Within());
 }
 
 bool Application::Frame() {
@@ -635,6 +637,7 @@ bool Application::Frame() {
     if (const float scale = InterfaceScale(); scale != interface_scale) {
         interface_scale = scale;
         gui.SetFontScale(scale);
+        frames.RequestRedraw();  // the same glyphs' places hold other pixels now
         ImGui::GetStyle() = ImGuiStyle();
         SetViewerStyle(scale, settings.theme == 1);
         window_picture_gui.reset();
@@ -673,7 +676,10 @@ bool Application::Frame() {
     const bool present = draw && (!exports.Running() || over || due);
     if (present) {
         frames.Target().Present();
-        if (requests.export_overlay) gui.RenderDrawList(ImGui::GetDrawData(), requests.export_overlay);
+        if (requests.export_overlay) {
+            gui.RenderDrawList(ImGui::GetDrawData(), requests.export_overlay);
+            frames.RequestRedraw();  // drawn over the frame: the next one is drawn whole
+        }
         last_present_time = now;
     }
     if (over) {

@@ -41,13 +41,20 @@ public:
     Application& operator=(const Application&) = delete;
 
     // Runs the views, draws the chamber and the GUI off screen, advances an export by one
-    // image, and shows the frame in the window. Returns whether the window's buffer holds
-    // a new frame for the caller to swap (during an export the window is refreshed some
-    // 25 times a second, not at every image).
+    // image, and draws the frame in the window's back buffer. Returns whether it holds a
+    // new frame for the caller to show (Show) (during an export the window is refreshed
+    // some 25 times a second, not at every image).
     bool Frame();
     // The window lost what it showed (uncovered, resized): the next frame is drawn even
     // when nothing in it changed.
     void RequestRedraw() { frames.RequestRedraw(); }
+    // Shows the frame Frame() drew (when it returned true): where it changed, or swapped whole.
+    void Show() { frames.Show(window); }
+    // Frames drawn and shown only where they change (where the window allows it).
+    void ShowParts(bool on) { frames.ShowParts(on); frames.RequestRedraw(); }
+    bool ShowsParts() const { return frames.ShowsParts(); }
+    // Where the last frame drawn differed from the one before.
+    const Damage& FrameDamage() const { return frames.FrameDamage(); }
     // Whether the next frame must come without waiting for input: an animation, the
     // pulse of pixel mode, an export, or the GUI still settling after input.
     bool Busy() const;

@@ -188,7 +188,7 @@ int main(int argc, char** argv) {
             }
             Input::UpdateMouse(window);
             last_frame = glfwGetTime();
-            if (app.Frame()) glfwSwapBuffers(window);
+            if (app.Frame()) app.Show();
             frame_log.Count();
         }
     }

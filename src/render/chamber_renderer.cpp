@@ -13,7 +13,6 @@
 
 #include "block_geometry.h"
 #include "phase_colors.h"
-#include "pile_depths.h"
 #include "pixel_geometry.h"
 #include "run.h"
 
@@ -35,8 +34,7 @@ ChamberRenderer::Geometry ChamberRenderer::Prepare(const Run& run, const PhaseCo
         pixels.wait();
         throw;
     }
-    Geometry geometry{std::move(blocks), pixels.get(), {}, {}};
-    geometry.depths = FindPileDepths(geometry.pixels);
+    Geometry geometry{std::move(blocks), pixels.get(), {}};
     geometry.pile = TakePileShapes(geometry.blocks, geometry.pixels);
     return geometry;
 }
@@ -45,7 +43,6 @@ std::shared_ptr<RunDrawing> ChamberRenderer::Upload(Geometry geometry, const Run
     BlockGeometry& blocks = geometry.blocks;
     PixelGeometry& pixels = geometry.pixels;
     auto d = std::make_shared<RunDrawing>();
-    d->depths = std::move(geometry.depths);
     d->pile_shapes = std::move(geometry.pile);
     d->fluid_as_circle = blocks.fluid_as_circle;
     d->fluid_colour = colors.Get("fluid");
@@ -72,14 +69,28 @@ std::string DrawingFailure(const std::exception& e) {
            (dynamic_cast<const std::bad_alloc*>(&e) ? "not enough memory" : e.what()) + ")";
 }
 
+void ChamberRenderer::KeepDrawn(std::vector<CoverRect>& rects, const Placing& at) {
+    // A pixel to spare: a shape's share reaches the pixels its edges pass through.
+    const PixelBox& b = at.drawn;
+    rects.erase(std::remove_if(rects.begin(), rects.end(),
+                               [&](const CoverRect& r) {
+                                   return std::max(r.x0, r.x1) < static_cast<float>(b.x0) - 1 ||
+                                          std::min(r.x0, r.x1) > static_cast<float>(b.x1) + 1 ||
+                                          std::max(r.y0, r.y1) < static_cast<float>(b.y0) - 1 ||
+                                          std::min(r.y0, r.y1) > static_cast<float>(b.y1) + 1;
+                               }),
+                rects.end());
+}
+
 void ChamberRenderer::Shapes(const std::vector<CoverRect>& model_rects, const Placing& at) {
     placed_rects.clear();
     for (const CoverRect& r : model_rects) placed_rects.push_back(at.place.Place(r));
+    KeepDrawn(placed_rects, at);
     painter.Rects(placed_rects, at.viewport, exact_coverage);
 }
 
 void ChamberRenderer::Draw(const RunDrawing& d, const Run& run, int step, const ChamberFrame& frame,
-                           const ChamberDrawOptions& options, const Rows* only) {
+                           const ChamberDrawOptions& options, const PixelBox* only) {
     if (step < 1 || static_cast<std::size_t>(step) > d.block_steps.size()) return;
     Placing at;
     glGetIntegerv(GL_VIEWPORT, at.viewport);
@@ -97,14 +108,12 @@ void ChamberRenderer::Draw(const RunDrawing& d, const Run& run, int step, const 
     at.area[1] = y0;
     at.area[2] = w;
     at.area[3] = y1 - y0;
-    GLint b0 = y0, b1 = y1;
-    if (only) {
-        b0 = std::max(y0, at.viewport[1] + static_cast<GLint>(std::floor((frame.height - only->bottom) * sy)));
-        b1 = std::min(y1, at.viewport[1] + static_cast<GLint>(std::ceil((frame.height - only->top) * sy)));
-        b1 = std::max(b0, b1);
-    }
+    PixelBox& drawn = at.drawn;
+    drawn = {x0, y0, x0 + w, y1};
+    if (only) drawn = drawn.Crossed(*only);
+    if (drawn.Empty()) return;
     glEnable(GL_SCISSOR_TEST);
-    glScissor(x0, b0, w, b1 - b0);
+    glScissor(drawn.x0, drawn.y0, drawn.x1 - drawn.x0, drawn.y1 - drawn.y0);
 
     const std::size_t s = static_cast<std::size_t>(step - 1);
     const BlockStep& v = d.block_steps[s];
@@ -130,6 +139,7 @@ void ChamberRenderer::Draw(const RunDrawing& d, const Run& run, int step, const 
     glGetFloatv(GL_COLOR_CLEAR_VALUE, background);
     placed_rects.clear();
     for (const CoverRect& r : tiles) placed_rects.push_back(at.place.Place(r));
+    KeepDrawn(placed_rects, at);
     if (exact_coverage) painter.Tiles(placed_rects, background, at.viewport);
     else painter.Rects(placed_rects, at.viewport, false);
     // The fluid over them, the pile over all.
@@ -148,6 +158,7 @@ void ChamberRenderer::Draw(const RunDrawing& d, const Run& run, int step, const 
                 else cell.colour += glm::vec4(k, k, k, 0);
                 placed_rects.push_back(cell);
             }
+            KeepDrawn(placed_rects, at);
             if (exact_coverage) {
                 if (k > 0) painter.Adds(placed_rects, at.viewport);
             } else {
@@ -160,16 +171,6 @@ void ChamberRenderer::Draw(const RunDrawing& d, const Run& run, int step, const 
     glDisable(GL_SCISSOR_TEST);
 }
 
-bool ChamberRenderer::PulseRows(const RunDrawing& drawing, int step, const ChamberFrame& frame, Rows& rows) {
-    if (step < 2) return false;
-    const std::size_t at = static_cast<std::size_t>(step - 1);
-    const PileDepths& d = drawing.depths;
-    if (at >= d.added_top.size() || !(d.added_top[at] <= d.added_bottom[at])) return false;
-    rows.top = frame.WindowY(d.added_top[at]) - 1;
-    rows.bottom = frame.WindowY(d.added_bottom[at]) + 1;
-    return true;
-}
-
 void ChamberRenderer::Fluid(const RunDrawing& d, const BlockStep& step, const Placing& at) {
     if (!(step.fluid_size > 0)) return;
     if (!d.fluid_as_circle) {
@@ -179,6 +180,8 @@ void ChamberRenderer::Fluid(const RunDrawing& d, const BlockStep& step, const Pl
     // Round in any picture's proportions: its radius follows the height's scale.
     const double cx = at.place.ax * kFluidDiscX + at.place.bx, cy = at.place.ay * step.fluid_y + at.place.by;
     const double r = step.fluid_size * std::fabs(at.place.ay);
+    const PixelBox& b = at.drawn;
+    if (cx + r < b.x0 - 1 || cx - r > b.x1 + 1 || cy + r < b.y0 - 1 || cy - r > b.y1 + 1) return;
     if (exact_coverage) {
         painter.Disc(static_cast<float>(cx), static_cast<float>(cy), static_cast<float>(r), d.fluid_colour, at.viewport);
         return;
@@ -215,6 +218,7 @@ void ChamberRenderer::Outline(const RunDrawing& d, const Run& run, bool enabled,
     for (const CoverRect& side : {CoverRect{b.x0, b.y0, b.x1, b.y0, b.colour}, CoverRect{b.x0, b.y1, b.x1, b.y1, b.colour},
                                   CoverRect{b.x0, b.y0, b.x0, b.y1, b.colour}, CoverRect{b.x1, b.y0, b.x1, b.y1, b.colour}})
         placed_rects.push_back(Widened(side, at.place, 2));
+    KeepDrawn(placed_rects, at);
     painter.Rects(placed_rects, at.viewport, exact_coverage);
 }
 
@@ -222,5 +226,6 @@ void ChamberRenderer::Grid(const RunDrawing& d, bool enabled, const Placing& at)
     if (!enabled) return;
     placed_rects.clear();
     for (const CoverRect& line : d.grid) placed_rects.push_back(Widened(line, at.place, 1));
+    KeepDrawn(placed_rects, at);
     painter.Rects(placed_rects, at.viewport, exact_coverage);
 }

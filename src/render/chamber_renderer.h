@@ -14,7 +14,7 @@
 
 #include "block_geometry.h"
 #include "chamber_frame.h"
-#include "pile_depths.h"
+#include "damage.h"
 #include "pile_raster.h"
 #include "pixel_geometry.h"
 #include "rect_painter.h"
@@ -60,8 +60,6 @@ struct RunDrawing {
     // Pixel mode's melt columns of every step, compactly.
     std::vector<MeltColumn> melt;
     glm::vec4 melt_color{1, 1, 1, 1};
-    // Where pixel mode's newest cells lie at each step (what pulses).
-    PileDepths depths;
     // The pile drawn so far: one per target it is drawn into, so that the window's frame
     // and an exported figure drawn in turn each extend their own.
     static constexpr std::size_t kPileCaches = 2;
@@ -114,24 +112,22 @@ public:
     struct Geometry {
         BlockGeometry blocks;
         PixelGeometry pixels;
-        PileDepths depths;
         PileShapes pile;
     };
     static Geometry Prepare(const Run& run, const PhaseColors& colors, std::size_t budget = kDrawingBudget);
     static std::shared_ptr<RunDrawing> Upload(Geometry geometry, const Run& run, const PhaseColors& colors);
-    // Rows of the window (y down, in the frame's units), for drawing only a band.
-    struct Rows {
-        float top = 0, bottom = 0;
-    };
     // Draws step `step` (1..N) of `run` from its drawing (built from that run); with
-    // `only`, only the chamber's rows in that band are drawn (the rest of the target is
-    // left as it is): exactly what a whole drawing gives there. The drawing's kept pile
-    // follows the steps drawn from it.
+    // `only`, only the chamber's pixels in that box (of the viewport's framebuffer) are
+    // drawn (the rest of the target is left as it is): exactly what a whole drawing gives
+    // there. The drawing's kept pile follows the steps drawn from it.
     void Draw(const RunDrawing& drawing, const Run& run, int step, const ChamberFrame& frame,
-              const ChamberDrawOptions& options, const Rows* only = nullptr);
-    // The rows where pixel mode's newest cells of `step` lie (what pulses), with a pixel
-    // to spare; false when the step added none.
-    static bool PulseRows(const RunDrawing& drawing, int step, const ChamberFrame& frame, Rows& rows);
+              const ChamberDrawOptions& options, const PixelBox* only = nullptr);
+    // Adds to `damage` the pixels where step `to` drawn with `to_options` may differ from
+    // step `from` drawn with `from_options` (options alike but for the pulse), both placed
+    // by `place`: what moved of the magma, wallrock, fluid and outline, the pile's layers
+    // laid down between them and, in pixel mode, the cells that pulse. No GL.
+    static void Changes(const RunDrawing& drawing, const Run& run, int from, int to, const ChamberDrawOptions& from_options,
+                        const ChamberDrawOptions& to_options, const PixelPlacement& place, Damage& damage);
 
     // The cumulate pile (block layers or pixel cells of steps 1..s) only grows from step
     // to step, so its composited image is kept for the target and extended by the new
@@ -151,7 +147,14 @@ private:
         PixelPlacement place;
         glm::mat4 placed{1.0f};
         int area[4] = {0, 0, 0, 0};
+        PixelBox drawn;  // the pixels drawn (the scissor box): shapes elsewhere are left out
     };
+    // Leaves out of `rects` (placed) those that touch no pixel drawn.
+    static void KeepDrawn(std::vector<CoverRect>& rects, const Placing& at);
+    // The shapes of a step that are not the pile, placed, in an order alike at every step
+    // (the fluid as its square, the outline as its four sides; empty ones where absent).
+    static std::vector<CoverRect> PlacedParts(const RunDrawing& d, const Run& run, int step,
+                                              const ChamberDrawOptions& options, const PixelPlacement& place);
     void DrawPile(const RunDrawing& d, bool block, int step, const ChamberFrame& frame, const Placing& at);
     // The cache kept for this target (viewport size and placing): the one that holds it,
     // else the one used longest ago (drawn anew).

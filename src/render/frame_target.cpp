@@ -69,32 +69,79 @@ void FrameTarget::Resolve() {
     Compose(width, height, background, sampled_width);
 }
 
-bool FrameTarget::BeginRows(int w, int h, int sw, int row0, int row1) {
+bool FrameTarget::KeepsChamber(int w, int h, int sw) const {
     sw = sw > 0 ? std::min(sw, w) : w;
-    if (!ok || !chamber_kept || w != width || h != height || sw != sampled_width) return false;
-    row0 = std::clamp(row0, 0, height);
-    row1 = std::clamp(row1, row0, height);
+    return ok && chamber_kept && w == width && h == height && sw == sampled_width;
+}
+
+bool FrameTarget::Keep() {
+    if (!ok) return false;
+    if (multisample_fbo) {
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, multisample_fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, chamber_fbo);
+        glBlitFramebuffer(0, 0, sampled_width, height, 0, 0, sampled_width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    chamber_kept = true;
+    return true;
+}
+
+bool FrameTarget::BeginPart(int w, int h, int sw, const PixelBox& box) {
+    if (!KeepsChamber(w, h, sw)) return false;
+    const PixelBox part = box.Crossed({0, 0, sampled_width, height});
     glBindFramebuffer(GL_FRAMEBUFFER, DrawnFbo());
     glViewport(0, 0, sampled_width, height);
     glEnable(GL_SCISSOR_TEST);
-    glScissor(0, row0, sampled_width, row1 - row0);
+    glScissor(part.x0, part.y0, std::max(0, part.x1 - part.x0), std::max(0, part.y1 - part.y0));
     glClearColor(background[0], background[1], background[2], 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
     return true;
 }
 
-void FrameTarget::ResolveRows(int row0, int row1) {
-    if (!ok) return;
-    row0 = std::clamp(row0, 0, height);
-    row1 = std::clamp(row1, row0, height);
+void FrameTarget::KeepPart(const PixelBox& box) {
+    if (!ok || !multisample_fbo) return;
+    const PixelBox part = box.Crossed({0, 0, sampled_width, height});
+    if (part.Empty()) return;
     glDisable(GL_SCISSOR_TEST);
-    if (multisample_fbo) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, multisample_fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, chamber_fbo);
-        glBlitFramebuffer(0, row0, sampled_width, row1, 0, row0, sampled_width, row1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, multisample_fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, chamber_fbo);
+    glBlitFramebuffer(part.x0, part.y0, part.x1, part.y1, part.x0, part.y0, part.x1, part.y1, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+}
+
+bool FrameTarget::ComposeParts(int w, int h, const float colour[3], int sw, bool with_chamber,
+                               const std::vector<PixelBox>& boxes) {
+    if (w <= 0 || h <= 0) return false;
+    sw = sw > 0 ? std::min(sw, w) : w;
+    if (w != width || h != height || !ok) return Compose(w, h, colour, sw, with_chamber);
+    std::copy(colour, colour + 3, background);
+    const unsigned int frame = window_frame ? 0 : frame_fbo;
+    const bool fits = chamber_kept && sw == sampled_width;
+    const bool copy = with_chamber && fits;
+    glBindFramebuffer(GL_FRAMEBUFFER, frame);
+    glViewport(0, 0, width, height);
+    glEnable(GL_SCISSOR_TEST);
+    glClearColor(background[0], background[1], background[2], 1.0f);
+    for (const PixelBox& box : boxes) {
+        const PixelBox all = box.Crossed({0, 0, width, height});
+        // Left of the chamber's edge its copy, right of it the background.
+        const PixelBox chamber = copy ? all.Crossed({0, 0, sampled_width, height}) : PixelBox{};
+        const PixelBox rest = copy ? all.Crossed({sampled_width, 0, width, height}) : all;
+        if (!rest.Empty()) {
+            glScissor(rest.x0, rest.y0, rest.x1 - rest.x0, rest.y1 - rest.y0);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        if (!chamber.Empty()) {
+            glScissor(chamber.x0, chamber.y0, chamber.x1 - chamber.x0, chamber.y1 - chamber.y0);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, chamber_fbo);
+            glBlitFramebuffer(chamber.x0, chamber.y0, chamber.x1, chamber.y1, chamber.x0, chamber.y0, chamber.x1,
+                              chamber.y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glBindFramebuffer(GL_FRAMEBUFFER, frame);
+        }
     }
-    Compose(width, height, background, sampled_width);
+    glDisable(GL_SCISSOR_TEST);
+    return fits;
 }
 
 bool FrameTarget::Compose(int w, int h, const float colour[3], int sw, bool with_chamber) {

@@ -7,6 +7,9 @@
 // window's buffer may number or mirror its samples otherwise), and lets an export draw
 // its pictures without the window's progress display.
 
+#include <vector>
+
+#include "damage.h"
 #include "gl_window.h"
 
 // The sampled width of a frame with no chamber of its own (a plot's picture, a comparison
@@ -37,16 +40,24 @@ public:
     bool Begin(int width, int height, const float background[3], int sampled_width = 0);
     // Resolves the samples into the kept chamber, then composes the frame (Compose).
     void Resolve();
-    // For drawing the kept chamber anew in rows [row0, row1) only (from the bottom, in
-    // pixels): binds the chamber's buffer as Begin does and clears those rows. False
-    // when no chamber of these sizes is kept (then Begin must draw it whole).
-    bool BeginRows(int width, int height, int sampled_width, int row0, int row1);
-    // Resolves those rows into the kept chamber, then composes the frame.
-    void ResolveRows(int row0, int row1);
+    // Resolves the samples into the kept chamber without composing the frame. False when
+    // the target has no buffers (the chamber went straight into the window's).
+    bool Keep();
+    // Whether a chamber of these sizes is kept.
+    bool KeepsChamber(int width, int height, int sampled_width) const;
+    // For drawing the kept chamber anew in one box only (pixels, rows from the bottom):
+    // binds the chamber's buffer as Begin does and clears the box. False when no chamber
+    // of these sizes is kept (then Begin must draw it whole).
+    bool BeginPart(int width, int height, int sampled_width, const PixelBox& box);
+    // Resolves that box into the kept chamber.
+    void KeepPart(const PixelBox& box);
     // Binds the frame, cleared to the background, with the kept chamber copied into its
     // left part (unless `with_chamber` is false); drawing goes on over it at one sample.
     // False when no chamber of these sizes is kept (then none is copied).
     bool Compose(int width, int height, const float background[3], int sampled_width = 0, bool with_chamber = true);
+    // The same within these boxes only: the rest of the frame keeps what it holds.
+    bool ComposeParts(int width, int height, const float background[3], int sampled_width, bool with_chamber,
+                      const std::vector<PixelBox>& boxes);
     // Copies the frame into the window's framebuffer and binds that; drawing may go on
     // there (over the frame).
     void Present();

@@ -115,6 +115,11 @@ void ChamberRenderer::DrawPile(const RunDrawing& d, bool block, int s, const Cha
     if (!use_pile_cache) pile.step = 0;
     ExtendPile(d, pile, block, s, at);
     const int rows = std::min(at.area[3], pile.raster.RowsUsed());
+    // Nothing of it where this drawing goes: kept up to date, not laid over.
+    if (at.drawn.y0 >= at.area[1] + rows || at.drawn.y1 <= at.area[1]) {
+        if (!use_pile_cache) scratch.Release();
+        return;
+    }
     int copied = 0;
     if (pile.opaque_rows > 0) {
         // The rows it covers whole are copied as they are (what laying them over gives).

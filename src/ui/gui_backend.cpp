@@ -164,13 +164,16 @@ void GuiBackend::SetupOpenGL() {
     ImGui::GetIO().BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
 }
 
-void GuiBackend::RenderDrawData(ImDrawData* draw_data, const ImDrawList* skip) { Render(draw_data, skip, nullptr); }
-
-void GuiBackend::RenderDrawList(ImDrawData* draw_data, const ImDrawList* list) {
-    if (list) Render(draw_data, nullptr, list);
+void GuiBackend::RenderDrawData(ImDrawData* draw_data, const ImDrawList* skip, const std::vector<PixelBox>* within) {
+    Render(draw_data, skip, nullptr, within);
 }
 
-void GuiBackend::Render(ImDrawData* draw_data, const ImDrawList* skip, const ImDrawList* only) {
+void GuiBackend::RenderDrawList(ImDrawData* draw_data, const ImDrawList* list) {
+    if (list) Render(draw_data, nullptr, list, nullptr);
+}
+
+void GuiBackend::Render(ImDrawData* draw_data, const ImDrawList* skip, const ImDrawList* only,
+                        const std::vector<PixelBox>* within) {
     glEnable(GL_SCISSOR_TEST);
     glBindVertexArray(gui_vao);
     const int fb_width = static_cast<int>(draw_data->DisplaySize.x * draw_data->FramebufferScale.x);
@@ -209,12 +212,22 @@ void GuiBackend::Render(ImDrawData* draw_data, const ImDrawList* skip, const ImD
                 const float x2 = (cmd.ClipRect.z - pos.x) * scale.x;
                 const float y2 = (cmd.ClipRect.w - pos.y) * scale.y;
                 if (x1 < fb_width && y1 < fb_height && x2 >= 0.0f && y2 >= 0.0f) {
-                    glScissor(static_cast<int>(x1), static_cast<int>(fb_height - y2), static_cast<int>(x2 - x1),
-                              static_cast<int>(y2 - y1));
+                    const int sx = static_cast<int>(x1), sy = static_cast<int>(fb_height - y2);
+                    const PixelBox clip{sx, sy, sx + static_cast<int>(x2 - x1), sy + static_cast<int>(y2 - y1)};
                     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<intptr_t>(cmd.TextureId)));
-                    glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount),
-                                             sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
-                                             reinterpret_cast<void*>(offset), static_cast<GLint>(cmd.VtxOffset));
+                    auto draw = [&](const PixelBox& box) {
+                        glScissor(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+                        glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount),
+                                                 sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                                                 reinterpret_cast<void*>(offset), static_cast<GLint>(cmd.VtxOffset));
+                    };
+                    if (!within) {
+                        draw(clip);
+                    } else {
+                        // Each box's pixels once: the boxes never overlap.
+                        for (const PixelBox& box : *within)
+                            if (const PixelBox part = clip.Crossed(box); !part.Empty()) draw(part);
+                    }
                 }
             }
             offset += cmd.ElemCount * sizeof(ImDrawIdx);

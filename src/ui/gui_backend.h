@@ -3,6 +3,9 @@
 // translation of the GUI's draw lists into OpenGL draw calls.
 
 #include <string>
+#include <vector>
+
+#include "damage.h"
 
 struct ImDrawData;
 struct ImDrawList;
@@ -29,8 +32,10 @@ public:
     // Why the GUI draws with its built-in font ("" when the font was found), once
     // initialized.
     const std::string& FontNote() const { return font_note; }
-    // Draws the frame's draw lists, all but `skip` when given.
-    void RenderDrawData(ImDrawData* draw_data, const ImDrawList* skip = nullptr);
+    // Draws the frame's draw lists, all but `skip` when given; with `within`, only in
+    // those boxes of the framebuffer (rows from the bottom).
+    void RenderDrawData(ImDrawData* draw_data, const ImDrawList* skip = nullptr,
+                        const std::vector<PixelBox>* within = nullptr);
     // Draws only one of the frame's draw lists.
     void RenderDrawList(ImDrawData* draw_data, const ImDrawList* list);
     // Releases the GL objects (the GUI context stays).
@@ -42,7 +47,7 @@ public:
     bool announce = true;
 
 private:
-    void Render(ImDrawData* draw_data, const ImDrawList* skip, const ImDrawList* only);
+    void Render(ImDrawData* draw_data, const ImDrawList* skip, const ImDrawList* only, const std::vector<PixelBox>* within);
     unsigned int LoadShaders();
     void LoadFontTexture(float scale);
     void SetupOpenGL();

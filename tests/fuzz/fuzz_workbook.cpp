@@ -18,7 +18,6 @@
 #include "chamber_shapes.h"
 #include "picture_text.h"
 #include "vector_writer.h"
-#include "pile_depths.h"
 #include "pile_raster.h"
 #include "pixel_geometry.h"
 #include "workbook.h"

@@ -100,7 +100,7 @@ void ViewerTest::Frames(int n) {
     for (int i = 0; i < n; ++i) {
         Input::UpdateMouse(window);
         ImGui::GetIO().MousePos = mouse;
-        app->Frame();
+        if (app->Frame()) app->Show();
     }
 }
 

@@ -41,7 +41,7 @@ protected:
     void Export(const std::string& name) {
         app->StartExport(name);
         while (app->ExportRunning()) {
-            if (app->Frame()) glfwSwapBuffers(window);
+            if (app->Frame()) app->Show();
         }
     }
     std::string Image(const std::string& name, int step) {

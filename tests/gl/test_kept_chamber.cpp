@@ -84,7 +84,7 @@ TEST_F(KeptChamberTest, EachChangeThatShowsInTheChamberDrawsItAnew) {
         {"grid", [](Application& a) { a.Settings().grid = !a.Settings().grid; }, true},
         {"background", [](Application& a) { a.Settings().background[0] = 0.5f; }, true},
         {"labels only", [](Application& a) { a.Settings().show_labels_and_axes = !a.Settings().show_labels_and_axes; }, false},
-        {"pixel mode", [](Application& a) { a.Settings().block_mode = false; }, true},
+        {"pixel mode", [](Application& a) { a.Settings().block_mode = false; }, 1},
         {"pulse, the same tick", [](Application& a) { a.FreezePulse(10.01); }, false},
         {"pulse, the next tick", [](Application& a) { a.FreezePulse(10.07); }, true},
         {"window size", [](Application&) {}, true},  // resized below
@@ -121,20 +121,66 @@ TEST_F(KeptChamberTest, AFrameThatShowsNothingNewIsNotDrawn) {
     } cases[] = {
         {"nothing", [](Application&, ImVec2&) {}, false},
         {"the pointer moved where nothing answers it", [](Application&, ImVec2& m) { m = ImVec2(1290, 745); }, false},
-        {"the pointer on a button", [](Application&, ImVec2& m) { m = ImVec2(150, 56); }, true},  // RUN
-        {"the pointer off it", [](Application&, ImVec2& m) { m = ImVec2(1300, 740); }, true},
+        {"the pointer on a button", [](Application&, ImVec2& m) { m = ImVec2(150, 56); }, 1},  // RUN
+        {"the pointer off it", [](Application&, ImVec2& m) { m = ImVec2(1300, 740); }, 1},
         {"a redraw asked for (the window uncovered)", [](Application& a, ImVec2&) { a.RequestRedraw(); }, true},
         {"step", [](Application& a, ImVec2&) { a.ShownCursor().step += 1; }, true},
         {"background", [](Application& a, ImVec2&) { a.Settings().background[2] = 0.9f; }, true},
         {"block mode, the pulse's next tick", [](Application& a, ImVec2&) { a.FreezePulse(10.07); }, false},
-        {"pixel mode", [](Application& a, ImVec2&) { a.Settings().block_mode = false; }, true},
-        {"pixel mode, the pulse's next tick", [](Application& a, ImVec2&) { a.FreezePulse(10.14); }, true},
+        {"pixel mode", [](Application& a, ImVec2&) { a.Settings().block_mode = false; }, 1},
+        {"pixel mode, the pulse's next tick", [](Application& a, ImVec2&) { a.FreezePulse(10.14); }, 1},
         {"pixel mode, the same tick", [](Application& a, ImVec2&) { a.FreezePulse(10.15); }, false},
     };
     for (const auto& c : cases) {
         c.change(*app, mouse);
         EXPECT_EQ(Drawn(), c.drawn) << c.what;
         EXPECT_FALSE(Drawn()) << c.what << ", the frame after";
+    }
+}
+
+// Where the window shows its frame a part at a time, each frame is drawn only where it
+// changed: after each kind of change, that frame equals the same frame drawn whole, byte
+// for byte, and the changes the GUI and the chamber make step by step are not drawn whole.
+TEST_F(KeptChamberTest, AFrameDrawnWhereItChangedEqualsAWholeFrame) {
+    if (!app->ShowsParts()) GTEST_SKIP() << "this window swaps its frames whole";
+    mouse = ImVec2(1300, 740);
+    app->Settings().wallrock_outline = true;
+    Frames();
+    const struct {
+        const char* what;
+        std::function<void(Application&, ImVec2&)> change;
+        int in_parts;  // 1: drawn where it changed, 0: whole, -1: either
+    } cases[] = {
+        {"the next step", [](Application& a, ImVec2&) { a.ShownCursor().step += 1; }, 1},
+        {"seven steps on", [](Application& a, ImVec2&) { a.ShownCursor().step += 7; }, 1},
+        {"three steps back", [](Application& a, ImVec2&) { a.ShownCursor().step -= 3; }, 1},
+        {"the pointer on a button", [](Application&, ImVec2& m) { m = ImVec2(150, 56); }, 1},  // RUN
+        {"the pointer off it", [](Application&, ImVec2& m) { m = ImVec2(1300, 740); }, 1},
+        {"the grid", [](Application& a, ImVec2&) { a.Settings().grid = true; }, 1},
+        {"the last step", [](Application& a, ImVec2&) { a.ShownCursor().step = a.ShownRun().StepCount(); }, 1},
+        {"pixel mode", [](Application& a, ImVec2&) { a.Settings().block_mode = false; }, 1},
+        {"pixel mode, the pulse's next tick", [](Application& a, ImVec2&) { a.FreezePulse(10.14); }, 1},
+        {"pixel mode, a step back", [](Application& a, ImVec2&) { a.ShownCursor().step -= 1; }, 1},
+        {"the other run", [](Application& a, ImVec2&) { a.ShowRun(1); }, -1},
+        {"the background", [](Application& a, ImVec2&) { a.Settings().background[2] = 0.9f; }, 0},
+    };
+    for (const auto& c : cases) {
+        c.change(*app, mouse);
+        ASSERT_TRUE(Drawn()) << c.what;
+        app->Show();
+        if (c.in_parts >= 0) {
+            const Damage& damage = app->FrameDamage();
+            EXPECT_EQ(!damage.Whole(), c.in_parts == 1) << c.what << ": " << damage.Area() << " pixels";
+        }
+        // The GUI settles over a few frames (a panel's scroll bar follows its text a frame
+        // later), each drawn where it changed.
+        Frames(4);
+        const std::vector<unsigned char> drawn = Shot();
+        app->RequestRedraw();
+        ASSERT_TRUE(Drawn()) << c.what;
+        app->Show();
+        EXPECT_TRUE(app->FrameDamage().Whole()) << c.what;
+        EXPECT_TRUE(Shot() == drawn) << c.what << ": the frames drawn where they changed differ from the whole frame";
     }
 }
 
