@@ -1,9 +1,11 @@
-// bench-frames: the cost of the viewer's frames (Application::Frame, as the main loop
-// calls it) on the model tab of a 2000-step run at its last step, in hidden windows of
-// 1366 x 768 and 2560 x 1440 set up as the viewer's: a frame where only the GUI changes
-// (the mouse moves), a frame of the next step (as the animation moves on), and a frame of
-// pixel mode's pulse; and a frame where nothing changes, which is not drawn. Beside them, the least any frame costs: one clear of the whole window
-// and its swap (its back buffer holds nothing after a swap, so a frame writes every pixel).
+// bench-frames: the cost of the viewer's frames (Application::Frame and Show, as the main
+// loop calls them) on the model tab of a 2000-step run at its last step, in hidden windows
+// of 1366 x 768 and 2560 x 1440 set up as the viewer's: a frame where only the GUI changes
+// (the mouse moves from one button to another), a frame of the next step (as the animation
+// moves on), and a frame of pixel mode's pulse; a frame where nothing changes, which is not
+// drawn; and the GUI-only frame drawn whole (as after the window was uncovered). Beside
+// them, one clear of the whole window and its swap: what a frame drawn whole cannot cost
+// less than. `parts` says whether frames were drawn and shown only where they changed.
 
 #define VARNOK_BENCH_GL
 #include "bench_common.h"
@@ -22,7 +24,8 @@
 
 namespace {
 struct Figures {
-    double gui_ms = 0, step_ms = 0, pulse_ms = 0, fill_ms = 0, unchanged_ms = 0;
+    double gui_ms = 0, gui_whole_ms = 0, step_ms = 0, pulse_ms = 0, fill_ms = 0, unchanged_ms = 0;
+    bool parts = false;
 };
 
 Figures Measure(int width, int height, const std::string& workbook, int frames) {
@@ -33,11 +36,14 @@ Figures Measure(int width, int height, const std::string& workbook, int frames) 
         Application app(window, {workbook});
         app.SelectModelTab();
         app.FreezePulse(0);
+        // Block mode at both sizes: the first window's pixel mode is kept in its settings.
+        app.Settings().block_mode = true;
         const int last = app.ShownRun().StepCount();
         app.ShownCursor().step = last;
-        auto frame = [&](float mouse_x) {
+        f.parts = app.ShowsParts();
+        auto frame = [&](float mouse_x, float mouse_y = 600) {
             glfwPollEvents();
-            ImGui::GetIO().MousePos = ImVec2(mouse_x, 600);
+            ImGui::GetIO().MousePos = ImVec2(mouse_x, mouse_y);
             if (app.Frame()) app.Show();
         };
         for (int i = 0; i < 5; ++i) frame(900);  // settle the GUI layout
@@ -47,14 +53,19 @@ Figures Measure(int width, int height, const std::string& workbook, int frames) 
         for (int i = 0; i < frames; ++i) frame(900);
         glFinish();
         f.unchanged_ms = (Now() - t0) / frames;
-        // Only the GUI, drawn anew each frame: the mouse moves over the panels.
+        // Only the GUI: the mouse moves from the RUN button to the STOP button and back.
+        t0 = Now();
+        for (int i = 0; i < frames; ++i) frame(i % 2 ? 150.0f : 220.0f, 56);
+        glFinish();
+        f.gui_ms = (Now() - t0) / frames;
+        // The same GUI drawn whole each frame.
         t0 = Now();
         for (int i = 0; i < frames; ++i) {
             app.RequestRedraw();
             frame(static_cast<float>(800 + i % 50));
         }
         glFinish();
-        f.gui_ms = (Now() - t0) / frames;
+        f.gui_whole_ms = (Now() - t0) / frames;
         // A new step each frame, as the animation moves on to the last.
         app.ShownCursor().step = last - frames;
         for (int i = 0; i < 3; ++i) frame(900);
@@ -105,9 +116,9 @@ int main() {
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
     for (const auto& [size, f] : {std::pair<const char*, Figures>{"1366x768", small}, {"2560x1440", large}})
-        std::printf("bench-frames size=%s gui_ms=%.2f step_ms=%.2f pulse_ms=%.2f gui_ratio_to_step=%.2f "
-                    "step_ratio_to_1366=%.2f fill_ms=%.2f fill_ratio_to_1366=%.2f unchanged_ms=%.2f\n",
-                    size, f.gui_ms, f.step_ms, f.pulse_ms, f.gui_ms / f.step_ms, f.step_ms / small.step_ms, f.fill_ms,
-                    f.fill_ms / small.fill_ms, f.unchanged_ms);
+        std::printf("bench-frames size=%s parts=%d gui_ms=%.2f step_ms=%.2f pulse_ms=%.2f gui_ratio_to_step=%.2f "
+                    "step_ratio_to_1366=%.2f gui_whole_ms=%.2f fill_ms=%.2f fill_ratio_to_1366=%.2f unchanged_ms=%.2f\n",
+                    size, f.parts ? 1 : 0, f.gui_ms, f.step_ms, f.pulse_ms, f.gui_ms / f.step_ms, f.step_ms / small.step_ms,
+                    f.gui_whole_ms, f.fill_ms, f.fill_ms / small.fill_ms, f.unchanged_ms);
     return 0;
 }

@@ -104,6 +104,20 @@ struct Extent {
         y0 = std::min(y0, v.pos.y);
         y1 = std::max(y1, v.pos.y);
     }
+    void Join(const Extent& o) {
+        if (!o.any) return;
+        if (!any) {
+            *this = o;
+            return;
+        }
+        x0 = std::min(x0, o.x0);
+        y0 = std::min(y0, o.y0);
+        x1 = std::max(x1, o.x1);
+        y1 = std::max(y1, o.y1);
+    }
+    bool Near(const Extent& o, float gap) const {
+        return o.x0 <= x1 + gap && x0 <= o.x1 + gap && o.y0 <= y1 + gap && y0 <= o.y1 + gap;
+    }
     void AddTo(Damage& damage, const float clip[4], const ToPixels& to) {
         if (!any) return;
         const float a = std::max(x0, clip[0]), b = std::max(y0, clip[1]), c = std::min(x1, clip[2]), d = std::min(y1, clip[3]);
@@ -168,13 +182,20 @@ bool AddCommandChanges(Damage& damage, const GuiSnapshot::List& la, const GuiSna
     constexpr std::size_t kLook = 96;   // triangles searched ahead for agreement
     constexpr std::size_t kShift = 24;  // the most triangles grown or shrunk at one place
     constexpr std::size_t kAgree = 4;   // triangles alike that make agreement
+    constexpr float kNear = 8;          // GUI units between changes kept in one box
     const Triangles a{la, ca}, b{lb, cb};
     const std::size_t na = a.Count(), nb = b.Count();
     bool bad = false;
     Extent run;
+    // Changed triangles join the run while they lie near it; one far off (another label
+    // drawn next) starts a box of its own.
     auto take = [&](const Triangles& tri, std::size_t from, std::size_t to_end) {
-        for (std::size_t t = from; t < to_end; ++t)
-            for (int i = 0; i < 3; ++i) run.Take(*tri.Vertex(t, i));
+        for (std::size_t t = from; t < to_end; ++t) {
+            Extent one;
+            for (int i = 0; i < 3; ++i) one.Take(*tri.Vertex(t, i));
+            if (run.any && !run.Near(one, kNear)) run.AddTo(damage, cb.clip, to);
+            run.Join(one);
+        }
     };
     auto agree = [&](std::size_t i, std::size_t j) {
         for (std::size_t k = 0; k < kAgree; ++k) {
