@@ -14,6 +14,7 @@
 #include "gl_window.h"
 #include "run_generator.h"
 #include "chamber_renderer.h"
+#include "damage.h"
 #include "phase_colors.h"
 #include "run_loader.h"
 
@@ -281,6 +282,56 @@ TEST_F(RendererTest, CachedPileDrawsTheSameFrame) {
     ASSERT_TRUE(reader.Load(dir.File("thin.xlsx")));
     drawing = ChamberRenderer::Build(reader.run, reader.colors);
     compare({1, 300, 301, 600, 150, 600, 2, 599});
+}
+
+// From one step to another the chamber is drawn anew only where it changed: the step
+// drawn over the one before in those boxes equals the step drawn whole, byte for byte,
+// in both modes, forwards and back, with a fluid disc, a fluid layer and a long run.
+TEST_F(RendererTest, AStepDrawnWhereItChangedEqualsTheWholeStep) {
+    auto check = [&](const std::vector<int>& steps, const std::string& run) {
+        for (bool block : {true, false})
+            for (std::size_t i = 1; i < steps.size(); ++i) {
+                const int from = steps[i - 1], to = steps[i];
+                SCOPED_TRACE(run + (block ? ", block, " : ", pixel, ") + std::to_string(from) + " to " + std::to_string(to));
+                pulse_time = 0.3;
+                Draw(from, block, false, true);
+                ChamberDrawOptions options;
+                options.block = block;
+                options.wallrock_outline = true;
+                options.pulse_time = pulse_time;
+                const int viewport[4] = {0, 0, gl->width, gl->height};
+                Damage changed;
+                changed.Reset(gl->width, gl->height);
+                ChamberRenderer::Changes(*drawing, reader.run, from, to, options, options,
+                                         PixelPlacement::Of(gl->Frame(), viewport), changed);
+                glEnable(GL_SCISSOR_TEST);
+                for (const PixelBox& box : changed.Boxes()) {
+                    glScissor(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+                    glClear(GL_COLOR_BUFFER_BIT);
+                }
+                glDisable(GL_SCISSOR_TEST);
+                for (const PixelBox& box : changed.Boxes()) renderer->Draw(*drawing, reader.run, to, gl->Frame(), options, &box);
+                const std::vector<unsigned char> in_parts = gl->ReadAll();
+                Draw(to, block, false, true);
+                const std::vector<unsigned char> whole = gl->ReadAll();
+                std::size_t differ = 0, first = 0;
+                for (std::size_t p = 0; p < whole.size(); ++p)
+                    if (whole[p] != in_parts[p] && differ++ == 0) first = p;
+                EXPECT_EQ(differ, 0u) << "first at pixel " << first / 4 % gl->width << ","
+                                      << gl->height - 1 - first / 4 / gl->width << "; " << changed.Area()
+                                      << " pixels drawn anew";
+            }
+    };
+    Load(SmallRun(true));
+    ASSERT_TRUE(drawing->fluid_as_circle);
+    check({1, 2, 3, 4, 2, 4, 1}, "small run");
+    Load(SmallRun(true, "40.0", "10.0"));
+    ASSERT_FALSE(drawing->fluid_as_circle);
+    check({1, 2, 3, 4, 3}, "fluid layer");
+    ASSERT_TRUE(gen::WriteRun(dir.File("long.xlsx"), 400));
+    ASSERT_TRUE(reader.Load(dir.File("long.xlsx")));
+    drawing = ChamberRenderer::Build(reader.run, reader.colors);
+    check({1, 2, 3, 100, 101, 102, 250, 251, 399, 400, 398}, "400 steps");
 }
 
 // One target size holds the chamber placed in other ways (a picture's chamber beside its
