@@ -3,12 +3,16 @@
 #include <libdeflate.h>
 
 #include <cstring>
+#include <memory>
 
 #include "pending_file.h"
 #include "utf8_text.h"
 
 
 namespace {
+
+// The most bytes of buffers a writing thread keeps between images: a 2560 x 1440 picture's.
+constexpr std::size_t kKeptBytes = 2560 * 1440 * 3 + 1440 + 65536;
 
 void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     const std::uint8_t b[4] = {static_cast<std::uint8_t>(v >> 24), static_cast<std::uint8_t>(v >> 16),
@@ -38,17 +42,28 @@ bool WritePng(const std::string& file_name, const Screenshot& shot, std::string*
     // Scanlines without filtering (each starts with filter byte 0), compressed in one go
     // at the fastest level: an export writes hundreds of full-window images, and flat
     // GUI areas compress well anyway.
-    std::vector<std::uint8_t> raw((row + 1) * static_cast<std::size_t>(shot.height));
+    // Each writing thread keeps its buffers and compressor: an export writes hundreds of
+    // images of one size, and making 6 MB anew for each (zeroed, its pages faulted in)
+    // cost several times the compression itself.
+    thread_local std::vector<std::uint8_t> raw, zlib;
+    thread_local std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> compressor(
+        libdeflate_alloc_compressor(1), libdeflate_free_compressor);
+    if (!compressor) return fail("not enough memory");
+    raw.resize((row + 1) * static_cast<std::size_t>(shot.height));
     for (int y = 0; y < shot.height; ++y) {
         std::uint8_t* line = raw.data() + static_cast<std::size_t>(y) * (row + 1);
         line[0] = 0;
         std::memcpy(line + 1, shot.rgb.data() + static_cast<std::size_t>(y) * row, row);
     }
-    libdeflate_compressor* compressor = libdeflate_alloc_compressor(1);
-    if (!compressor) return fail("not enough memory");
-    std::vector<std::uint8_t> zlib(libdeflate_zlib_compress_bound(compressor, raw.size()));
-    const std::size_t packed = libdeflate_zlib_compress(compressor, raw.data(), raw.size(), zlib.data(), zlib.size());
-    libdeflate_free_compressor(compressor);
+    zlib.resize(libdeflate_zlib_compress_bound(compressor.get(), raw.size()));
+    const std::size_t packed = libdeflate_zlib_compress(compressor.get(), raw.data(), raw.size(), zlib.data(), zlib.size());
+    // A poster's buffers are not kept past it (a screen's are).
+    struct Release {
+        ~Release() {
+            if (raw.capacity() > kKeptBytes) std::vector<std::uint8_t>().swap(raw);
+            if (zlib.capacity() > kKeptBytes) std::vector<std::uint8_t>().swap(zlib);
+        }
+    } release;
     if (packed == 0) return fail("the image could not be compressed");
 
     std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
