@@ -32,11 +32,6 @@ long long Damage::Area() const {
     return area;
 }
 
-void Damage::AddGrown(PixelBox box, int margin) {
-    if (box.Empty()) return;
-    Add({box.x0 - margin, box.y0 - margin, box.x1 + margin, box.y1 + margin});
-}
-
 namespace {
 bool Overlap(const PixelBox& a, const PixelBox& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
 }  // namespace

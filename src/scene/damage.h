@@ -27,8 +27,6 @@ public:
     // A part changed (cut to the frame). The boxes never overlap: what others hold is cut
     // off a new box.
     void Add(PixelBox box);
-    // The same grown by `margin` pixels each way.
-    void AddGrown(PixelBox box, int margin);
 
     bool Empty() const { return boxes.empty(); }
     bool Whole() const;
