@@ -56,6 +56,8 @@ bool FrameKeeper::ShowsTheSame(const ImDrawData& gui, int fb_width, int fb_heigh
 }
 
 void FrameKeeper::Compose(int fb_width, int fb_height, const float background[3], int sampled, bool with_chamber) {
+    // Without buffers of its own (or at a new size) the frame is composed whole: so is its GUI.
+    if (!target.Ready() || target.Width() != fb_width || target.Height() != fb_height) damage.AddWhole();
     if (parts && !damage.Whole()) {
         target.ComposeParts(fb_width, fb_height, background, sampled, with_chamber, damage.Boxes());
         return;

@@ -71,6 +71,8 @@ public:
     int Height() const { return height; }
     int SampledWidth() const { return sampled_width; }
     int Samples() const { return ok ? samples : 0; }
+    // Whether its buffers were made (else everything goes straight into the window's).
+    bool Ready() const { return ok; }
 
 private:
     bool Make(int width, int height, int sampled_width);
