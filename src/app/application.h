@@ -50,8 +50,7 @@ public:
     void RequestRedraw() { frames.RequestRedraw(); }
     // Shows the frame Frame() drew (when it returned true): where it changed, or swapped whole.
     void Show() { frames.Show(window); }
-    // Frames drawn and shown only where they change (where the window allows it).
-    void ShowParts(bool on) { frames.ShowParts(on); frames.RequestRedraw(); }
+    // Whether frames are drawn and shown only where they change (where the window allows it).
     bool ShowsParts() const { return frames.ShowsParts(); }
     // Where the last frame drawn differed from the one before.
     const Damage& FrameDamage() const { return frames.FrameDamage(); }

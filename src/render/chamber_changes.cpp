@@ -62,13 +62,7 @@ std::vector<CoverRect> ChamberRenderer::PlacedParts(const RunDrawing& d, const R
     if (step < 1 || static_cast<std::size_t>(step) > d.block_steps.size()) return parts;
     const BlockStep& v = d.block_steps[static_cast<std::size_t>(step - 1)];
     if (options.block) {
-        if (v.magma_quad < d.rest.size()) {
-            // As drawn: reaching under the pile's top.
-            CoverRect magma = d.rest[v.magma_quad];
-            magma.y1 = std::max(d.rest[v.magma_quad].y1,
-                                std::min(0.0f, magma.y1 + static_cast<float>(kUnderPile / std::fabs(place.ay))));
-            parts.push_back(place.Place(magma));
-        }
+        if (v.magma_quad < d.rest.size()) parts.push_back(place.Place(MagmaAsDrawn(d, v, place)));
     } else {
         for (const CoverRect& r : RectsOfQuads(MeltColumns(d.melt, step), d.melt_color)) parts.push_back(place.Place(r));
     }
@@ -79,24 +73,16 @@ std::vector<CoverRect> ChamberRenderer::PlacedParts(const RunDrawing& d, const R
     CoverRect fluid{0, 0, 0, 0, d.fluid_colour};
     if (v.fluid_size > 0) {
         if (d.fluid_as_circle) {
-            const double cx = place.ax * kFluidDiscX + place.bx, cy = place.ay * v.fluid_y + place.by;
-            const double r = v.fluid_size * std::fabs(place.ay);
+            const auto [cx, cy, r] = FluidDisc(v, place);
             fluid = {static_cast<float>(cx - r), static_cast<float>(cy - r), static_cast<float>(cx + r),
                      static_cast<float>(cy + r), d.fluid_colour};
         } else {
-            fluid = place.Place({-500, v.fluid_y, 500, v.fluid_y + v.fluid_size, d.fluid_colour});
+            fluid = place.Place(FluidLayer(d, v));
         }
     }
-    const std::size_t q = static_cast<std::size_t>(step - 1);
-    CoverRect outline{0, 0, 0, 0, {}};
-    if (options.wallrock_outline && run.initial_wallrock && !run.wallrock_hidden && q < d.outline.size())
-        outline = place.Place(d.outline[q]);
-    // Its four sides, each a line two pixels wide (the margin covers the width).
-    for (const CoverRect& side : {CoverRect{outline.x0, outline.y0, outline.x1, outline.y0, {}},
-                                  CoverRect{outline.x0, outline.y1, outline.x1, outline.y1, {}},
-                                  CoverRect{outline.x0, outline.y0, outline.x0, outline.y1, {}},
-                                  CoverRect{outline.x1, outline.y0, outline.x1, outline.y1, {}}})
-        parts.push_back(side);
+    // The outline's four sides, each a line two pixels wide (the margin covers the width).
+    const CoverRect* box = OutlineBox(d, run, options.wallrock_outline, step);
+    for (const CoverRect& side : Sides(box ? place.Place(*box) : CoverRect{0, 0, 0, 0, {}})) parts.push_back(side);
     parts.push_back(fluid);
     return parts;
 }

@@ -124,12 +124,7 @@ void ChamberRenderer::Draw(const RunDrawing& d, const Run& run, int step, const 
     // (Pixel mode's cells leave gaps, where the background shows: its melt stays as it is.)
     std::vector<CoverRect> tiles;
     if (options.block) {
-        if (v.magma_quad < d.rest.size()) {
-            tiles.push_back(d.rest[v.magma_quad]);
-            CoverRect& magma = tiles.back();
-            magma.y1 = std::min(0.0f, magma.y1 + static_cast<float>(kUnderPile / std::fabs(at.place.ay)));
-            magma.y1 = std::max(magma.y1, d.rest[v.magma_quad].y1);
-        }
+        if (v.magma_quad < d.rest.size()) tiles.push_back(MagmaAsDrawn(d, v, at.place));
     } else {
         tiles = RectsOfQuads(MeltColumns(d.melt, step), d.melt_color);
     }
@@ -171,15 +166,28 @@ void ChamberRenderer::Draw(const RunDrawing& d, const Run& run, int step, const 
     glDisable(GL_SCISSOR_TEST);
 }
 
+CoverRect ChamberRenderer::MagmaAsDrawn(const RunDrawing& d, const BlockStep& v, const PixelPlacement& place) {
+    CoverRect magma = d.rest[v.magma_quad];
+    magma.y1 = std::max(magma.y1, std::min(0.0f, magma.y1 + static_cast<float>(kUnderPile / std::fabs(place.ay))));
+    return magma;
+}
+
+ChamberRenderer::PlacedDisc ChamberRenderer::FluidDisc(const BlockStep& v, const PixelPlacement& place) {
+    // Its radius follows the height's scale.
+    return {place.ax * kFluidDiscX + place.bx, place.ay * v.fluid_y + place.by, v.fluid_size * std::fabs(place.ay)};
+}
+
+CoverRect ChamberRenderer::FluidLayer(const RunDrawing& d, const BlockStep& v) {
+    return {-500, v.fluid_y, 500, v.fluid_y + v.fluid_size, d.fluid_colour};
+}
+
 void ChamberRenderer::Fluid(const RunDrawing& d, const BlockStep& step, const Placing& at) {
     if (!(step.fluid_size > 0)) return;
     if (!d.fluid_as_circle) {
-        Shapes({{-500, step.fluid_y, 500, step.fluid_y + step.fluid_size, d.fluid_colour}}, at);
+        Shapes({FluidLayer(d, step)}, at);
         return;
     }
-    // Round in any picture's proportions: its radius follows the height's scale.
-    const double cx = at.place.ax * kFluidDiscX + at.place.bx, cy = at.place.ay * step.fluid_y + at.place.by;
-    const double r = step.fluid_size * std::fabs(at.place.ay);
+    const auto [cx, cy, r] = FluidDisc(step, at.place);
     const PixelBox& b = at.drawn;
     if (cx + r < b.x0 - 1 || cx - r > b.x1 + 1 || cy + r < b.y0 - 1 || cy - r > b.y1 + 1) return;
     if (exact_coverage) {
@@ -210,14 +218,22 @@ CoverRect Widened(const CoverRect& line, const PixelPlacement& place, float widt
 }
 }  // namespace
 
-void ChamberRenderer::Outline(const RunDrawing& d, const Run& run, bool enabled, int step, const Placing& at) {
+const CoverRect* ChamberRenderer::OutlineBox(const RunDrawing& d, const Run& run, bool enabled, int step) {
     const std::size_t q = static_cast<std::size_t>(step - 1);
-    if (!enabled || !run.initial_wallrock || run.wallrock_hidden || q >= d.outline.size()) return;
-    const CoverRect& b = d.outline[q];
+    if (!enabled || !run.initial_wallrock || run.wallrock_hidden || step < 1 || q >= d.outline.size()) return nullptr;
+    return &d.outline[q];
+}
+
+std::array<CoverRect, 4> ChamberRenderer::Sides(const CoverRect& b) {
+    return {CoverRect{b.x0, b.y0, b.x1, b.y0, b.colour}, CoverRect{b.x0, b.y1, b.x1, b.y1, b.colour},
+            CoverRect{b.x0, b.y0, b.x0, b.y1, b.colour}, CoverRect{b.x1, b.y0, b.x1, b.y1, b.colour}};
+}
+
+void ChamberRenderer::Outline(const RunDrawing& d, const Run& run, bool enabled, int step, const Placing& at) {
+    const CoverRect* box = OutlineBox(d, run, enabled, step);
+    if (!box) return;
     placed_rects.clear();
-    for (const CoverRect& side : {CoverRect{b.x0, b.y0, b.x1, b.y0, b.colour}, CoverRect{b.x0, b.y1, b.x1, b.y1, b.colour},
-                                  CoverRect{b.x0, b.y0, b.x0, b.y1, b.colour}, CoverRect{b.x1, b.y0, b.x1, b.y1, b.colour}})
-        placed_rects.push_back(Widened(side, at.place, 2));
+    for (const CoverRect& side : Sides(*box)) placed_rects.push_back(Widened(side, at.place, 2));
     KeepDrawn(placed_rects, at);
     painter.Rects(placed_rects, at.viewport, exact_coverage);
 }

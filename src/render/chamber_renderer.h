@@ -4,6 +4,7 @@
 // every step is built once per load; a frame only picks index ranges, so its cost does
 // not grow with the step shown.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -151,6 +152,20 @@ private:
     };
     // Leaves out of `rects` (placed) those that touch no pixel drawn.
     static void KeepDrawn(std::vector<CoverRect>& rects, const Placing& at);
+    // Shapes drawn the same way wherever they are needed (drawing, and telling what changed):
+    // step v's magma (quad v.magma_quad, which must exist) reaching two pixels under the
+    // pile's top, in model space;
+    static CoverRect MagmaAsDrawn(const RunDrawing& d, const BlockStep& v, const PixelPlacement& place);
+    // the fluid disc's centre and radius in pixels (round in any picture's proportions);
+    struct PlacedDisc {
+        double cx = 0, cy = 0, r = 0;
+    };
+    static PlacedDisc FluidDisc(const BlockStep& v, const PixelPlacement& place);
+    // the fluid as a full-width layer, in model space;
+    static CoverRect FluidLayer(const RunDrawing& d, const BlockStep& v);
+    // the initial wallrock's box at `step` where it is drawn (else null), and a box's sides.
+    static const CoverRect* OutlineBox(const RunDrawing& d, const Run& run, bool enabled, int step);
+    static std::array<CoverRect, 4> Sides(const CoverRect& b);
     // The shapes of a step that are not the pile, placed, in an order alike at every step
     // (the fluid as its square, the outline as its four sides; empty ones where absent).
     static std::vector<CoverRect> PlacedParts(const RunDrawing& d, const Run& run, int step,

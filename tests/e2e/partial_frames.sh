@@ -17,22 +17,12 @@ wait_title "step 300/300$"
 press Left
 press Left
 wait_title "step 298/300$"
-shot() { import -window "$WINDOW" "$1"; }
-shot "$WORK/before.png"
-for _ in $(seq 1 50); do
-  sleep 0.1
-  shot "$WORK/parts.png"
-  same "$WORK/before.png" "$WORK/parts.png" && break
-  cp "$WORK/parts.png" "$WORK/before.png"
-done
+# The window's own region of the screen, polled until it holds still (the hover faded).
+crop=$(xdotool getwindowgeometry --shell "$WINDOW" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print w "x" h "+" x "+" y}')
+steady "$crop" "$WORK/parts.png" || fail "the window never held still"
 xdotool windowunmap --sync "$WINDOW"
 xdotool windowmap --sync "$WINDOW"
-for _ in $(seq 1 50); do
-  shot "$WORK/whole.png"
-  same "$WORK/whole.png" "$WORK/parts.png" && break
-  sleep 0.1
-done
-if ! same "$WORK/whole.png" "$WORK/parts.png"; then
+if ! wait_region "$crop" "$WORK/whole.png" equals "$WORK/parts.png" 5; then
   compare "$WORK/whole.png" "$WORK/parts.png" "$WORK/difference.png" 2>/dev/null
   fail "the window drawn where it changed differs from it drawn whole in $(compare -metric AE "$WORK/whole.png" "$WORK/parts.png" null: 2>&1) pixels"
 fi
