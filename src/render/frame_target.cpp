@@ -58,15 +58,8 @@ bool FrameTarget::Begin(int w, int h, const float colour[3], int sw) {
 }
 
 void FrameTarget::Resolve() {
-    if (!ok) return;
     glDisable(GL_SCISSOR_TEST);
-    if (multisample_fbo) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, multisample_fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, chamber_fbo);
-        glBlitFramebuffer(0, 0, sampled_width, height, 0, 0, sampled_width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    }
-    chamber_kept = true;
-    Compose(width, height, background, sampled_width);
+    if (Keep()) Compose(width, height, background, sampled_width);
 }
 
 bool FrameTarget::KeepsChamber(int w, int h, int sw) const {
@@ -76,12 +69,7 @@ bool FrameTarget::KeepsChamber(int w, int h, int sw) const {
 
 bool FrameTarget::Keep() {
     if (!ok) return false;
-    if (multisample_fbo) {
-        glDisable(GL_SCISSOR_TEST);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, multisample_fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, chamber_fbo);
-        glBlitFramebuffer(0, 0, sampled_width, height, 0, 0, sampled_width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    }
+    KeepPart({0, 0, sampled_width, height});
     chamber_kept = true;
     return true;
 }
