@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
             const PictureOptions figure = app.ChamberFigure();
             const OpenRun& shown = app.Open(app.ShownIndex());
             AsyncReadBack reads;
-            Screenshot shot;
+            SharedFrame shot;
             int tag = 0;
             glFinish();
             t0 = Now();

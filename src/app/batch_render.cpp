@@ -349,21 +349,21 @@ void BatchRenderer::WriteFrames(const std::string& name, const std::string& defa
     AsyncReadBack reads(static_cast<long long>(width) * height > kMostPixelsWithPile ? 1 : 3);
     std::map<int, std::string> titles;  // of the frames being read back, by number
     auto take = [&](bool wait) {
-        Screenshot shot;
+        SharedFrame frame;
         int step = 0;
-        if (!reads.Take(shot, step, wait)) return false;
-        if (failed) return true;
-        for (std::size_t i = 0; i < movies.size() && !failed; ++i) {
-            // The last consumer takes the pixels, the others a copy.
-            const bool last_use = i + 1 == movies.size() && !pngs;
-            if (!movies[i]->Push(last_use ? std::move(shot) : shot)) failed = true;
-        }
-        shot.dpi = options.dpi;
+        if (!reads.Take(frame, step, wait)) return false;
+        std::string shown;
         if (const auto found = titles.find(step); found != titles.end()) {
-            shot.title = found->second;
+            shown = std::move(found->second);
             titles.erase(found);
         }
-        if (pngs && !failed && !pngs->Push(StepPictureName(result.out_dir, name, step, digits), std::move(shot)))
+        if (failed) return true;
+        // One frame goes to every writer as it was read; each turns it into its own
+        // pictures on its own threads.
+        for (std::size_t i = 0; i < movies.size() && !failed; ++i)
+            if (!movies[i]->Push(frame)) failed = true;
+        if (pngs && !failed &&
+            !pngs->Push(StepPictureName(result.out_dir, name, step, digits), std::move(frame), options.dpi, std::move(shown)))
             failed = true;
         ++result.pictures;
         if (progress) progress(result.pictures, total);

@@ -50,15 +50,17 @@ double ImageExport::ElapsedSeconds() const {
 }
 
 bool ImageExport::TakeRead(bool wait) {
-    Screenshot shot;
+    SharedFrame frame;
     int step = 0;
-    if (!reads.Take(shot, step, wait)) return false;
+    if (!reads.Take(frame, step, wait)) return false;
     if (failed || cancelled) return true;
+    std::string title;
     if (const auto found = titles.find(step); found != titles.end()) {
-        shot.title = found->second;
+        title = std::move(found->second);
         titles.erase(found);
     }
-    const bool pushed = movie ? movie->Push(std::move(shot)) : writer.Push(ExportFileName(folder, name, step, run_steps), std::move(shot));
+    const bool pushed = movie ? movie->Push(std::move(frame))
+                              : writer.Push(ExportFileName(folder, name, step, run_steps), std::move(frame), 0, std::move(title));
     if (!pushed) failed = true;
     return true;
 }
@@ -82,9 +84,9 @@ bool ImageExport::Capture(unsigned int framebuffer, int width, int height, const
 ImageExport::Summary ImageExport::Finish() {
     if (cancelled || failed) writer.Discard();
     // Reads still in flight are not written after a stop.
-    Screenshot shot;
+    SharedFrame frame;
     int step = 0;
-    while (reads.Take(shot, step, true)) {
+    while (reads.Take(frame, step, true)) {
     }
     Summary s;
     s.kind = kind;

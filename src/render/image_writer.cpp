@@ -1,17 +1,18 @@
 #include "image_writer.h"
 
-#include <algorithm>
-#include <thread>
-
-unsigned ImageWriter::Workers(unsigned asked) {
-    if (asked > 0) return asked;
-    const unsigned cores = std::thread::hardware_concurrency();
-    return std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 8u);
-}
+unsigned ImageWriter::Workers(unsigned asked) { return asked > 0 ? asked : WorkerThreads(8); }
 
 ImageWriter::ImageWriter(unsigned workers)
     : worker_count(Workers(workers)),
-      queue(worker_count, 2 * worker_count, [](Image& image, std::string& why) { return WritePng(image.path, image.shot, &why); }) {}
+      queue(worker_count, 2 * worker_count, [](Image& image, std::string& why) {
+          if (!image.frame) {
+              why = "the picture could not be read back";
+              return false;
+          }
+          const bool written = WritePng(image.path, image.frame->Rows(), image.dpi, image.title, &why);
+          image.frame.reset();  // its pixels go with the write; a failed job is kept for its path
+          return written;
+      }) {}
 
 ImageWriter::Outcome ImageWriter::Finish() {
     WorkQueue<Image>::Outcome outcome = queue.Finish();

@@ -15,9 +15,12 @@ public:
     ImageWriter(const ImageWriter&) = delete;
     ImageWriter& operator=(const ImageWriter&) = delete;
 
-    // Queues an image, waiting while the queue is full. False once a write has failed:
-    // the export should stop.
-    bool Push(std::string path, Screenshot shot) { return queue.Push({std::move(path), std::move(shot)}); }
+    // Queues a frame to be written as the PNG `path`, stating `dpi` (0: none) and `title`
+    // ("": none), waiting while the queue is full. False once a write has failed: the
+    // export should stop.
+    bool Push(std::string path, SharedFrame frame, int dpi = 0, std::string title = "") {
+        return queue.Push({std::move(path), std::move(frame), dpi, std::move(title)});
+    }
     // Images written so far.
     int Written() const { return queue.Done(); }
     // Drops the images that wait; those being written are finished.
@@ -34,7 +37,9 @@ public:
 private:
     struct Image {
         std::string path;
-        Screenshot shot;
+        SharedFrame frame;
+        int dpi = 0;
+        std::string title;
     };
     static unsigned Workers(unsigned asked);
     unsigned worker_count;

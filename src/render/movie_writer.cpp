@@ -1,5 +1,8 @@
 #include "movie_writer.h"
 
+#include <algorithm>
+#include <vector>
+
 // Only the writer's own temporary file: an earlier movie of that name, or a folder of the
 // user's, is never touched.
 void MovieWriter::RemovePartial() { pending.Discard(); }
@@ -10,7 +13,7 @@ MovieWriter::~MovieWriter() {
     if (queue || encoder) Finish(true);
 }
 
-bool MovieWriter::Open(const std::string& file, MovieFormat format, int width, int height, int fps) {
+bool MovieWriter::Open(const std::string& file, MovieFormat format, int width, int height, int fps, unsigned workers) {
     path = intended = file;
     std::string why;
     if (pending.Create(file, why)) {
@@ -24,15 +27,56 @@ bool MovieWriter::Open(const std::string& file, MovieFormat format, int width, i
         finished = true;
         return false;
     }
-    MovieEncoder* into = encoder.get();
-    queue = std::make_unique<WorkQueue<Screenshot>>(
-        1, 3, [into](Screenshot& frame, std::string& reason) { return into->Add(frame, reason); });
+    if (workers == 0) workers = std::max(1u, encoder->Concurrency());
+    queue = std::make_unique<WorkQueue<Frame>>(workers, workers + 2,
+                                               [this](Frame& frame, std::string& why) { return Encode(frame, why); });
     return true;
 }
 
-bool MovieWriter::Push(Screenshot frame) { return queue && queue->Push(std::move(frame)); }
+bool MovieWriter::Encode(Frame& frame, std::string& why) {
+    std::vector<std::uint8_t> prepared;
+    bool ok = false;
+    {
+        // The pixels go as soon as they are prepared; a failed job is kept for its reason.
+        const SharedFrame pixels = std::move(frame.pixels);
+        if (!pixels)
+            why = "a frame could not be read back";
+        else
+            ok = encoder->Prepare(pixels->Rows(), prepared, why);
+    }
+    std::unique_lock<std::mutex> lock(turn_mutex);
+    if (!ok) {
+        if (!stopped) failure = why;
+        stopped = true;
+        turn_changed.notify_all();
+        return false;
+    }
+    turn_changed.wait(lock, [&] { return added == frame.number || stopped; });
+    if (stopped) {
+        why = failure;
+        return false;
+    }
+    // Only the frame whose turn it is goes on: one at a time goes in, unlocked (the
+    // caller asks how many are in meanwhile).
+    lock.unlock();
+    ok = encoder->Add(prepared, why);
+    lock.lock();
+    if (ok) {
+        ++added;
+    } else {
+        failure = why;
+        stopped = true;
+    }
+    turn_changed.notify_all();
+    return ok;
+}
 
-int MovieWriter::Written() const { return queue ? queue->Done() : 0; }
+bool MovieWriter::Push(SharedFrame frame) { return queue && queue->Push({pushed++, std::move(frame)}); }
+
+int MovieWriter::Written() const {
+    std::lock_guard<std::mutex> lock(turn_mutex);
+    return static_cast<int>(added);
+}
 
 std::string MovieWriter::Error() const { return error; }
 
@@ -41,10 +85,12 @@ bool MovieWriter::Finish(bool cancel) {
     finished = true;
     bool failed = false;
     if (queue) {
-        const WorkQueue<Screenshot>::Outcome outcome = queue->Finish(cancel);
+        const WorkQueue<Frame>::Outcome outcome = queue->Finish(cancel);
         if (outcome.failed) {
             failed = true;
-            error = outcome.reason;
+            // The frame that failed first says why, not one stopped because of it.
+            std::lock_guard<std::mutex> lock(turn_mutex);
+            error = failure.empty() ? outcome.reason : failure;
         }
     }
     complete = !failed && !cancel;

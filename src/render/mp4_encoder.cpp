@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "movie_encoder.h"
+#include "work_queue.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -55,6 +57,9 @@ public:
         // legible, at a speed that keeps up with drawing.
         av_opt_set(encoder->priv_data, "preset", "veryfast", 0);
         av_opt_set(encoder->priv_data, "crf", "20", 0);
+        // The encoder's own threads (as many as suit the machine): one would fall behind
+        // the drawing.
+        encoder->thread_count = 2;
         if (format->oformat->flags & AVFMT_GLOBALHEADER) encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         rc = avcodec_open2(encoder, codec, nullptr);
         if (rc < 0) return Fail("the H.264 encoder cannot start (" + AvError(rc) + ")", error);
@@ -74,39 +79,63 @@ public:
         frame->height = height;
         rc = av_frame_get_buffer(frame, 0);
         if (rc < 0) return Fail(AvError(rc), error);
-        scaler = sws_getContext(width, height, AV_PIX_FMT_RGB24, width, height, AV_PIX_FMT_YUV420P, SWS_POINT, nullptr,
-                                nullptr, nullptr);
-        if (!scaler) return Fail("the colour conversion cannot start", error);
         return true;
     }
 
-    bool Add(const Screenshot& shot, std::string& error) override {
-        if (shot.width < picture_width || shot.height < picture_height)
+    // The colour conversion is the part of a frame that stands alone.
+    unsigned Concurrency() const override { return WorkerThreads(2); }
+
+    // The frame's planes in YUV 4:2:0, one after another: Y at the movie's size, then U
+    // and V at half of it each way.
+    bool Prepare(const PixelRows& rows, std::vector<std::uint8_t>& prepared, std::string& error) override {
+        if (rows.Empty() || rows.width < picture_width || rows.height < picture_height)
             return Fail("a frame is smaller than the movie", error);
+        std::unique_ptr<Converter> converter = TakeConverter(rows.channels);
+        if (!converter->scaler) return Fail("the colour conversion cannot start", error);
+        const std::uint8_t* source[1] = {rows.top};
+        int stride[1] = {static_cast<int>(rows.stride)};
+        if (rows.width < width || rows.height < height) {
+            Pad(rows, converter->padded);
+            source[0] = converter->padded.data();
+            stride[0] = rows.channels * width;
+        }
+        const int chroma_width = width / 2, chroma_height = height / 2;
+        const std::size_t luma = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+        const std::size_t chroma = static_cast<std::size_t>(chroma_width) * static_cast<std::size_t>(chroma_height);
+        prepared.resize(luma + 2 * chroma);
+        std::uint8_t* planes[3] = {prepared.data(), prepared.data() + luma, prepared.data() + luma + chroma};
+        int strides[3] = {width, chroma_width, chroma_width};
+        sws_scale(converter->scaler, source, stride, 0, height, planes, strides);
+        GiveBack(std::move(converter));
+        return true;
+    }
+
+    bool Add(std::vector<std::uint8_t>& prepared, std::string& error) override {
+        const std::size_t luma = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+        const std::size_t chroma = static_cast<std::size_t>(width / 2) * static_cast<std::size_t>(height / 2);
+        if (prepared.size() != luma + 2 * chroma) return Fail("a frame was not prepared", error);
         int rc = av_frame_make_writable(frame);
         if (rc < 0) return Fail(AvError(rc), error);
-        const std::uint8_t* source[1] = {shot.rgb.data()};
-        int stride[1] = {3 * shot.width};
-        if (shot.width < width || shot.height < height) {
-            Pad(shot);
-            source[0] = padded.data();
-            stride[0] = 3 * width;
-        }
-        sws_scale(scaler, source, stride, 0, height, frame->data, frame->linesize);
+        av_image_copy_plane(frame->data[0], frame->linesize[0], prepared.data(), width, width, height);
+        av_image_copy_plane(frame->data[1], frame->linesize[1], prepared.data() + luma, width / 2, width / 2, height / 2);
+        av_image_copy_plane(frame->data[2], frame->linesize[2], prepared.data() + luma + chroma, width / 2, width / 2,
+                            height / 2);
         frame->pts = next_pts++;
         rc = avcodec_send_frame(encoder, frame);
         if (rc < 0) return Fail(AvError(rc), error);
         return Drain(error);
     }
 
-    // The frame in `padded` at the movie's even size, its last column and row repeated.
-    void Pad(const Screenshot& shot) {
-        padded.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+    // The frame in `padded` at the movie's even size, top row first, its last column and
+    // row repeated.
+    void Pad(const PixelRows& rows, std::vector<std::uint8_t>& padded) const {
+        const std::size_t bytes = static_cast<std::size_t>(rows.channels);
+        padded.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * bytes);
         for (int y = 0; y < height; ++y) {
-            const std::uint8_t* row = shot.rgb.data() + static_cast<std::size_t>(std::min(y, shot.height - 1)) * 3 *
-                                                            static_cast<std::size_t>(shot.width);
-            std::uint8_t* out = padded.data() + static_cast<std::size_t>(y) * 3 * static_cast<std::size_t>(width);
-            for (int x = 0; x < width; ++x) std::memcpy(out + 3 * x, row + 3 * std::min(x, shot.width - 1), 3);
+            const std::uint8_t* row = rows.Row(std::min(y, picture_height - 1));
+            std::uint8_t* out = padded.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * bytes;
+            for (int x = 0; x < width; ++x)
+                std::memcpy(out + bytes * static_cast<std::size_t>(x), row + bytes * static_cast<std::size_t>(std::min(x, picture_width - 1)), bytes);
         }
     }
 
@@ -144,8 +173,40 @@ private:
         return false;
     }
 
+    // A colour conversion of frames of RGB (3) or RGBA (4) bytes a pixel, and its padding:
+    // one for each thread converting at once.
+    struct Converter {
+        int channels = 3;
+        SwsContext* scaler = nullptr;
+        std::vector<std::uint8_t> padded;
+        ~Converter() {
+            if (scaler) sws_freeContext(scaler);
+        }
+    };
+    std::unique_ptr<Converter> TakeConverter(int channels) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            for (auto it = converters.begin(); it != converters.end(); ++it)
+                if ((*it)->channels == channels) {
+                    std::unique_ptr<Converter> c = std::move(*it);
+                    converters.erase(it);
+                    return c;
+                }
+        }
+        auto c = std::make_unique<Converter>();
+        c->channels = channels;
+        // The alpha of an RGBA frame is not part of the picture.
+        c->scaler = sws_getContext(width, height, channels == 4 ? AV_PIX_FMT_RGB0 : AV_PIX_FMT_RGB24, width, height,
+                                   AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr, nullptr);
+        return c;
+    }
+    void GiveBack(std::unique_ptr<Converter> c) {
+        std::lock_guard<std::mutex> lock(mutex);
+        converters.push_back(std::move(c));
+    }
+
     void Release() {
-        if (scaler) sws_freeContext(scaler);
+        converters.clear();
         if (packet) av_packet_free(&packet);
         if (frame) av_frame_free(&frame);
         if (encoder) avcodec_free_context(&encoder);
@@ -153,13 +214,11 @@ private:
             if (opened_file) avio_closep(&format->pb);
             avformat_free_context(format);
         }
-        scaler = nullptr;
         format = nullptr;
     }
 
     int width = 0, height = 0;                  // the movie's (even)
     int picture_width = 0, picture_height = 0;  // the pictures'
-    std::vector<std::uint8_t> padded;
     std::int64_t next_pts = 0;
     bool opened_file = false;
     AVFormatContext* format = nullptr;
@@ -167,7 +226,8 @@ private:
     AVCodecContext* encoder = nullptr;
     AVFrame* frame = nullptr;
     AVPacket* packet = nullptr;
-    SwsContext* scaler = nullptr;
+    std::mutex mutex;
+    std::vector<std::unique_ptr<Converter>> converters;  // not in use
 };
 }  // namespace
 

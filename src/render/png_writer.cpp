@@ -32,13 +32,22 @@ void Chunk(std::vector<std::uint8_t>& out, const char* type, const std::uint8_t*
 }  // namespace
 
 bool WritePng(const std::string& file_name, const Screenshot& shot, std::string* error) {
+    if (shot.width > 0 && shot.height > 0 &&
+        shot.rgb.size() != static_cast<std::size_t>(shot.width) * 3 * static_cast<std::size_t>(shot.height)) {
+        if (error) *error = "the image is incomplete";
+        return false;
+    }
+    return WritePng(file_name, RowsOf(shot), shot.dpi, shot.title, error);
+}
+
+bool WritePng(const std::string& file_name, const PixelRows& rows, int dpi, const std::string& shown_title,
+              std::string* error) {
     auto fail = [&](const std::string& why) {
         if (error) *error = why;
         return false;
     };
-    if (shot.width <= 0 || shot.height <= 0) return fail("the image is empty");
-    const std::size_t row = static_cast<std::size_t>(shot.width) * 3;
-    if (shot.rgb.size() != row * static_cast<std::size_t>(shot.height)) return fail("the image is incomplete");
+    if (rows.Empty()) return fail("the image is empty");
+    const std::size_t row = static_cast<std::size_t>(rows.width) * 3;
     // Scanlines without filtering (each starts with filter byte 0), compressed in one go
     // at the fastest level: an export writes hundreds of full-window images, and flat
     // GUI areas compress well anyway.
@@ -49,11 +58,11 @@ bool WritePng(const std::string& file_name, const Screenshot& shot, std::string*
     thread_local std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> compressor(
         libdeflate_alloc_compressor(1), libdeflate_free_compressor);
     if (!compressor) return fail("not enough memory");
-    raw.resize((row + 1) * static_cast<std::size_t>(shot.height));
-    for (int y = 0; y < shot.height; ++y) {
+    raw.resize((row + 1) * static_cast<std::size_t>(rows.height));
+    for (int y = 0; y < rows.height; ++y) {
         std::uint8_t* line = raw.data() + static_cast<std::size_t>(y) * (row + 1);
         line[0] = 0;
-        std::memcpy(line + 1, shot.rgb.data() + static_cast<std::size_t>(y) * row, row);
+        RgbRow(rows, y, line + 1);
     }
     zlib.resize(libdeflate_zlib_compress_bound(compressor.get(), raw.size()));
     const std::size_t packed = libdeflate_zlib_compress(compressor.get(), raw.data(), raw.size(), zlib.data(), zlib.size());
@@ -68,24 +77,24 @@ bool WritePng(const std::string& file_name, const Screenshot& shot, std::string*
 
     std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::vector<std::uint8_t> header;
-    Put32(header, static_cast<std::uint32_t>(shot.width));
-    Put32(header, static_cast<std::uint32_t>(shot.height));
+    Put32(header, static_cast<std::uint32_t>(rows.width));
+    Put32(header, static_cast<std::uint32_t>(rows.height));
     const std::uint8_t rest[5] = {8, 2, 0, 0, 0};  // 8-bit RGB, deflate, adaptive filtering, no interlace
     header.insert(header.end(), rest, rest + 5);
     Chunk(png, "IHDR", header.data(), header.size());
-    if (shot.dpi > 0) {
+    if (dpi > 0) {
         // Pixels per metre each way, unit metre: what a layout program sizes the picture by.
         std::vector<std::uint8_t> physical;
-        const auto per_metre = static_cast<std::uint32_t>(shot.dpi / 0.0254 + 0.5);
+        const auto per_metre = static_cast<std::uint32_t>(dpi / 0.0254 + 0.5);
         Put32(physical, per_metre);
         Put32(physical, per_metre);
         physical.push_back(1);
         Chunk(png, "pHYs", physical.data(), physical.size());
     }
-    if (!shot.title.empty()) {
+    if (!shown_title.empty()) {
         // Plain text (Latin-1) where the title fits it, which every reader shows; else
         // international text: no compression, no language, then UTF-8.
-        const std::string title = ValidUtf8(shot.title, true);
+        const std::string title = ValidUtf8(shown_title, true);
         std::string latin1;
         bool fits = true;
         for (std::size_t i = 0; i < title.size() && fits;) {

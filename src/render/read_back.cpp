@@ -6,23 +6,6 @@
 
 namespace {
 
-// RGBA rows bottom first to RGB rows top first. The alpha the blending left behind is
-// dropped: the window is opaque, and so is the picture of it.
-void ToImage(const std::uint8_t* rgba, int width, int height, Screenshot& shot) {
-    shot.width = width;
-    shot.height = height;
-    shot.rgb.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* src = rgba + static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(width) * 4;
-        std::uint8_t* dst = shot.rgb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 3;
-        for (int x = 0; x < width; ++x) {
-            dst[3 * x] = src[4 * x];
-            dst[3 * x + 1] = src[4 * x + 1];
-            dst[3 * x + 2] = src[4 * x + 2];
-        }
-    }
-}
-
 void BindForReading(unsigned int framebuffer) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
     glReadBuffer(framebuffer == 0 ? GL_BACK : GL_COLOR_ATTACHMENT0);
@@ -40,20 +23,37 @@ Screenshot ReadBackFramebuffer(unsigned int framebuffer, int width, int height) 
     BindForReading(framebuffer);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous));
-    ToImage(rgba.data(), width, height, shot);
-    return shot;
+    // The alpha the blending left behind is dropped: the window is opaque, and so is the
+    // picture of it.
+    return ToScreenshot(ReadFrame{width, height, rgba.data()}.Rows());
 }
 
 AsyncReadBack::~AsyncReadBack() {
+    Reclaim();
     for (Read& r : in_flight) {
         glDeleteSync(static_cast<GLsync>(r.fence));
-        glDeleteBuffers(1, &r.buffer);
+        glDeleteBuffers(1, &r.buffer.name);
     }
-    if (!spare.empty()) glDeleteBuffers(static_cast<GLsizei>(spare.size()), spare.data());
+    for (Buffer& b : spare) glDeleteBuffers(1, &b.name);
+}
+
+void AsyncReadBack::Reclaim() {
+    std::vector<Buffer> done;
+    {
+        std::lock_guard<std::mutex> lock(let_go->mutex);
+        done.swap(let_go->buffers);
+    }
+    for (const Buffer& buffer : done) {
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, buffer.name);
+        glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
+        spare.push_back(buffer);
+    }
+    if (!done.empty()) glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
 }
 
 void AsyncReadBack::Start(unsigned int framebuffer, int width, int height, int tag) {
     if (width <= 0 || height <= 0) return;
+    Reclaim();
     Read r;
     r.width = width;
     r.height = height;
@@ -62,12 +62,17 @@ void AsyncReadBack::Start(unsigned int framebuffer, int width, int height, int t
         r.buffer = spare.back();
         spare.pop_back();
     } else {
-        glGenBuffers(1, &r.buffer);
+        glGenBuffers(1, &r.buffer.name);
     }
     GLint previous = 0;
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, r.buffer);
-    glBufferData(GL_PIXEL_PACK_BUFFER, static_cast<GLsizeiptr>(width) * height * 4, nullptr, GL_STREAM_READ);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, r.buffer.name);
+    // A buffer keeps its storage from frame to frame (new storage would fault in anew).
+    const long long bytes = static_cast<long long>(width) * height * 4;
+    if (r.buffer.bytes != bytes) {
+        glBufferData(GL_PIXEL_PACK_BUFFER, static_cast<GLsizeiptr>(bytes), nullptr, GL_STREAM_READ);
+        r.buffer.bytes = bytes;
+    }
     BindForReading(framebuffer);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
@@ -77,25 +82,36 @@ void AsyncReadBack::Start(unsigned int framebuffer, int width, int height, int t
     in_flight.push_back(r);
 }
 
-bool AsyncReadBack::Take(Screenshot& shot, int& tag, bool wait) {
+bool AsyncReadBack::Take(SharedFrame& frame, int& tag, bool wait) {
+    Reclaim();
     if (in_flight.empty()) return false;
     Read& r = in_flight.front();
     GLsync fence = static_cast<GLsync>(r.fence);
     const GLenum state = glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, wait ? 5'000'000'000ull : 0);
     if (!wait && state == GL_TIMEOUT_EXPIRED) return false;
     glDeleteSync(fence);
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, r.buffer);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, r.buffer.name);
     const void* pixels = glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(r.width) * r.height * 4,
                                           GL_MAP_READ_BIT);
-    if (pixels) {
-        ToImage(static_cast<const std::uint8_t*>(pixels), r.width, r.height, shot);
-        glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
-    } else {
-        shot = Screenshot();
-    }
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     tag = r.tag;
-    spare.push_back(r.buffer);
+    if (pixels) {
+        // The frame is the mapped buffer: its last holder, on whatever thread, hands the
+        // buffer back to be unmapped here.
+        auto* read = new ReadFrame{r.width, r.height, static_cast<const std::uint8_t*>(pixels)};
+        std::weak_ptr<LetGo> back = let_go;
+        const Buffer buffer = r.buffer;
+        frame = std::shared_ptr<const ReadFrame>(read, [back, buffer](const ReadFrame* done) {
+            delete done;
+            if (const std::shared_ptr<LetGo> to = back.lock()) {
+                std::lock_guard<std::mutex> lock(to->mutex);
+                to->buffers.push_back(buffer);
+            }
+        });
+    } else {
+        frame.reset();
+        spare.push_back(r.buffer);
+    }
     in_flight.pop_front();
     return true;
 }

@@ -16,6 +16,14 @@
 #include <utility>
 #include <vector>
 
+// The workers a writer takes: one fewer than the machine's cores (the drawing keeps one),
+// at least one and at most `most`.
+inline unsigned WorkerThreads(unsigned most) {
+    const unsigned cores = std::thread::hardware_concurrency();
+    const unsigned spare = cores > 1 ? cores - 1 : 1u;
+    return spare < most ? spare : (most > 0 ? most : 1u);
+}
+
 template <typename Job>
 class WorkQueue {
 public:

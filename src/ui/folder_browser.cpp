@@ -105,9 +105,15 @@ void FolderBrowser(ViewContext& view) {
     for (int i = 0; i < static_cast<int>(shown.size()); ++i) {
         const FolderEntry& e = *shown[static_cast<std::size_t>(i)];
         const std::string label = e.folder ? e.name + "/" : e.name;
-        if (NameSelectable(i, label, settings.browse_selected == i, ImGuiSelectableFlags_AllowDoubleClick)) {
+        const bool pressed = NameSelectable(i, label, settings.browse_selected == i, ImGuiSelectableFlags_AllowDoubleClick);
+        // Every second click of a quick run on one spot opens: to the GUI, the double
+        // click that entered a folder and a quick one on the entry it put under the
+        // pointer are clicks three and four of one run.
+        const int clicks = ImGui::IsItemHovered() ? ImGui::GetMouseClickedCount(0) : 0;
+        const bool opened = clicks >= 2 && clicks % 2 == 0;
+        if (pressed || opened) {
             settings.browse_selected = i;
-            if (ImGui::IsMouseDoubleClicked(0)) {
+            if (opened) {
                 if (e.folder) {
                     view.requests.browse_to = Join(listing.folder, e.name);
                     settings.browse_selected = -1;
