@@ -28,14 +28,13 @@ struct DrawFigure {
     std::uint64_t calls;
 };
 
-// Frames are drawn as the viewer draws them: into its frame target.
-DrawFigure TimeDraw(FrameTarget& target, ChamberRenderer& renderer, const RunDrawing& drawing, const Run& run, int step,
-                    bool block) {
+// Frames are drawn as the viewer draws them: into its frame target. Each call adds 25
+// draws of the step to `times`.
+void TimeDraw(FrameTarget& target, ChamberRenderer& renderer, const RunDrawing& drawing, const Run& run, int step,
+              bool block, std::vector<double>& times, std::uint64_t& calls) {
     ChamberDrawOptions options;
     options.block = block;
     const ChamberFrame frame(1366, 768);
-    std::vector<double> times;
-    std::uint64_t calls = 0;
     const float background[3] = {32.0f / 255.0f, 85.0f / 255.0f, 125.0f / 255.0f};
     for (int i = 0; i < 25; ++i) {
         target.Begin(1366, 768, background);
@@ -47,6 +46,9 @@ DrawFigure TimeDraw(FrameTarget& target, ChamberRenderer& renderer, const RunDra
         times.push_back(Now() - t0);
         calls = RectPainter::draw_calls - before;
     }
+}
+
+DrawFigure Median(std::vector<double> times, std::uint64_t calls) {
     std::sort(times.begin(), times.end());
     return {times[times.size() / 2], calls};
 }
@@ -82,10 +84,19 @@ int main() {
         build_ms = Now() - b0;
 
         const int at[3] = {1, steps / 2, steps};
+        // Four rounds through the steps, so that a slow spell of the machine falls on every
+        // step alike rather than on one.
+        std::vector<double> block_times[3], pixel_times[3];
+        std::uint64_t block_calls[3] = {0, 0, 0}, pixel_calls[3] = {0, 0, 0};
+        for (int round = 0; round < 4; ++round)
+            for (int i = 0; i < 3; ++i) {
+                TimeDraw(target, renderer, *drawing, run, at[i], true, block_times[i], block_calls[i]);
+                TimeDraw(target, renderer, *drawing, run, at[i], false, pixel_times[i], pixel_calls[i]);
+            }
         DrawFigure block[3], pixel[3];
         for (int i = 0; i < 3; ++i) {
-            block[i] = TimeDraw(target, renderer, *drawing, run, at[i], true);
-            pixel[i] = TimeDraw(target, renderer, *drawing, run, at[i], false);
+            block[i] = Median(block_times[i], block_calls[i]);
+            pixel[i] = Median(pixel_times[i], pixel_calls[i]);
             std::printf("step %4d: block %.3f ms (%llu draw calls), pixel %.3f ms (%llu draw calls)\n", at[i], block[i].ms,
                         static_cast<unsigned long long>(block[i].calls), pixel[i].ms,
                         static_cast<unsigned long long>(pixel[i].calls));

@@ -28,7 +28,6 @@ class PhaseColors;
 // the steps added and lays it over the shapes under it (see ChamberRenderer::use_pile_cache).
 struct PileCache {
     unsigned int texture = 0;
-    unsigned int framebuffer = 0;  // the texture's, to copy the rows it covers whole
     int texture_width = 0, texture_height = 0;
     PileRaster raster;
     std::vector<std::uint8_t> opaque;  // per row: whether the pile covers all of it

@@ -9,9 +9,8 @@
 #include "chamber_renderer.h"
 
 void PileCache::Release() {
-    if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
     if (texture) glDeleteTextures(1, &texture);
-    texture = framebuffer = 0;
+    texture = 0;
     texture_width = texture_height = 0;
     step = 0;
     used = 0;
@@ -120,25 +119,9 @@ void ChamberRenderer::DrawPile(const RunDrawing& d, bool block, int s, const Cha
         if (!use_pile_cache) scratch.Release();
         return;
     }
-    int copied = 0;
-    if (pile.opaque_rows > 0) {
-        // The rows it covers whole are copied as they are (what laying them over gives).
-        GLint read = 0;
-        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
-        if (!pile.framebuffer) {
-            glGenFramebuffers(1, &pile.framebuffer);
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, pile.framebuffer);
-            glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, pile.texture, 0);
-        }
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, pile.framebuffer);
-        if (glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
-            copied = std::min(rows, pile.opaque_rows);
-            glBlitFramebuffer(0, 0, at.area[2], copied, at.area[0], at.area[1], at.area[0] + at.area[2], at.area[1] + copied,
-                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        }
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
-    }
-    painter.Image(pile.texture, at.area[0], at.area[1], at.area[2], rows, copied, at.viewport, true);
+    // The rows it covers whole go down without blending. (Copied as they are instead, by
+    // a blit, they would cost a software GL a flush of the frame drawn so far.)
+    painter.Image(pile.texture, at.area[0], at.area[1], at.area[2], rows, std::min(rows, pile.opaque_rows), at.viewport);
     // Composited whole for this frame only: its memory is not kept.
     if (!use_pile_cache) scratch.Release();
 }

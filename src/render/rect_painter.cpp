@@ -4,85 +4,115 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "shader.h"
 
 namespace {
-// mode 0: the rectangle as a quad; 1: its share of each pixel; 2: a disc (rect = centre, radius);
-// 3: an image's texels (rect = its pixels); 4 and 5: a tile's share of each pixel as what it
-// adds to and takes from the background there.
+// One vertex shader for every kind of shape: its quad, in the viewport's pixels. `area`, where
+// given, is the part drawn.
 const char* kVertex = R"(#version 330 core
 layout(location = 0) in vec2 corner;
 layout(location = 1) in vec4 rect;
 layout(location = 2) in vec4 colour;
 layout(location = 3) in vec4 area;
 uniform vec4 viewport;
-uniform int mode;
+uniform int kind;
 flat out vec4 v_rect;
 flat out vec4 v_colour;
 void main() {
     vec2 lo = rect.xy, hi = rect.zw;
-    if (mode == 2) { lo = rect.xy - rect.z; hi = rect.xy + rect.z; }
-    // Every pixel the shape touches, whole.
-    if (mode == 1 || mode == 2 || mode >= 4) { lo = floor(lo); hi = ceil(hi); }
+    if (kind == 2) { lo = rect.xy - rect.z; hi = rect.xy + rect.z; }  // a disc: centre, radius
+    // Every pixel the shape touches, whole (a quad and an image lie as given).
+    if (kind != 0 && kind != 3) { lo = floor(lo); hi = ceil(hi); }
     if (area.z > area.x) { lo = area.xy; hi = area.zw; }
     vec2 p = mix(lo, hi, corner);
     v_rect = rect;
     v_colour = colour;
     gl_Position = vec4((p - viewport.xy) / viewport.zw * 2.0 - 1.0, 0.0, 1.0);
 })";
-const char* kFragment = R"(#version 330 core
+// A fragment shader for each kind, none branching on the kind: a software GL would test
+// every branch at every pixel.
+// 0: the rectangle as a quad of its colour.
+const char* kFlat = R"(#version 330 core
+flat in vec4 v_colour;
+out vec4 colour;
+void main() { colour = v_colour; })";
+// 1: the rectangle's share of each pixel.
+const char* kShare = R"(#version 330 core
 flat in vec4 v_rect;
 flat in vec4 v_colour;
-uniform int mode;
-uniform sampler2D image;
-uniform vec3 background;
 out vec4 colour;
 void main() {
     vec2 f = gl_FragCoord.xy;
-    if (mode == 0) {
-        colour = v_colour;
-    } else if (mode == 1) {
-        vec2 d = max(min(v_rect.zw, f + 0.5) - max(v_rect.xy, f - 0.5), 0.0);
-        colour = vec4(v_colour.rgb, v_colour.a * d.x * d.y);
-    } else if (mode >= 4) {
-        vec2 d = max(min(v_rect.zw, f + 0.5) - max(v_rect.xy, f - 0.5), 0.0);
-        vec3 change = v_colour.rgb - background;
-        colour = vec4(mode == 4 ? max(change, 0.0) : max(-change, 0.0), d.x * d.y);
-    } else if (mode == 2) {
-        float r = v_rect.z;
-        float d = length(f - v_rect.xy);
-        float share = d < r - 0.75 ? 1.0 : 0.0;
-        if (d >= r - 0.75 && d <= r + 0.75) {
-            // The edge's pixels: the share of 8 x 8 points inside.
-            float inside = 0.0;
-            for (int i = 0; i < 8; ++i)
-                for (int j = 0; j < 8; ++j)
-                    if (length(f - 0.5 + (vec2(i, j) + 0.5) / 8.0 - v_rect.xy) <= r) inside += 1.0;
-            share = inside / 64.0;
-        }
-        colour = vec4(v_colour.rgb, v_colour.a * share);
-    } else {
-        colour = texelFetch(image, ivec2(f - v_rect.xy), 0);
-    }
+    vec2 d = max(min(v_rect.zw, f + 0.5) - max(v_rect.xy, f - 0.5), 0.0);
+    colour = vec4(v_colour.rgb, v_colour.a * d.x * d.y);
 })";
+// 2: a disc (rect: centre, radius).
+const char* kDisc = R"(#version 330 core
+flat in vec4 v_rect;
+flat in vec4 v_colour;
+out vec4 colour;
+void main() {
+    vec2 f = gl_FragCoord.xy;
+    float r = v_rect.z;
+    float d = length(f - v_rect.xy);
+    float share = d < r - 0.75 ? 1.0 : 0.0;
+    if (d >= r - 0.75 && d <= r + 0.75) {
+        // The edge's pixels: the share of 8 x 8 points inside.
+        float inside = 0.0;
+        for (int i = 0; i < 8; ++i)
+            for (int j = 0; j < 8; ++j)
+                if (length(f - 0.5 + (vec2(i, j) + 0.5) / 8.0 - v_rect.xy) <= r) inside += 1.0;
+        share = inside / 64.0;
+    }
+    colour = vec4(v_colour.rgb, v_colour.a * share);
+})";
+// 3: an image's texels, relative to its corner (rect: its pixels) whatever part is drawn.
+const char* kImage = R"(#version 330 core
+flat in vec4 v_rect;
+uniform sampler2D image;
+out vec4 colour;
+void main() { colour = texelFetch(image, ivec2(gl_FragCoord.xy - v_rect.xy), 0); })";
+// 4: a tile's share of each pixel as what it adds to the background there (take 0), or
+// takes from it (take 1).
+const char* kTileEdge = R"(#version 330 core
+flat in vec4 v_rect;
+flat in vec4 v_colour;
+uniform vec3 background;
+uniform float take;
+out vec4 colour;
+void main() {
+    vec2 f = gl_FragCoord.xy;
+    vec2 d = max(min(v_rect.zw, f + 0.5) - max(v_rect.xy, f - 0.5), 0.0);
+    vec3 change = (v_colour.rgb - background) * (1.0 - 2.0 * take);
+    colour = vec4(max(change, 0.0), d.x * d.y);
+})";
+const char* const kFragments[] = {kFlat, kShare, kDisc, kImage, kTileEdge};
 }  // namespace
 
 std::uint64_t RectPainter::draw_calls = 0;
 
 RectPainter::~RectPainter() {
-    if (program) glDeleteProgram(program);
+    for (Program& p : programs)
+        if (p.id) glDeleteProgram(p.id);
     if (vao) glDeleteVertexArrays(1, &vao);
     for (GLuint* b : {&corners, &instance_buffer})
         if (*b) glDeleteBuffers(1, b);
 }
 
 void RectPainter::Initialize() {
-    program = BuildProgram(kVertex, kFragment, {{0, "corner"}, {1, "rect"}, {2, "colour"}, {3, "area"}});
-    mode_location = glGetUniformLocation(program, "mode");
-    viewport_location = glGetUniformLocation(program, "viewport");
-    texture_location = glGetUniformLocation(program, "image");
-    background_location = glGetUniformLocation(program, "background");
+    for (int k = 0; k < kKinds; ++k) {
+        Program& p = programs[k];
+        p.id = BuildProgram(kVertex, kFragments[k], {{0, "corner"}, {1, "rect"}, {2, "colour"}, {3, "area"}});
+        p.viewport = glGetUniformLocation(p.id, "viewport");
+        p.background = glGetUniformLocation(p.id, "background");
+        p.take = glGetUniformLocation(p.id, "take");
+        glUseProgram(p.id);
+        glUniform1i(glGetUniformLocation(p.id, "kind"), k);
+        glUniform1i(glGetUniformLocation(p.id, "image"), 0);
+    }
+    glUseProgram(0);
     glGenVertexArrays(1, &vao);
     glBindVertexArray(vao);
     const float unit[8] = {0, 0, 1, 0, 0, 1, 1, 1};
@@ -107,14 +137,15 @@ void RectPainter::Initialize() {
     glBindVertexArray(0);
 }
 
-void RectPainter::Use(int mode, const int viewport[4]) {
-    glUseProgram(program);
-    glUniform1i(mode_location, mode);
-    glUniform4f(viewport_location, static_cast<float>(viewport[0]), static_cast<float>(viewport[1]),
+const RectPainter::Program& RectPainter::Use(Kind kind, const int viewport[4]) {
+    const Program& p = programs[kind];
+    glUseProgram(p.id);
+    glUniform4f(p.viewport, static_cast<float>(viewport[0]), static_cast<float>(viewport[1]),
                 static_cast<float>(viewport[2]), static_cast<float>(viewport[3]));
     glBindVertexArray(vao);
     glBindBuffer(GL_ARRAY_BUFFER, instance_buffer);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    return p;
 }
 
 void RectPainter::Draw(const std::vector<Instance>& list) {
@@ -143,52 +174,84 @@ void RectPainter::Tiles(const std::vector<CoverRect>& rects, const float backgro
     // it adds in one pass and what it takes in another, as blending cannot add a negative.
     interiors.clear();
     instances_made.clear();
-    for (const CoverRect& r : rects) {
+    // Two tiles side by side (wallrock slices, melt columns) share the pixel column between
+    // them: over the rows both fill, it is theirs alone and takes both their shares at once,
+    // as a flat colour, instead of each tile's edge in both passes.
+    auto whole = [](const CoverRect& r) {
+        return std::ceil(r.x0) < std::floor(r.x1) && std::ceil(r.y0) < std::floor(r.y1);
+    };
+    std::unordered_map<float, std::vector<std::size_t>> by_left;  // tiles with a whole pixel, by a fractional left edge
+    for (std::size_t i = 0; i < rects.size(); ++i)
+        if (whole(rects[i]) && rects[i].x0 != std::floor(rects[i].x0)) by_left[rects[i].x0].push_back(i);
+    // The rows of each tile's left and right columns taken so (whole rows: y0, y1).
+    shared_rows.assign(2 * rects.size(), {});
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        const CoverRect& a = rects[i];
+        if (!whole(a)) continue;
+        const auto found = by_left.find(a.x1);
+        if (found == by_left.end()) continue;
+        for (std::size_t j : found->second) {
+            const CoverRect& b = rects[j];
+            const float y0 = std::max(std::ceil(a.y0), std::ceil(b.y0)), y1 = std::min(std::floor(a.y1), std::floor(b.y1));
+            if (j == i || !(y1 > y0)) continue;
+            const float column = std::floor(a.x1), share = a.x1 - column;  // a's share; the rest is b's
+            const glm::vec3 mixed = glm::vec3(a.colour) * share + glm::vec3(b.colour) * (1.0f - share);
+            interiors.push_back({{column, y0, column + 1, y1, glm::vec4(mixed, 1.0f)}, {0, 0, 0, 0}});
+            shared_rows[2 * i + 1].push_back({y0, y1});
+            shared_rows[2 * j].push_back({y0, y1});
+        }
+    }
+    // A column's rows that no neighbour took, as edge pieces of the tile.
+    auto column_edges = [&](const CoverRect& r, std::vector<std::pair<float, float>>& taken, float c0, float c1, float y0,
+                            float y1) {
+        std::sort(taken.begin(), taken.end());
+        float from = y0;
+        for (const auto& [t0, t1] : taken) {
+            if (t0 > from) instances_made.push_back({r, {c0, from, c1, t0}});
+            from = std::max(from, t1);
+        }
+        if (y1 > from) instances_made.push_back({r, {c0, from, c1, y1}});
+    };
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        const CoverRect& r = rects[i];
         const float x0 = std::floor(r.x0), x1 = std::ceil(r.x1), y0 = std::floor(r.y0), y1 = std::ceil(r.y1);
         const float ix0 = std::ceil(r.x0), ix1 = std::floor(r.x1), iy0 = std::ceil(r.y0), iy1 = std::floor(r.y1);
-        if (!(ix1 > ix0 && iy1 > iy0)) {
+        if (!whole(r)) {
             instances_made.push_back({r, {x0, y0, x1, y1}});
             continue;
         }
-        interiors.push_back({{ix0, iy0, ix1, iy1, r.colour}, {0, 0, 0, 0}});
-        const float strips[4][4] = {{x0, y0, x1, iy0}, {x0, iy1, x1, y1}, {x0, iy0, ix0, iy1}, {ix1, iy0, x1, iy1}};
+        interiors.push_back({{ix0, iy0, ix1, iy1, glm::vec4(glm::vec3(r.colour), 1.0f)}, {0, 0, 0, 0}});
+        const float strips[2][4] = {{x0, y0, x1, iy0}, {x0, iy1, x1, y1}};
         for (const auto& a : strips)
             if (a[2] > a[0] && a[3] > a[1]) instances_made.push_back({r, {a[0], a[1], a[2], a[3]}});
+        if (ix0 > x0) column_edges(r, shared_rows[2 * i], x0, ix0, iy0, iy1);
+        if (x1 > ix1) column_edges(r, shared_rows[2 * i + 1], ix1, x1, iy0, iy1);
     }
-    // Whole pixels are cleared to the tile's colour, within the scissor box in force:
-    // the cheapest fill there is.
-    GLint box[4] = {0, 0, 0, 0};
-    GLfloat clear[4] = {0, 0, 0, 0};
-    glGetIntegerv(GL_SCISSOR_BOX, box);
-    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
-    const bool scissored = glIsEnabled(GL_SCISSOR_TEST);
-    glEnable(GL_SCISSOR_TEST);
-    for (const Instance& in : interiors) {
-        const CoverRect& r = in.shape;
-        int x0 = static_cast<int>(r.x0), y0 = static_cast<int>(r.y0), x1 = static_cast<int>(r.x1), y1 = static_cast<int>(r.y1);
-        if (scissored) {
-            x0 = std::max(x0, box[0]);
-            y0 = std::max(y0, box[1]);
-            x1 = std::min(x1, box[0] + box[2]);
-            y1 = std::min(y1, box[1] + box[3]);
-        }
-        if (x1 <= x0 || y1 <= y0) continue;
-        glScissor(x0, y0, x1 - x0, y1 - y0);
-        glClearColor(r.colour.r, r.colour.g, r.colour.b, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
-    glScissor(box[0], box[1], box[2], box[3]);
-    if (!scissored) glDisable(GL_SCISSOR_TEST);
-    glClearColor(clear[0], clear[1], clear[2], clear[3]);
-    Use(4, viewport);
-    glUniform3f(background_location, background[0], background[1], background[2]);
+    // Whole pixels take the tile's colour as it is, every tile's in one draw (on a software
+    // GL, cheaper than a scissored clear each: a draw of its own).
+    Use(kFlatKind, viewport);
+    glDisable(GL_BLEND);
+    Draw(interiors);
+    glEnable(GL_BLEND);
+    // Each pass draws only the edges that add (or take) something: a tile brighter than
+    // the background in every channel takes nothing from it.
+    const glm::vec3 under(background[0], background[1], background[2]);
+    takes.clear();
+    for (const Instance& in : instances_made)
+        if (glm::any(glm::lessThan(glm::vec3(in.shape.colour), under))) takes.push_back(in);
+    instances_made.erase(std::remove_if(instances_made.begin(), instances_made.end(),
+                                        [&](const Instance& in) {
+                                            return !glm::any(glm::greaterThan(glm::vec3(in.shape.colour), under));
+                                        }),
+                         instances_made.end());
+    const Program& edge = Use(kTileEdgeKind, viewport);
+    glUniform3f(edge.background, background[0], background[1], background[2]);
+    glUniform1f(edge.take, 0.0f);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     Draw(instances_made);
-    glUniform1i(mode_location, 5);
+    glUniform1f(edge.take, 1.0f);
     glBlendEquation(GL_FUNC_REVERSE_SUBTRACT);
-    // The same instances, still in the buffer.
-    ++draw_calls;
-    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(instances_made.size()));
+    Draw(takes);
     glBlendEquation(GL_FUNC_ADD);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glBindVertexArray(0);
@@ -196,7 +259,7 @@ void RectPainter::Tiles(const std::vector<CoverRect>& rects, const float backgro
 
 void RectPainter::Adds(const std::vector<CoverRect>& rects, const int viewport[4]) {
     if (rects.empty()) return;
-    Use(1, viewport);
+    Use(kShareKind, viewport);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     Draw(Wrapped(rects, instances_made));
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -205,7 +268,7 @@ void RectPainter::Adds(const std::vector<CoverRect>& rects, const int viewport[4
 
 void RectPainter::Rects(const std::vector<CoverRect>& rects, const int viewport[4], bool exact) {
     if (rects.empty()) return;
-    Use(exact ? 1 : 0, viewport);
+    Use(exact ? kShareKind : kFlatKind, viewport);
     Draw(Wrapped(rects, instances_made));
     glBindVertexArray(0);
 }
@@ -213,23 +276,22 @@ void RectPainter::Rects(const std::vector<CoverRect>& rects, const int viewport[
 void RectPainter::Disc(float cx, float cy, float r, const glm::vec4& colour, const int viewport[4]) {
     if (!(r > 0)) return;
     CoverRect disc{cx, cy, r, 0, colour};
-    Use(2, viewport);
+    Use(kDiscKind, viewport);
     Draw(Wrapped({disc}, instances_made));
     glBindVertexArray(0);
 }
 
 void RectPainter::Image(unsigned int texture, int x, int y, int width, int height, int opaque_rows,
-                        const int viewport[4], bool skip_opaque) {
+                        const int viewport[4]) {
     if (width <= 0 || height <= 0) return;
     opaque_rows = std::clamp(opaque_rows, 0, height);
-    Use(3, viewport);
+    Use(kImageKind, viewport);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glUniform1i(texture_location, 0);
     // Texels are fetched relative to the image's corner, whatever part is drawn.
     const CoverRect corner{static_cast<float>(x), static_cast<float>(y), static_cast<float>(x + width),
                            static_cast<float>(y + height), glm::vec4(1)};
-    if (opaque_rows > 0 && !skip_opaque) {
+    if (opaque_rows > 0) {
         glDisable(GL_BLEND);
         instances_made.assign(1, {corner, {corner.x0, corner.y0, corner.x1, corner.y0 + opaque_rows}});
         Draw(instances_made);

@@ -29,10 +29,8 @@ public:
     // A disc of radius r (pixels) centred at (cx, cy).
     void Disc(float cx, float cy, float r, const glm::vec4& colour, const int viewport[4]);
     // The texture's texels laid over pixels x .. x + width, y .. y + height as premultiplied
-    // colour and coverage; its first `opaque_rows` rows cover all they lie over (with
-    // `skip_opaque`, they are there already and are not drawn).
-    void Image(unsigned int texture, int x, int y, int width, int height, int opaque_rows, const int viewport[4],
-               bool skip_opaque = false);
+    // colour and coverage; its first `opaque_rows` rows cover all they lie over.
+    void Image(unsigned int texture, int x, int y, int width, int height, int opaque_rows, const int viewport[4]);
 
     // A shape and the pixels drawn for it (none: all it touches).
     struct Instance {
@@ -44,10 +42,18 @@ public:
     static std::uint64_t draw_calls;
 
 private:
-    void Use(int mode, const int viewport[4]);
+    // The kinds of shape, each drawn by a program of its own.
+    enum Kind { kFlatKind, kShareKind, kDiscKind, kImageKind, kTileEdgeKind };
+    static constexpr int kKinds = 5;
+    struct Program {
+        unsigned int id = 0;
+        int viewport = -1, background = -1, take = -1;  // its uniforms' locations
+    };
+    const Program& Use(Kind kind, const int viewport[4]);
     void Draw(const std::vector<Instance>& instances);
-    std::vector<Instance> instances_made, interiors;
-    unsigned int program = 0, vao = 0, corners = 0, instance_buffer = 0;
-    int mode_location = -1, viewport_location = -1, texture_location = -1, background_location = -1;
+    std::vector<Instance> instances_made, interiors, takes;
+    std::vector<std::vector<std::pair<float, float>>> shared_rows;  // Tiles' scratch
+    Program programs[kKinds];
+    unsigned int vao = 0, corners = 0, instance_buffer = 0;
     std::size_t instance_bytes = 0;
 };
