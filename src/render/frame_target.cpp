@@ -3,15 +3,45 @@
 #include <glad/gl.h>
 
 #include <algorithm>
+#include <cmath>
+
+#include "shader.h"
+
+namespace {
+// A box of the kept chamber drawn at its own place: the quad from the box (pixels), each
+// pixel its texel.
+const char* kCopyVertex = R"(#version 330 core
+uniform vec4 box;
+uniform vec2 size;
+void main() {
+    vec2 corner = vec2(gl_VertexID & 1, gl_VertexID >> 1);
+    gl_Position = vec4(mix(box.xy, box.zw, corner) / size * 2.0 - 1.0, 0.0, 1.0);
+})";
+const char* kCopyFragment = R"(#version 330 core
+uniform sampler2D chamber;
+out vec4 colour;
+void main() { colour = texelFetch(chamber, ivec2(gl_FragCoord.xy), 0); })";
+}  // namespace
 
 FrameTarget::~FrameTarget() { Release(); }
+
+void FrameTarget::KeepBackground(const float colour[3]) {
+    // As the buffers hold it. A colour between two of theirs would be rounded one way by a
+    // clear and the other by a drawing (llvmpipe clears by either, as the frame goes), and
+    // a frame drawn in parts would differ from one drawn whole.
+    for (int c = 0; c < 3; ++c) background[c] = std::round(std::clamp(colour[c], 0.0f, 1.0f) * 255.0f) / 255.0f;
+}
 
 void FrameTarget::Release() {
     for (GLuint* fbo : {&multisample_fbo, &chamber_fbo, &frame_fbo})
         if (*fbo) glDeleteFramebuffers(1, fbo);
-    for (GLuint* rb : {&multisample_color, &chamber_color, &frame_color})
+    for (GLuint* rb : {&multisample_color, &frame_color})
         if (*rb) glDeleteRenderbuffers(1, rb);
+    if (chamber_color) glDeleteTextures(1, &chamber_color);
+    if (copy_program) glDeleteProgram(copy_program);
+    if (copy_vao) glDeleteVertexArrays(1, &copy_vao);
     multisample_fbo = chamber_fbo = frame_fbo = multisample_color = chamber_color = frame_color = 0;
+    copy_program = copy_vao = 0;
     ok = false;
     chamber_kept = false;
     width = height = sampled_width = samples = 0;
@@ -32,8 +62,21 @@ bool FrameTarget::Make(int w, int h, int sw) {
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb);
         return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     };
+    // The kept chamber is a texture, drawn into the frame (CopyChamber).
+    auto texture = [&](GLuint& fbo, GLuint& tex, int cw) {
+        glGenTextures(1, &tex);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, cw, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+        return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    };
     // At one sample the chamber is drawn straight into the buffer that keeps it.
-    ok = (samples == 0 || colour(multisample_fbo, multisample_color, samples, sw)) && colour(chamber_fbo, chamber_color, 0, sw) &&
+    ok = (samples == 0 || colour(multisample_fbo, multisample_color, samples, sw)) && texture(chamber_fbo, chamber_color, sw) &&
          (window_frame || colour(frame_fbo, frame_color, 0, w));
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -50,7 +93,7 @@ bool FrameTarget::Begin(int w, int h, const float colour[3], int sw) {
     if (w <= 0 || h <= 0) return false;
     sw = sw > 0 ? std::min(sw, w) : w;
     if (w != width || h != height || sw != sampled_width) Make(w, h, sw);
-    std::copy(colour, colour + 3, background);
+    KeepBackground(colour);
     glBindFramebuffer(GL_FRAMEBUFFER, ok ? DrawnFbo() : 0);
     if (ok) BeginFrame(sw, h, background);
     else BeginFrame(w, h, background);
@@ -103,7 +146,7 @@ bool FrameTarget::ComposeParts(int w, int h, const float colour[3], int sw, bool
     if (w <= 0 || h <= 0) return false;
     sw = sw > 0 ? std::min(sw, w) : w;
     if (w != width || h != height || !ok) return Compose(w, h, colour, sw, with_chamber);
-    std::copy(colour, colour + 3, background);
+    KeepBackground(colour);
     const unsigned int frame = window_frame ? 0 : frame_fbo;
     const bool fits = chamber_kept && sw == sampled_width;
     const bool copy = with_chamber && fits;
@@ -122,10 +165,7 @@ bool FrameTarget::ComposeParts(int w, int h, const float colour[3], int sw, bool
         }
         if (!chamber.Empty()) {
             glScissor(chamber.x0, chamber.y0, chamber.x1 - chamber.x0, chamber.y1 - chamber.y0);
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, chamber_fbo);
-            glBlitFramebuffer(chamber.x0, chamber.y0, chamber.x1, chamber.y1, chamber.x0, chamber.y0, chamber.x1,
-                              chamber.y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-            glBindFramebuffer(GL_FRAMEBUFFER, frame);
+            CopyChamber(chamber);
         }
     }
     glDisable(GL_SCISSOR_TEST);
@@ -137,7 +177,7 @@ bool FrameTarget::Compose(int w, int h, const float colour[3], int sw, bool with
     sw = sw > 0 ? std::min(sw, w) : w;
     // A new size: the buffers are made anew, and the kept chamber is gone.
     if (w != width || h != height) Make(w, h, sw);
-    std::copy(colour, colour + 3, background);
+    KeepBackground(colour);
     if (!ok) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         BeginFrame(w, h, background);
@@ -152,10 +192,35 @@ bool FrameTarget::Compose(int w, int h, const float colour[3], int sw, bool with
     }
     // The chamber's copy covers its part: only the rest is cleared.
     BeginFrame(width, height, background, sampled_width);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, chamber_fbo);
-    glBlitFramebuffer(0, 0, sampled_width, height, 0, 0, sampled_width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, frame);
+    CopyChamber({0, 0, sampled_width, height});
     return fits;
+}
+
+void FrameTarget::CopyChamber(const PixelBox& box) {
+    if (box.Empty() || !chamber_color) return;
+    if (!copy_program) {
+        copy_program = BuildProgram(kCopyVertex, kCopyFragment, {});
+        copy_box = glGetUniformLocation(copy_program, "box");
+        copy_size = glGetUniformLocation(copy_program, "size");
+        glUseProgram(copy_program);
+        glUniform1i(glGetUniformLocation(copy_program, "chamber"), 0);
+        glGenVertexArrays(1, &copy_vao);
+    }
+    const GLboolean blending = glIsEnabled(GL_BLEND);
+    glDisable(GL_BLEND);
+    glViewport(0, 0, width, height);
+    glUseProgram(copy_program);
+    glUniform4f(copy_box, static_cast<float>(box.x0), static_cast<float>(box.y0), static_cast<float>(box.x1),
+                static_cast<float>(box.y1));
+    glUniform2f(copy_size, static_cast<float>(width), static_cast<float>(height));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, chamber_color);
+    glBindVertexArray(copy_vao);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glUseProgram(0);
+    if (blending) glEnable(GL_BLEND);
 }
 
 void FrameTarget::Present() {

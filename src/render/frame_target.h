@@ -77,6 +77,10 @@ public:
 private:
     bool Make(int width, int height, int sampled_width);
     void Release();
+    void KeepBackground(const float colour[3]);
+    // Draws the kept chamber's pixels in `box` at the same place of the frame bound. A
+    // draw, not a blit: on a software GL a blit first finishes everything drawn so far.
+    void CopyChamber(const PixelBox& box);
 
     int wanted_samples;
     bool window_frame;
@@ -86,6 +90,8 @@ private:
     bool chamber_kept = false;  // the chamber buffer holds a resolved chamber of these sizes
     unsigned int multisample_fbo = 0, multisample_color = 0;  // none at one sample
     unsigned int DrawnFbo() const { return multisample_fbo ? multisample_fbo : chamber_fbo; }
-    unsigned int chamber_fbo = 0, chamber_color = 0;  // the resolved chamber, kept
+    unsigned int chamber_fbo = 0, chamber_color = 0;  // the resolved chamber, kept (a texture)
+    unsigned int copy_program = 0, copy_vao = 0;      // CopyChamber's
+    int copy_box = -1, copy_size = -1;                // its uniforms' locations
     unsigned int frame_fbo = 0, frame_color = 0;
 };
