@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <unordered_map>
 
 #include "shader.h"
@@ -32,27 +33,26 @@ void main() {
     gl_Position = vec4((p - viewport.xy) / viewport.zw * 2.0 - 1.0, 0.0, 1.0);
 })";
 // A fragment shader for each kind, none branching on the kind: a software GL would test
-// every branch at every pixel.
-// 0: the rectangle as a quad of its colour.
-const char* kFlat = R"(#version 330 core
-flat in vec4 v_colour;
-out vec4 colour;
-void main() { colour = v_colour; })";
-// 1: the rectangle's share of each pixel.
-const char* kShare = R"(#version 330 core
+// every branch at every pixel. Each is the head below and a body of its own.
+const char* kFragmentHead = R"(#version 330 core
 flat in vec4 v_rect;
 flat in vec4 v_colour;
 out vec4 colour;
-void main() {
+// The share of this pixel that the rectangle v_rect covers.
+float Share() {
     vec2 f = gl_FragCoord.xy;
     vec2 d = max(min(v_rect.zw, f + 0.5) - max(v_rect.xy, f - 0.5), 0.0);
-    colour = vec4(v_colour.rgb, v_colour.a * d.x * d.y);
-})";
+    return d.x * d.y;
+}
+)";
+// 0: the rectangle as a quad of its colour.
+const char* kFlat = R"(
+void main() { colour = v_colour; })";
+// 1: the rectangle's share of each pixel.
+const char* kShare = R"(
+void main() { colour = vec4(v_colour.rgb, v_colour.a * Share()); })";
 // 2: a disc (rect: centre, radius).
-const char* kDisc = R"(#version 330 core
-flat in vec4 v_rect;
-flat in vec4 v_colour;
-out vec4 colour;
+const char* kDisc = R"(
 void main() {
     vec2 f = gl_FragCoord.xy;
     float r = v_rect.z;
@@ -69,24 +69,17 @@ void main() {
     colour = vec4(v_colour.rgb, v_colour.a * share);
 })";
 // 3: an image's texels, relative to its corner (rect: its pixels) whatever part is drawn.
-const char* kImage = R"(#version 330 core
-flat in vec4 v_rect;
+const char* kImage = R"(
 uniform sampler2D image;
-out vec4 colour;
 void main() { colour = texelFetch(image, ivec2(gl_FragCoord.xy - v_rect.xy), 0); })";
 // 4: a tile's share of each pixel as what it adds to the background there (take 0), or
 // takes from it (take 1).
-const char* kTileEdge = R"(#version 330 core
-flat in vec4 v_rect;
-flat in vec4 v_colour;
+const char* kTileEdge = R"(
 uniform vec3 background;
 uniform float take;
-out vec4 colour;
 void main() {
-    vec2 f = gl_FragCoord.xy;
-    vec2 d = max(min(v_rect.zw, f + 0.5) - max(v_rect.xy, f - 0.5), 0.0);
     vec3 change = (v_colour.rgb - background) * (1.0 - 2.0 * take);
-    colour = vec4(max(change, 0.0), d.x * d.y);
+    colour = vec4(max(change, 0.0), Share());
 })";
 const char* const kFragments[] = {kFlat, kShare, kDisc, kImage, kTileEdge};
 }  // namespace
@@ -104,7 +97,8 @@ RectPainter::~RectPainter() {
 void RectPainter::Initialize() {
     for (int k = 0; k < kKinds; ++k) {
         Program& p = programs[k];
-        p.id = BuildProgram(kVertex, kFragments[k], {{0, "corner"}, {1, "rect"}, {2, "colour"}, {3, "area"}});
+        const std::string fragment = std::string(kFragmentHead) + kFragments[k];
+        p.id = BuildProgram(kVertex, fragment.c_str(), {{0, "corner"}, {1, "rect"}, {2, "colour"}, {3, "area"}});
         p.viewport = glGetUniformLocation(p.id, "viewport");
         p.background = glGetUniformLocation(p.id, "background");
         p.take = glGetUniformLocation(p.id, "take");
