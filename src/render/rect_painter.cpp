@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <unordered_map>
 
 #include "shader.h"
 
@@ -72,16 +71,34 @@ void main() {
 const char* kImage = R"(
 uniform sampler2D image;
 void main() { colour = texelFetch(image, ivec2(gl_FragCoord.xy - v_rect.xy), 0); })";
-// 4: a tile's share of each pixel as what it adds to the background there (take 0), or
-// takes from it (take 1).
-const char* kTileEdge = R"(
-uniform vec3 background;
-uniform float take;
+const char* const kFragments[] = {kFlat, kShare, kDisc, kImage};
+
+// Tiles' bands (CoverBand): whole pixels, the bottom row, the rows between and the top row
+// each in a colour of its own.
+const char* kBandVertex = R"(#version 330 core
+layout(location = 0) in vec2 corner;
+layout(location = 1) in vec4 rect;
+layout(location = 2) in vec4 low;
+layout(location = 3) in vec4 mid;
+layout(location = 4) in vec4 high;
+uniform vec4 viewport;
+flat out vec2 v_rows;  // where the rows between begin and end
+flat out vec4 v_low, v_mid, v_high;
 void main() {
-    vec3 change = (v_colour.rgb - background) * (1.0 - 2.0 * take);
-    colour = vec4(max(change, 0.0), Share());
+    v_rows = vec2(rect.y + 1.0, rect.w - 1.0);
+    v_low = low;
+    v_mid = mid;
+    v_high = high;
+    gl_Position = vec4((mix(rect.xy, rect.zw, corner) - viewport.xy) / viewport.zw * 2.0 - 1.0, 0.0, 1.0);
 })";
-const char* const kFragments[] = {kFlat, kShare, kDisc, kImage, kTileEdge};
+const char* kBandFragment = R"(#version 330 core
+flat in vec2 v_rows;
+flat in vec4 v_low, v_mid, v_high;
+out vec4 colour;
+void main() {
+    float y = gl_FragCoord.y;
+    colour = y < v_rows.x ? v_low : (y > v_rows.y ? v_high : v_mid);
+})";
 }  // namespace
 
 std::uint64_t RectPainter::draw_calls = 0;
@@ -89,19 +106,22 @@ std::uint64_t RectPainter::draw_calls = 0;
 RectPainter::~RectPainter() {
     for (Program& p : programs)
         if (p.id) glDeleteProgram(p.id);
-    if (vao) glDeleteVertexArrays(1, &vao);
-    for (GLuint* b : {&corners, &instance_buffer})
+    for (GLuint* a : {&vao, &band_vao})
+        if (*a) glDeleteVertexArrays(1, a);
+    for (GLuint* b : {&corners, &instance_buffer, &band_buffer})
         if (*b) glDeleteBuffers(1, b);
 }
 
 void RectPainter::Initialize() {
     for (int k = 0; k < kKinds; ++k) {
         Program& p = programs[k];
-        const std::string fragment = std::string(kFragmentHead) + kFragments[k];
-        p.id = BuildProgram(kVertex, fragment.c_str(), {{0, "corner"}, {1, "rect"}, {2, "colour"}, {3, "area"}});
+        if (k == kBandKind) {
+            p.id = BuildProgram(kBandVertex, kBandFragment, {{0, "corner"}, {1, "rect"}, {2, "low"}, {3, "mid"}, {4, "high"}});
+        } else {
+            const std::string fragment = std::string(kFragmentHead) + kFragments[k];
+            p.id = BuildProgram(kVertex, fragment.c_str(), {{0, "corner"}, {1, "rect"}, {2, "colour"}, {3, "area"}});
+        }
         p.viewport = glGetUniformLocation(p.id, "viewport");
-        p.background = glGetUniformLocation(p.id, "background");
-        p.take = glGetUniformLocation(p.id, "take");
         glUseProgram(p.id);
         glUniform1i(glGetUniformLocation(p.id, "kind"), k);
         glUniform1i(glGetUniformLocation(p.id, "image"), 0);
@@ -127,6 +147,20 @@ void RectPainter::Initialize() {
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Instance, area)));
     glVertexAttribDivisor(3, 1);
     glEnableVertexAttribArray(3);
+    // The bands' own: a rectangle and three colours.
+    glGenVertexArrays(1, &band_vao);
+    glBindVertexArray(band_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, corners);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glEnableVertexAttribArray(0);
+    glGenBuffers(1, &band_buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, band_buffer);
+    const std::size_t fields[4] = {0, offsetof(CoverBand, low), offsetof(CoverBand, mid), offsetof(CoverBand, high)};
+    for (GLuint i = 0; i < 4; ++i) {
+        glVertexAttribPointer(i + 1, 4, GL_FLOAT, GL_FALSE, sizeof(CoverBand), reinterpret_cast<void*>(fields[i]));
+        glVertexAttribDivisor(i + 1, 1);
+        glEnableVertexAttribArray(i + 1);
+    }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindVertexArray(0);
 }
@@ -142,16 +176,18 @@ const RectPainter::Program& RectPainter::Use(Kind kind, const int viewport[4]) {
     return p;
 }
 
-void RectPainter::Draw(const std::vector<Instance>& list) {
-    if (list.empty()) return;
-    const std::size_t bytes = list.size() * sizeof(Instance);
+void RectPainter::Draw(const void* list, std::size_t count, std::size_t size, std::size_t& capacity) {
+    if (count == 0) return;
+    const std::size_t bytes = count * size;
     // Orphaned each time: the shapes of one draw do not wait for the last one's drawing.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::max(bytes, instance_bytes)), nullptr, GL_STREAM_DRAW);
-    instance_bytes = std::max(bytes, instance_bytes);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), list.data());
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::max(bytes, capacity)), nullptr, GL_STREAM_DRAW);
+    capacity = std::max(bytes, capacity);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), list);
     ++draw_calls;
-    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(list.size()));
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(count));
 }
+
+void RectPainter::Draw(const std::vector<Instance>& list) { Draw(list.data(), list.size(), sizeof(Instance), instance_bytes); }
 
 namespace {
 std::vector<RectPainter::Instance>& Wrapped(const std::vector<CoverRect>& rects, std::vector<RectPainter::Instance>& out) {
@@ -163,91 +199,14 @@ std::vector<RectPainter::Instance>& Wrapped(const std::vector<CoverRect>& rects,
 
 void RectPainter::Tiles(const std::vector<CoverRect>& rects, const float background[3], const int viewport[4]) {
     if (rects.empty()) return;
-    // A tile's whole pixels take its colour as it is; only the pixels along its edges take
-    // shares: the background plus each tile's share of (its colour - the background), what
-    // it adds in one pass and what it takes in another, as blending cannot add a negative.
-    interiors.clear();
-    instances_made.clear();
-    // Two tiles side by side (wallrock slices, melt columns) share the pixel column between
-    // them: over the rows both fill, it is theirs alone and takes both their shares at once,
-    // as a flat colour, instead of each tile's edge in both passes.
-    auto whole = [](const CoverRect& r) {
-        return std::ceil(r.x0) < std::floor(r.x1) && std::ceil(r.y0) < std::floor(r.y1);
-    };
-    std::unordered_map<float, std::vector<std::size_t>> by_left;  // tiles with a whole pixel, by a fractional left edge
-    for (std::size_t i = 0; i < rects.size(); ++i)
-        if (whole(rects[i]) && rects[i].x0 != std::floor(rects[i].x0)) by_left[rects[i].x0].push_back(i);
-    // The rows of each tile's left and right columns taken so (whole rows: y0, y1).
-    shared_rows.assign(2 * rects.size(), {});
-    for (std::size_t i = 0; i < rects.size(); ++i) {
-        const CoverRect& a = rects[i];
-        if (!whole(a)) continue;
-        const auto found = by_left.find(a.x1);
-        if (found == by_left.end()) continue;
-        for (std::size_t j : found->second) {
-            const CoverRect& b = rects[j];
-            const float y0 = std::max(std::ceil(a.y0), std::ceil(b.y0)), y1 = std::min(std::floor(a.y1), std::floor(b.y1));
-            if (j == i || !(y1 > y0)) continue;
-            const float column = std::floor(a.x1), share = a.x1 - column;  // a's share; the rest is b's
-            const glm::vec3 mixed = glm::vec3(a.colour) * share + glm::vec3(b.colour) * (1.0f - share);
-            interiors.push_back({{column, y0, column + 1, y1, glm::vec4(mixed, 1.0f)}, {0, 0, 0, 0}});
-            shared_rows[2 * i + 1].push_back({y0, y1});
-            shared_rows[2 * j].push_back({y0, y1});
-        }
-    }
-    // A column's rows that no neighbour took, as edge pieces of the tile.
-    auto column_edges = [&](const CoverRect& r, std::vector<std::pair<float, float>>& taken, float c0, float c1, float y0,
-                            float y1) {
-        std::sort(taken.begin(), taken.end());
-        float from = y0;
-        for (const auto& [t0, t1] : taken) {
-            if (t0 > from) instances_made.push_back({r, {c0, from, c1, t0}});
-            from = std::max(from, t1);
-        }
-        if (y1 > from) instances_made.push_back({r, {c0, from, c1, y1}});
-    };
-    for (std::size_t i = 0; i < rects.size(); ++i) {
-        const CoverRect& r = rects[i];
-        const float x0 = std::floor(r.x0), x1 = std::ceil(r.x1), y0 = std::floor(r.y0), y1 = std::ceil(r.y1);
-        const float ix0 = std::ceil(r.x0), ix1 = std::floor(r.x1), iy0 = std::ceil(r.y0), iy1 = std::floor(r.y1);
-        if (!whole(r)) {
-            instances_made.push_back({r, {x0, y0, x1, y1}});
-            continue;
-        }
-        interiors.push_back({{ix0, iy0, ix1, iy1, glm::vec4(glm::vec3(r.colour), 1.0f)}, {0, 0, 0, 0}});
-        const float strips[2][4] = {{x0, y0, x1, iy0}, {x0, iy1, x1, y1}};
-        for (const auto& a : strips)
-            if (a[2] > a[0] && a[3] > a[1]) instances_made.push_back({r, {a[0], a[1], a[2], a[3]}});
-        if (ix0 > x0) column_edges(r, shared_rows[2 * i], x0, ix0, iy0, iy1);
-        if (x1 > ix1) column_edges(r, shared_rows[2 * i + 1], ix1, x1, iy0, iy1);
-    }
-    // Whole pixels take the tile's colour as it is, every tile's in one draw (on a software
-    // GL, cheaper than a scissored clear each: a draw of its own).
-    Use(kFlatKind, viewport);
+    // Every pixel's colour worked out beforehand, drawn in one unblended draw.
+    cover.Compose(rects, glm::vec3(background[0], background[1], background[2]), bands);
+    Use(kBandKind, viewport);
+    glBindVertexArray(band_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, band_buffer);
     glDisable(GL_BLEND);
-    Draw(interiors);
+    Draw(bands.data(), bands.size(), sizeof(CoverBand), band_bytes);
     glEnable(GL_BLEND);
-    // Each pass draws only the edges that add (or take) something: a tile brighter than
-    // the background in every channel takes nothing from it.
-    const glm::vec3 under(background[0], background[1], background[2]);
-    takes.clear();
-    for (const Instance& in : instances_made)
-        if (glm::any(glm::lessThan(glm::vec3(in.shape.colour), under))) takes.push_back(in);
-    instances_made.erase(std::remove_if(instances_made.begin(), instances_made.end(),
-                                        [&](const Instance& in) {
-                                            return !glm::any(glm::greaterThan(glm::vec3(in.shape.colour), under));
-                                        }),
-                         instances_made.end());
-    const Program& edge = Use(kTileEdgeKind, viewport);
-    glUniform3f(edge.background, background[0], background[1], background[2]);
-    glUniform1f(edge.take, 0.0f);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    Draw(instances_made);
-    glUniform1f(edge.take, 1.0f);
-    glBlendEquation(GL_FUNC_REVERSE_SUBTRACT);
-    Draw(takes);
-    glBlendEquation(GL_FUNC_ADD);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glBindVertexArray(0);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pile_raster.h"
+#include "tile_cover.h"
 
 class RectPainter {
 public:
@@ -43,17 +44,19 @@ public:
 
 private:
     // The kinds of shape, each drawn by a program of its own.
-    enum Kind { kFlatKind, kShareKind, kDiscKind, kImageKind, kTileEdgeKind };
+    enum Kind { kFlatKind, kShareKind, kDiscKind, kImageKind, kBandKind };
     static constexpr int kKinds = 5;
     struct Program {
         unsigned int id = 0;
-        int viewport = -1, background = -1, take = -1;  // its uniforms' locations
+        int viewport = -1;  // its uniform's location
     };
     const Program& Use(Kind kind, const int viewport[4]);
     void Draw(const std::vector<Instance>& instances);
-    std::vector<Instance> instances_made, interiors, takes;
-    std::vector<std::vector<std::pair<float, float>>> shared_rows;  // Tiles' scratch
+    void Draw(const void* list, std::size_t count, std::size_t size, std::size_t& capacity);
+    std::vector<Instance> instances_made;
+    TileCover cover;
+    std::vector<CoverBand> bands;  // Tiles' scratch
     Program programs[kKinds];
-    unsigned int vao = 0, corners = 0, instance_buffer = 0;
-    std::size_t instance_bytes = 0;
+    unsigned int vao = 0, corners = 0, instance_buffer = 0, band_vao = 0, band_buffer = 0;
+    std::size_t instance_bytes = 0, band_bytes = 0;
 };
