@@ -50,22 +50,22 @@ void main() { colour = v_colour; })";
 // 1: the rectangle's share of each pixel.
 const char* kShare = R"(
 void main() { colour = vec4(v_colour.rgb, v_colour.a * Share()); })";
-// 2: a disc (rect: centre, radius).
+// 2: a disc (rect: centre, radius). Along its edge, each pixel takes the share of it on
+// the inner side of the edge's tangent there: exact for a straight edge, and within a hair
+// of it for the radii drawn (a supersampled edge cost a software GL more than the rest of
+// the chamber).
 const char* kDisc = R"(
 void main() {
-    vec2 f = gl_FragCoord.xy;
-    float r = v_rect.z;
-    float d = length(f - v_rect.xy);
-    float share = d < r - 0.75 ? 1.0 : 0.0;
-    if (d >= r - 0.75 && d <= r + 0.75) {
-        // The edge's pixels: the share of 8 x 8 points inside.
-        float inside = 0.0;
-        for (int i = 0; i < 8; ++i)
-            for (int j = 0; j < 8; ++j)
-                if (length(f - 0.5 + (vec2(i, j) + 0.5) / 8.0 - v_rect.xy) <= r) inside += 1.0;
-        share = inside / 64.0;
-    }
-    colour = vec4(v_colour.rgb, v_colour.a * share);
+    vec2 f = gl_FragCoord.xy - v_rect.xy;
+    float d = length(f);
+    float s = v_rect.z - d;  // from the pixel's centre to the edge, inwards
+    vec2 n = d > 0.0 ? abs(f) / d : vec2(1.0, 0.0);
+    float a = max(n.x, n.y), b = min(n.x, n.y);
+    float t = 0.5 * (a + b), u = 0.5 * (a - b), ab2 = max(2.0 * a * b, 1e-6);
+    float share = abs(s) <= u ? 0.5 + s / a
+                : s > 0.0 ? 1.0 - (max(t - s, 0.0) * max(t - s, 0.0)) / ab2
+                          : (max(t + s, 0.0) * max(t + s, 0.0)) / ab2;
+    colour = vec4(v_colour.rgb, v_colour.a * clamp(share, 0.0, 1.0));
 })";
 // 3: an image's texels, relative to its corner (rect: its pixels) whatever part is drawn.
 const char* kImage = R"(
