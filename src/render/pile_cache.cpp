@@ -121,7 +121,8 @@ void ChamberRenderer::DrawPile(const RunDrawing& d, bool block, int s, const Cha
     }
     // The rows it covers whole go down without blending. (Copied as they are instead, by
     // a blit, they would cost a software GL a flush of the frame drawn so far.)
-    painter.Image(pile.texture, at.area[0], at.area[1], at.area[2], rows, std::min(rows, pile.opaque_rows), at.viewport);
+    painter.Image(pile.texture, at.area[0], at.area[1], pile.texture_width, pile.texture_height, rows,
+                  std::min(rows, pile.opaque_rows), at.viewport);
     // Composited whole for this frame only: its memory is not kept.
     if (!use_pile_cache) scratch.Release();
 }

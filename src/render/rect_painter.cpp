@@ -20,6 +20,7 @@ uniform vec4 viewport;
 uniform int kind;
 flat out vec4 v_rect;
 flat out vec4 v_colour;
+out vec2 v_texel;  // an image's: where in it, 0 to 1
 void main() {
     vec2 lo = rect.xy, hi = rect.zw;
     if (kind == 2) { lo = rect.xy - rect.z; hi = rect.xy + rect.z; }  // a disc: centre, radius
@@ -29,6 +30,7 @@ void main() {
     vec2 p = mix(lo, hi, corner);
     v_rect = rect;
     v_colour = colour;
+    v_texel = kind == 3 ? (p - rect.xy) / (rect.zw - rect.xy) : vec2(0.0);
     gl_Position = vec4((p - viewport.xy) / viewport.zw * 2.0 - 1.0, 0.0, 1.0);
 })";
 // A fragment shader for each kind, none branching on the kind: a software GL would test
@@ -67,10 +69,13 @@ void main() {
                           : (max(t + s, 0.0) * max(t + s, 0.0)) / ab2;
     colour = vec4(v_colour.rgb, v_colour.a * clamp(share, 0.0, 1.0));
 })";
-// 3: an image's texels, relative to its corner (rect: its pixels) whatever part is drawn.
+// 3: an image's texels (rect: where the whole image lies, whatever part is drawn),
+// sampled at the pixel's centre, the nearest texel is the pixel's own. (A software GL
+// samples an interpolated place cheaper than it fetches a texel at a computed one.)
 const char* kImage = R"(
+in vec2 v_texel;
 uniform sampler2D image;
-void main() { colour = texelFetch(image, ivec2(gl_FragCoord.xy - v_rect.xy), 0); })";
+void main() { colour = texture(image, v_texel); })";
 const char* const kFragments[] = {kFlat, kShare, kDisc, kImage};
 
 // Tiles' bands (CoverBand): whole pixels, the bottom row, the rows between and the top row
@@ -234,26 +239,27 @@ void RectPainter::Disc(float cx, float cy, float r, const glm::vec4& colour, con
     glBindVertexArray(0);
 }
 
-void RectPainter::Image(unsigned int texture, int x, int y, int width, int height, int opaque_rows,
+void RectPainter::Image(unsigned int texture, int x, int y, int width, int height, int rows, int opaque_rows,
                         const int viewport[4]) {
-    if (width <= 0 || height <= 0) return;
-    opaque_rows = std::clamp(opaque_rows, 0, height);
+    rows = std::clamp(rows, 0, height);
+    if (width <= 0 || rows <= 0) return;
+    opaque_rows = std::clamp(opaque_rows, 0, rows);
     Use(kImageKind, viewport);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
-    // Texels are fetched relative to the image's corner, whatever part is drawn.
-    const CoverRect corner{static_cast<float>(x), static_cast<float>(y), static_cast<float>(x + width),
-                           static_cast<float>(y + height), glm::vec4(1)};
+    // The whole texture's place, whatever part of it is drawn.
+    const CoverRect whole{static_cast<float>(x), static_cast<float>(y), static_cast<float>(x + width),
+                          static_cast<float>(y + height), glm::vec4(1)};
     if (opaque_rows > 0) {
         glDisable(GL_BLEND);
-        instances_made.assign(1, {corner, {corner.x0, corner.y0, corner.x1, corner.y0 + opaque_rows}});
+        instances_made.assign(1, {whole, {whole.x0, whole.y0, whole.x1, whole.y0 + opaque_rows}});
         Draw(instances_made);
         glEnable(GL_BLEND);
     }
-    if (opaque_rows < height) {
+    if (opaque_rows < rows) {
         // Premultiplied: the image's colour plus what its coverage leaves of the rest.
         glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        instances_made.assign(1, {corner, {corner.x0, corner.y0 + opaque_rows, corner.x1, corner.y1}});
+        instances_made.assign(1, {whole, {whole.x0, whole.y0 + opaque_rows, whole.x1, whole.y0 + rows}});
         Draw(instances_made);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     }

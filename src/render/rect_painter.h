@@ -29,9 +29,11 @@ public:
     void Adds(const std::vector<CoverRect>& rects, const int viewport[4]);
     // A disc of radius r (pixels) centred at (cx, cy).
     void Disc(float cx, float cy, float r, const glm::vec4& colour, const int viewport[4]);
-    // The texture's texels laid over pixels x .. x + width, y .. y + height as premultiplied
-    // colour and coverage; its first `opaque_rows` rows cover all they lie over.
-    void Image(unsigned int texture, int x, int y, int width, int height, int opaque_rows, const int viewport[4]);
+    // A texture of width x height texels, its corner at pixel (x, y): its first `rows` rows
+    // laid over the pixels as premultiplied colour and coverage, the first `opaque_rows`
+    // of them covering all they lie over.
+    void Image(unsigned int texture, int x, int y, int width, int height, int rows, int opaque_rows,
+               const int viewport[4]);
 
     // A shape and the pixels drawn for it (none: all it touches).
     struct Instance {
