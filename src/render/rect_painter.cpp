@@ -170,29 +170,30 @@ void RectPainter::Initialize() {
     glBindVertexArray(0);
 }
 
-const RectPainter::Program& RectPainter::Use(Kind kind, const int viewport[4]) {
-    const Program& p = programs[kind];
+RectPainter::Program& RectPainter::Use(Kind kind, const int viewport[4]) {
+    Program& p = programs[kind];
     glUseProgram(p.id);
-    glUniform4f(p.viewport, static_cast<float>(viewport[0]), static_cast<float>(viewport[1]),
-                static_cast<float>(viewport[2]), static_cast<float>(viewport[3]));
+    // Set only when it changes: each change is new constants for a software GL to take in.
+    if (!std::equal(viewport, viewport + 4, p.viewport_set)) {
+        glUniform4f(p.viewport, static_cast<float>(viewport[0]), static_cast<float>(viewport[1]),
+                    static_cast<float>(viewport[2]), static_cast<float>(viewport[3]));
+        std::copy(viewport, viewport + 4, p.viewport_set);
+    }
     glBindVertexArray(vao);
     glBindBuffer(GL_ARRAY_BUFFER, instance_buffer);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     return p;
 }
 
-void RectPainter::Draw(const void* list, std::size_t count, std::size_t size, std::size_t& capacity) {
+void RectPainter::Draw(const void* list, std::size_t count, std::size_t size) {
     if (count == 0) return;
-    const std::size_t bytes = count * size;
-    // Orphaned each time: the shapes of one draw do not wait for the last one's drawing.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::max(bytes, capacity)), nullptr, GL_STREAM_DRAW);
-    capacity = std::max(bytes, capacity);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), list);
+    // Storage of its own each time: the shapes of one draw do not wait for the last one's drawing.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * size), list, GL_STREAM_DRAW);
     ++draw_calls;
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(count));
 }
 
-void RectPainter::Draw(const std::vector<Instance>& list) { Draw(list.data(), list.size(), sizeof(Instance), instance_bytes); }
+void RectPainter::Draw(const std::vector<Instance>& list) { Draw(list.data(), list.size(), sizeof(Instance)); }
 
 namespace {
 std::vector<RectPainter::Instance>& Wrapped(const std::vector<CoverRect>& rects, std::vector<RectPainter::Instance>& out) {
@@ -210,7 +211,7 @@ void RectPainter::Tiles(const std::vector<CoverRect>& rects, const float backgro
     glBindVertexArray(band_vao);
     glBindBuffer(GL_ARRAY_BUFFER, band_buffer);
     glDisable(GL_BLEND);
-    Draw(bands.data(), bands.size(), sizeof(CoverBand), band_bytes);
+    Draw(bands.data(), bands.size(), sizeof(CoverBand));
     glEnable(GL_BLEND);
     glBindVertexArray(0);
 }

@@ -51,14 +51,14 @@ private:
     struct Program {
         unsigned int id = 0;
         int viewport = -1;  // its uniform's location
+        int viewport_set[4] = {0, 0, 0, 0};  // and the value it holds
     };
-    const Program& Use(Kind kind, const int viewport[4]);
+    Program& Use(Kind kind, const int viewport[4]);
     void Draw(const std::vector<Instance>& instances);
-    void Draw(const void* list, std::size_t count, std::size_t size, std::size_t& capacity);
+    void Draw(const void* list, std::size_t count, std::size_t size);
     std::vector<Instance> instances_made;
     TileCover cover;
     std::vector<CoverBand> bands;  // Tiles' scratch
     Program programs[kKinds];
     unsigned int vao = 0, corners = 0, instance_buffer = 0, band_vao = 0, band_buffer = 0;
-    std::size_t instance_bytes = 0, band_bytes = 0;
 };
