@@ -11,42 +11,20 @@
 #include <vector>
 
 #include "tile_cover.h"
+#include "tile_layouts.h"
 
 namespace {
 
-constexpr int kW = 64, kH = 40;
+constexpr int kW = tiles::kWidth, kH = tiles::kHeight;
 const glm::vec3 kBackground(32.0f / 255.0f, 85.0f / 255.0f, 125.0f / 255.0f);
-
-struct Pixel {
-    glm::vec3 colour{0.0f};
-    double share = 0;  // of all tiles
-};
-
-std::vector<Pixel> Expected(const std::vector<CoverRect>& tiles) {
-    std::vector<Pixel> out(static_cast<std::size_t>(kW) * kH);
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) {
-            Pixel& p = out[static_cast<std::size_t>(y) * kW + x];
-            glm::dvec3 v(kBackground);
-            for (const CoverRect& t : tiles) {
-                const double w = std::max(0.0, std::min<double>(t.x1, x + 1) - std::max<double>(t.x0, x));
-                const double h = std::max(0.0, std::min<double>(t.y1, y + 1) - std::max<double>(t.y0, y));
-                v += w * h * (glm::dvec3(glm::vec3(t.colour)) - glm::dvec3(kBackground));
-                p.share += w * h;
-            }
-            p.colour = glm::vec3(v);
-        }
-    return out;
-}
 
 // Checks what Compose made against the shares; returns the first faults found.
 std::string Faults(const std::vector<CoverRect>& tiles) {
     TileCover cover;
     std::vector<CoverBand> out;
     cover.Compose(tiles, kBackground, out);
-    const std::vector<Pixel> expected = Expected(tiles);
-    std::vector<int> times(expected.size(), 0);
-    std::vector<glm::vec3> got(expected.size());
+    std::vector<int> times(static_cast<std::size_t>(kW) * kH, 0);
+    std::vector<glm::vec3> got(times.size());
     std::string faults;
     int count = 0;
     auto fault = [&](const std::string& what) {
@@ -71,16 +49,18 @@ std::string Faults(const std::vector<CoverRect>& tiles) {
         for (int x = 0; x < kW; ++x) {
             const std::size_t i = static_cast<std::size_t>(y) * kW + x;
             const std::string at = "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+            double share = 0;
+            const glm::dvec3 expected = tiles::Shares(tiles, kBackground, x, y, &share);
             // A pixel a tile touches by a hair may be drawn (as the background) or not.
-            if (times[i] > 1 || (times[i] == 0 && expected[i].share > 1e-6)) {
+            if (times[i] > 1 || (times[i] == 0 && share > 1e-6)) {
                 fault(at + " covered " + std::to_string(times[i]) + " times");
                 continue;
             }
             if (times[i] == 1)
                 for (int c = 0; c < 3; ++c)
-                    if (std::fabs(got[i][c] - expected[i].colour[c]) > 1e-5f)
+                    if (std::fabs(got[i][c] - expected[c]) > 1e-5)
                         fault(at + " channel " + std::to_string(c) + ": " + std::to_string(got[i][c] * 255) +
-                              " where its shares give " + std::to_string(expected[i].colour[c] * 255));
+                              " where its shares give " + std::to_string(expected[c] * 255));
         }
     return faults;
 }
@@ -111,32 +91,7 @@ void Cut(std::mt19937& random, float x0, float y0, float x1, float y1, int depth
 }  // namespace
 
 TEST(TileCover, EachPixelTakesTheSharesOfTheTilesOverIt) {
-    const glm::vec4 a = C(0.9f, 0.2f, 0.1f), b = C(0.1f, 0.8f, 0.3f), c = C(0.0f, 0.0f, 0.0f), d = C(1.0f, 1.0f, 0.9f);
-    const struct {
-        const char* what;
-        std::vector<CoverRect> tiles;
-    } cases[] = {
-        {"one tile, on whole pixels", {{4.0f, 3.0f, 30.0f, 20.0f, a}}},
-        {"one tile, off them", {{4.3f, 3.6f, 30.2f, 20.9f, a}}},
-        {"a tile within one pixel", {{4.3f, 3.6f, 4.7f, 3.9f, b}}},
-        {"side by side over the same rows",
-         {{3.3f, 4.6f, 20.7f, 30.2f, a}, {20.7f, 4.6f, 41.25f, 30.2f, b}, {41.25f, 4.6f, 60.5f, 30.2f, c}}},
-        {"side by side over other rows",
-         {{3.3f, 4.6f, 20.7f, 30.2f, a}, {20.7f, 9.4f, 41.25f, 36.8f, b}, {41.25f, 2.1f, 60.5f, 12.5f, d}}},
-        {"a tile narrower than a pixel between two", {{2.5f, 5.5f, 20.2f, 30.5f, a}, {20.2f, 5.5f, 20.7f, 30.5f, d},
-                                                      {20.7f, 5.5f, 40.4f, 30.5f, b}}},
-        {"two stacked beside one, sharing its column",
-         {{4.0f, 3.0f, 30.4f, 20.0f, a}, {30.4f, 3.0f, 50.6f, 11.3f, b}, {30.4f, 11.3f, 50.6f, 20.0f, c},
-          {50.6f, 3.0f, 62.0f, 20.0f, d}}},
-        {"four corners in one pixel",
-         {{2.0f, 2.0f, 10.5f, 10.5f, a}, {10.5f, 2.0f, 20.0f, 10.5f, b}, {2.0f, 10.5f, 10.5f, 20.0f, c},
-          {10.5f, 10.5f, 20.0f, 20.0f, d}}},
-        {"stacked", {{5.2f, 2.2f, 58.8f, 17.7f, b}, {5.2f, 17.7f, 58.8f, 38.1f, a}}},
-        {"slivers", {{10.2f, 10.2f, 10.9f, 30.0f, a}, {10.9f, 10.2f, 11.1f, 30.0f, b}, {11.1f, 10.2f, 30.0f, 10.6f, d}}},
-        {"empty and reversed tiles drawn as nothing", {{5.0f, 5.0f, 5.0f, 9.0f, a}, {9.0f, 5.0f, 7.0f, 9.0f, b}}},
-        {"beyond the pixels shown", {{-10.5f, -3.2f, 80.7f, 12.4f, a}, {-10.5f, 12.4f, 80.7f, 50.9f, b}}},
-    };
-    for (const auto& cs : cases) EXPECT_EQ(Faults(cs.tiles), "") << cs.what;
+    for (const tiles::Layout& layout : tiles::Layouts()) EXPECT_EQ(Faults(layout.tiles), "") << layout.what;
 }
 
 TEST(TileCover, RandomTilingsCoverEachPixelOnceAtItsShares) {
