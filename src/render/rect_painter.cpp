@@ -79,30 +79,39 @@ void main() { colour = texture(image, v_texel); })";
 const char* const kFragments[] = {kFlat, kShare, kDisc, kImage};
 
 // Tiles' bands (CoverBand): whole pixels, the bottom row, the rows between and the top row
-// each in a colour of its own.
+// each in a colour of its own, and so again in the last column where it has its own.
 const char* kBandVertex = R"(#version 330 core
 layout(location = 0) in vec2 corner;
 layout(location = 1) in vec4 rect;
 layout(location = 2) in vec4 low;
 layout(location = 3) in vec4 mid;
 layout(location = 4) in vec4 high;
+layout(location = 5) in float right_x;
+layout(location = 6) in vec4 right_low;
+layout(location = 7) in vec4 right_mid;
+layout(location = 8) in vec4 right_high;
 uniform vec4 viewport;
-flat out vec2 v_rows;  // where the rows between begin and end
-flat out vec4 v_low, v_mid, v_high;
+flat out vec3 v_rows;  // where the rows between begin and end, where the last column begins
+flat out vec4 v_low, v_mid, v_high, v_rlow, v_rmid, v_rhigh;
 void main() {
-    v_rows = vec2(rect.y + 1.0, rect.w - 1.0);
+    v_rows = vec3(rect.y + 1.0, rect.w - 1.0, right_x);
     v_low = low;
     v_mid = mid;
     v_high = high;
+    v_rlow = right_low;
+    v_rmid = right_mid;
+    v_rhigh = right_high;
     gl_Position = vec4((mix(rect.xy, rect.zw, corner) - viewport.xy) / viewport.zw * 2.0 - 1.0, 0.0, 1.0);
 })";
 const char* kBandFragment = R"(#version 330 core
-flat in vec2 v_rows;
-flat in vec4 v_low, v_mid, v_high;
+flat in vec3 v_rows;
+flat in vec4 v_low, v_mid, v_high, v_rlow, v_rmid, v_rhigh;
 out vec4 colour;
 void main() {
     float y = gl_FragCoord.y;
-    colour = y < v_rows.x ? v_low : (y > v_rows.y ? v_high : v_mid);
+    bool right = gl_FragCoord.x > v_rows.z;
+    vec4 low = right ? v_rlow : v_low, mid = right ? v_rmid : v_mid, high = right ? v_rhigh : v_high;
+    colour = y < v_rows.x ? low : (y > v_rows.y ? high : mid);
 })";
 }  // namespace
 
@@ -121,7 +130,9 @@ void RectPainter::Initialize() {
     for (int k = 0; k < kKinds; ++k) {
         Program& p = programs[k];
         if (k == kBandKind) {
-            p.id = BuildProgram(kBandVertex, kBandFragment, {{0, "corner"}, {1, "rect"}, {2, "low"}, {3, "mid"}, {4, "high"}});
+            p.id = BuildProgram(kBandVertex, kBandFragment,
+                                {{0, "corner"}, {1, "rect"}, {2, "low"}, {3, "mid"}, {4, "high"}, {5, "right_x"},
+                                 {6, "right_low"}, {7, "right_mid"}, {8, "right_high"}});
         } else {
             const std::string fragment = std::string(kFragmentHead) + kFragments[k];
             p.id = BuildProgram(kVertex, fragment.c_str(), {{0, "corner"}, {1, "rect"}, {2, "colour"}, {3, "area"}});
@@ -160,9 +171,11 @@ void RectPainter::Initialize() {
     glEnableVertexAttribArray(0);
     glGenBuffers(1, &band_buffer);
     glBindBuffer(GL_ARRAY_BUFFER, band_buffer);
-    const std::size_t fields[4] = {0, offsetof(CoverBand, low), offsetof(CoverBand, mid), offsetof(CoverBand, high)};
-    for (GLuint i = 0; i < 4; ++i) {
-        glVertexAttribPointer(i + 1, 4, GL_FLOAT, GL_FALSE, sizeof(CoverBand), reinterpret_cast<void*>(fields[i]));
+    const std::size_t fields[8] = {0, offsetof(CoverBand, low), offsetof(CoverBand, mid), offsetof(CoverBand, high),
+                                   offsetof(CoverBand, right_x), offsetof(CoverBand, right_low),
+                                   offsetof(CoverBand, right_mid), offsetof(CoverBand, right_high)};
+    for (GLuint i = 0; i < 8; ++i) {
+        glVertexAttribPointer(i + 1, i == 4 ? 1 : 4, GL_FLOAT, GL_FALSE, sizeof(CoverBand), reinterpret_cast<void*>(fields[i]));
         glVertexAttribDivisor(i + 1, 1);
         glEnableVertexAttribArray(i + 1);
     }

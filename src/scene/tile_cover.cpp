@@ -167,7 +167,7 @@ void TileCover::Bands(std::vector<CoverBand>& out) {
             const CoverRect& r = flat[i];
             if ((r.y1 - r.y0 == 1) != (pass == 1) || joined[i]) continue;
             joined[i] = true;
-            CoverBand band{r.x0, r.y0, r.x1, r.y1, r.colour, r.colour, r.colour};
+            CoverBand band{r.x0, r.y0, r.x1, r.y1, r.colour, r.colour, r.colour, r.x1, r.colour, r.colour, r.colour};
             if (const CoverRect* below = take(r.y0 - 1, r.x0, r.x1)) {
                 band.y0 = below->y0;
                 band.low = below->colour;
@@ -178,4 +178,25 @@ void TileCover::Bands(std::vector<CoverBand>& out) {
             }
             out.push_back(band);
         }
+    // A column one pixel wide joins the band left of it over the same rows.
+    std::sort(out.begin(), out.end(), [](const CoverBand& a, const CoverBand& b) {
+        return std::make_tuple(a.y0, a.y1, a.x0) < std::make_tuple(b.y0, b.y1, b.x0);
+    });
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        CoverBand& band = out[kept++] = out[i];
+        if (i + 1 < out.size()) {
+            const CoverBand& next = out[i + 1];
+            if (next.y0 == band.y0 && next.y1 == band.y1 && next.x0 == band.x1 && next.x1 - next.x0 == 1 &&
+                band.right_x == band.x1 && next.right_x == next.x1) {
+                band.right_x = next.x0;
+                band.x1 = next.x1;
+                band.right_low = next.low;
+                band.right_mid = next.mid;
+                band.right_high = next.high;
+                ++i;
+            }
+        }
+    }
+    out.resize(kept);
 }

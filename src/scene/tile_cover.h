@@ -1,6 +1,6 @@
 #pragma once
 // Tiles (rectangles that meet, never overlap) at exact coverage, worked out on the CPU as
-// flat rectangles on whole pixels: a GL then draws them in one unblended draw. On a
+// bands of whole pixels: a GL then draws them in one unblended draw. On a
 // software GL, the blended passes that summed the tiles' edges in each pixel cost more
 // than the few pixels they drew.
 
@@ -10,12 +10,16 @@
 
 #include "pile_raster.h"
 
-// Whole pixels x0..x1, y0..y1 (y up, pixel (i, j) the square i..i+1, j..j+1) in three
-// colours: its bottom row `low`, its top row `high`, the rows between `mid`. A tile's edges
-// often differ from it by a row only: one band draws what would take three rectangles.
+// Whole pixels x0..x1, y0..y1 (y up, pixel (i, j) the square i..i+1, j..j+1) in up to six
+// colours: its bottom row `low`, its top row `high`, the rows between `mid`, and the same
+// three of its last column where it has one of its own (from right_x; none: right_x at x1).
+// A tile's edges often differ from it by a row or a column only, shared with the next
+// tile: one band draws what would take up to six rectangles.
 struct CoverBand {
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     glm::vec4 low{1}, mid{1}, high{1};
+    float right_x = 0;
+    glm::vec4 right_low{1}, right_mid{1}, right_high{1};
 };
 
 class TileCover {

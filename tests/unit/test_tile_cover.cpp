@@ -42,7 +42,11 @@ std::string Faults(const std::vector<CoverRect>& tiles) {
             for (int x = std::max(0, static_cast<int>(r.x0)); x < std::min(kW, static_cast<int>(r.x1)); ++x) {
                 const std::size_t i = static_cast<std::size_t>(y) * kW + x;
                 ++times[i];
-                got[i] = glm::vec3(y == static_cast<int>(r.y0) ? r.low : y == static_cast<int>(r.y1) - 1 ? r.high : r.mid);
+                const bool right = static_cast<float>(x) >= r.right_x;
+                const glm::vec4& low = right ? r.right_low : r.low;
+                const glm::vec4& mid = right ? r.right_mid : r.mid;
+                const glm::vec4& high = right ? r.right_high : r.high;
+                got[i] = glm::vec3(y == static_cast<int>(r.y0) ? low : y == static_cast<int>(r.y1) - 1 ? high : mid);
             }
     }
     for (int y = 0; y < kH; ++y)
