@@ -138,6 +138,7 @@ void RectPainter::Initialize() {
             p.id = BuildProgram(kVertex, fragment.c_str(), {{0, "corner"}, {1, "rect"}, {2, "colour"}, {3, "area"}});
         }
         p.viewport = glGetUniformLocation(p.id, "viewport");
+        if (k == kBandKind) continue;
         glUseProgram(p.id);
         glUniform1i(glGetUniformLocation(p.id, "kind"), k);
         glUniform1i(glGetUniformLocation(p.id, "image"), 0);
@@ -163,7 +164,7 @@ void RectPainter::Initialize() {
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Instance, area)));
     glVertexAttribDivisor(3, 1);
     glEnableVertexAttribArray(3);
-    // The bands' own: a rectangle and three colours.
+    // The bands' own: a rectangle, its colours and where its last column begins.
     glGenVertexArrays(1, &band_vao);
     glBindVertexArray(band_vao);
     glBindBuffer(GL_ARRAY_BUFFER, corners);

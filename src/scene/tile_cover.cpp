@@ -178,7 +178,8 @@ void TileCover::Bands(std::vector<CoverBand>& out) {
             }
             out.push_back(band);
         }
-    // A column one pixel wide joins the band left of it over the same rows.
+    // A column one pixel wide joins the band left of it over the same rows (a band taken
+    // so is skipped, and none has a last column yet).
     std::sort(out.begin(), out.end(), [](const CoverBand& a, const CoverBand& b) {
         return std::make_tuple(a.y0, a.y1, a.x0) < std::make_tuple(b.y0, b.y1, b.x0);
     });
@@ -187,8 +188,7 @@ void TileCover::Bands(std::vector<CoverBand>& out) {
         CoverBand& band = out[kept++] = out[i];
         if (i + 1 < out.size()) {
             const CoverBand& next = out[i + 1];
-            if (next.y0 == band.y0 && next.y1 == band.y1 && next.x0 == band.x1 && next.x1 - next.x0 == 1 &&
-                band.right_x == band.x1 && next.right_x == next.x1) {
+            if (next.y0 == band.y0 && next.y1 == band.y1 && next.x0 == band.x1 && next.x1 - next.x0 == 1) {
                 band.right_x = next.x0;
                 band.x1 = next.x1;
                 band.right_low = next.low;
